@@ -1,0 +1,45 @@
+# The compile policy every target of the project takes by linking quarn_policy.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+add_library(quarn_policy INTERFACE)
+target_compile_features(quarn_policy INTERFACE cxx_std_20)
+target_compile_options(quarn_policy INTERFACE -Wall -Wextra -Werror)
+target_compile_definitions(quarn_policy INTERFACE
+  QT_NO_KEYWORDS
+  QT_NO_CAST_FROM_BYTEARRAY
+  QT_NO_URL_CAST_FROM_STRING
+  QT_USE_QSTRINGBUILDER
+  QT_DISABLE_DEPRECATED_UP_TO=0x060400)
+
+option(QUARN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(QUARN_SANITIZE)
+  target_compile_options(quarn_policy INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(quarn_policy INTERFACE -fsanitize=address,undefined)
+endif()
+
+# quarn_module(NAME SOURCES ... LIBS ...): one library target per folder under src/.
+function(quarn_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(quarn_${name} STATIC ${M_SOURCES})
+  target_include_directories(quarn_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(quarn_${name} PUBLIC quarn_policy ${M_LIBS})
+endfunction()
+
+# quarn_test(NAME SOURCES ... LIBS ... [LABEL unit|ui|integration] [ENV ...]): one QTest program under CTest.
+function(quarn_test name)
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(NOT T_LABEL)
+    set(T_LABEL unit)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE quarn_policy Qt6::Test ${T_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+endfunction()

@@ -1,0 +1,72 @@
+#include "app/CKivSoftPhoneApp.h"
+
+#include "app/SingleInstance.h"
+#include "app/StartupWindows.h"
+#include "engine/EngineLibrary.h"
+#include "storage/AccountFile.h"
+#include "storage/DataFolder.h"
+
+#include <QTimer>
+
+CKivSoftPhoneApp::CKivSoftPhoneApp(StartupServices services) : m_services(std::move(services)) {}
+
+bool CKivSoftPhoneApp::initInstance()
+{
+    // Held until the process ends.
+    static std::unique_ptr<SingleInstance> instance;
+    auto candidate = std::make_unique<SingleInstance>(m_services.runtimeFolder);
+    if (!candidate->acquire()) {
+        m_ending = Ending::SecondInstance;
+        return false;
+    }
+    instance = std::move(candidate);
+
+    AccountRecord account;
+    if (m_services.dataFolder.ensure())
+        account = readAccountFile(m_services.dataFolder, m_services.secrets);
+
+    loadEngineLibrary(m_services.engine, m_services.prompter);
+
+    StartupAccount opening;
+    if (account.savePassword != 0) {
+        opening.savePassword = account.savePassword;
+        opening.brandPin = account.brandPin;
+        opening.userName = account.userName;
+        opening.password = account.password;
+        opening.autoLoginPending = true;
+    } else {
+        m_services.loginDialog.prefill(account.brandPin, account.userName);
+        const std::optional<LoginOutcome> login = m_services.loginDialog.exec();
+        if (!login) {
+            m_ending = Ending::LoginCancelled;
+            return false;
+        }
+        opening.savePassword = login->savePassword;
+        opening.brandPin = login->brandPin;
+        opening.userName = login->userName;
+        opening.password = login->password;
+        opening.registeredUser = login->registeredUser;
+        opening.accountId = login->accountId;
+    }
+
+    m_ending = Ending::PhoneWindowClosed;
+    StartupPhoneWindow& window = m_services.phoneWindow;
+    window.open(opening);
+    QTimer autoLoginCheck;
+    if (opening.autoLoginPending) {
+        // The account did not register in time: forget the automatic login so that the next start
+        // shows the login dialog, prefilled, and end this run.
+        autoLoginCheck.setSingleShot(true);
+        QObject::connect(&autoLoginCheck, &QTimer::timeout, [&] {
+            if (window.autoLoginRegistered())
+                return;
+            AccountRecord fallback{0, opening.brandPin, opening.userName, opening.password};
+            writeAccountFile(m_services.dataFolder, fallback, m_services.secrets);
+            m_ending = Ending::AutoLoginNotRegistered;
+            window.close();
+        });
+        autoLoginCheck.start(m_services.autoLoginCheckMilliseconds);
+    }
+    window.exec();
+    return false;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+class DataFolder;
+class EngineApi;
+class Prompter;
+class SecretStore;
+class StartupLoginDialog;
+class StartupPhoneWindow;
+
+// Everything start-up works with, built by main() (or by a test).
+struct StartupServices
+{
+    QString runtimeFolder; // holds the single-instance lock
+    const DataFolder& dataFolder;
+    SecretStore& secrets;
+    EngineApi& engine;
+    Prompter& prompter;
+    StartupLoginDialog& loginDialog;
+    StartupPhoneWindow& phoneWindow;
+    int autoLoginCheckMilliseconds = 2000;
+};
+
+// The application object: its initialisation is the whole life of the process, from the
+// single-instance check to the phone window's close.
+class CKivSoftPhoneApp
+{
+public:
+    enum class Ending {
+        NotStarted,
+        SecondInstance,       // another copy runs: nothing shown
+        LoginCancelled,       // the login dialog was cancelled: the phone window never opened
+        PhoneWindowClosed,    // the phone window ran and closed
+        AutoLoginNotRegistered // the automatic login did not register in time
+    };
+
+    explicit CKivSoftPhoneApp(StartupServices services);
+
+    // Runs start-up to the end. Returns false in every path: no message loop of the application's own
+    // runs after it.
+    bool initInstance();
+
+    Ending ending() const { return m_ending; }
+
+private:
+    StartupServices m_services;
+    Ending m_ending = Ending::NotStarted;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+// The build's settings and their run-time overrides. This is the one place that reads the
+// environment; everything else is handed what it needs.
+//   QUARN_DATA_DIR           the data folder (default: $XDG_DATA_HOME/Quarn)
+//   QUARN_ENGINE_LIBRARY     the engine library (default: Quarn.so beside the executable)
+//   QUARN_PROVISIONING_URL   the provisioning server
+//   QUARN_CONNECTIVITY_URL   the site of the forced connectivity check
+//   QUARN_CA_FILE            a CA bundle that replaces the system's (tests and the demo)
+struct RuntimeSettings
+{
+    QString dataFolder;
+    bool dataFolderOverridden = false;
+    QString engineLibrary;
+    QString provisioningUrl;
+    QString connectivityUrl;
+    QString caFile;
+    QString runtimeFolder;
+
+    // `applicationDir` is the executable's folder; `genericDataFolder` the user's XDG data folder;
+    // `runtimeFolder` the user's runtime folder.
+    static RuntimeSettings fromEnvironment(const QProcessEnvironment& environment, const QString& applicationDir,
+                                           const QString& genericDataFolder, const QString& runtimeFolder);
+};

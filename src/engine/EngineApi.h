@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/QuarnEngine.h"
+
+#include <QString>
+
+// The engine library's exports as the phone calls them. Texts are passed as QString and converted to
+// the locale's 8-bit encoding on the way out. A function the library does not export is never called:
+// the call does nothing and returns -1 where a result is expected.
+class EngineApi
+{
+public:
+    virtual ~EngineApi() = default;
+
+    // Loads the library (again). False when it cannot be loaded.
+    virtual bool load() = 0;
+    virtual bool isLoaded() const = 0;
+    // True when the library exports the named function.
+    virtual bool has(const char* exportName) const = 0;
+
+    virtual void init(int size, int sprt) = 0;
+    // A null `proxy` passes no text at all.
+    virtual int registerAccount(const QString& id, const QString& registrar, const QString& realm,
+                                const QString& user, const QString& password, const QString& proxy, int one,
+                                int rereg, int rtrp, int keep, int udp) = 0;
+    virtual void shutdown() = 0;
+
+    virtual void setSIPEncryptionConfiguration(int on, int k2, int k1) = 0;
+    virtual void setRTPEncryptionConfiguration(int on, int k2, int k1, int one, int p2, int p3, int p1) = 0;
+    virtual void setSIPEncryptionConfiguration2(int on, const QByteArray& key) = 0;
+    virtual void setRTPEncryptionConfiguration2(int on, const QByteArray& key) = 0;
+    virtual void newSetSIPEncryptionConfiguration(int on, int k2, int k1, int k3) = 0;
+    virtual void setNewRTPEncryptionConfiguration(int on, int k2, int k1, int k3, int one, int p2, int p3,
+                                                  int p1) = 0;
+
+    virtual void setCodecPriority(const QString& codec, int priority) = 0;
+
+    virtual int makeCall(int accountId, const QString& uri) = 0;
+    virtual void answerCall(int callId, int code) = 0;
+    virtual void releaseCall(int callId) = 0;
+    virtual void holdCall(int callId) = 0;
+    virtual void retrieveCall(int callId) = 0;
+    virtual void xferCall(int callId, const QString& destination) = 0;
+    virtual void callConference(int callId) = 0;
+    virtual void dialDtmf(int callId, const QString& digit, int one) = 0;
+
+    virtual void setRegStateCallback(QuarnRegStateCallback callback) = 0;
+    virtual void setCallStateCallback(QuarnCallStateCallback callback) = 0;
+    virtual void setCallIncomingCallback(QuarnCallIncomingCallback callback) = 0;
+    virtual void setDtmfDigitCallback(QuarnDtmfDigitCallback callback) = 0;
+    virtual void setCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback) = 0;
+};

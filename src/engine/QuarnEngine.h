@@ -1,0 +1,80 @@
+/*
+ * The C interface between the phone and its engine library (Quarn.so).
+ *
+ * The phone loads the library at run time and looks every export up by name; a missing export is
+ * never called. Texts are narrow, in the locale's 8-bit encoding (UTF-8 on current systems).
+ * Callbacks are plain C functions that return 1; the engine may call them from its own thread or
+ * from inside one of its exports.
+ *
+ * This header is shared by both sides and must stay valid C.
+ */
+#ifndef QUARN_ENGINE_H
+#define QUARN_ENGINE_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define QUARN_ENGINE_EXPORT __attribute__((visibility("default")))
+#else
+#define QUARN_ENGINE_EXPORT
+#endif
+
+/* Callbacks, each handed over with the export of the same name below. */
+typedef int (*QuarnRegStateCallback)(int unused, int sipStatus);
+typedef int (*QuarnCallStateCallback)(int callId, int state); /* state 1..6 */
+typedef int (*QuarnCallIncomingCallback)(int callId, const char* callerUri);
+typedef int (*QuarnDtmfDigitCallback)(int callId, int digit);
+typedef int (*QuarnCallHoldConfirmCallback)(int callId);
+
+/* Call states reported through QuarnCallStateCallback. */
+enum QuarnCallState {
+    QUARN_CALL_CALLING = 1,
+    QUARN_CALL_INCOMING = 2,
+    QUARN_CALL_RINGING = 3,
+    QUARN_CALL_ANSWERED = 4,
+    QUARN_CALL_CONNECTED = 5,
+    QUARN_CALL_ENDED = 6
+};
+
+QUARN_ENGINE_EXPORT void dll_init(int size, int sprt);
+QUARN_ENGINE_EXPORT int dll_registerAccount(const char* id, const char* registrar, const char* realm,
+                                            const char* user, const char* password, const char* proxy,
+                                            int one, int rereg, int rtrp, int keep, int udp);
+QUARN_ENGINE_EXPORT void dll_shutdown(void);
+
+QUARN_ENGINE_EXPORT void dll_setSIPEncryptionConfiguration(int on, int k2, int k1);
+QUARN_ENGINE_EXPORT void dll_setRTPEncryptionConfiguration(int on, int k2, int k1, int one, int p2, int p3,
+                                                           int p1);
+QUARN_ENGINE_EXPORT void dll_setSIPEncryptionConfiguration2(int on, const char* key);
+QUARN_ENGINE_EXPORT void dll_setRTPEncryptionConfiguration2(int on, const char* key);
+QUARN_ENGINE_EXPORT void dll_new_setSIPEncryptionConfiguration(int on, int k2, int k1, int k3);
+QUARN_ENGINE_EXPORT void dll_set_new_RTPEncryptionConfiguration(int on, int k2, int k1, int k3, int one, int p2,
+                                                                int p3, int p1);
+
+QUARN_ENGINE_EXPORT void dll_setCodecPriority(const char* codec, int priority);
+
+QUARN_ENGINE_EXPORT int dll_makeCall(int accountId, const char* uri);
+QUARN_ENGINE_EXPORT void dll_answerCall(int callId, int code);
+QUARN_ENGINE_EXPORT void dll_releaseCall(int callId);
+QUARN_ENGINE_EXPORT void dll_holdCall(int callId);
+QUARN_ENGINE_EXPORT void dll_retrieveCall(int callId);
+QUARN_ENGINE_EXPORT void dll_xferCall(int callId, const char* destination);
+QUARN_ENGINE_EXPORT void dll_callConference(int callId);
+QUARN_ENGINE_EXPORT void dll_dialDtmf(int callId, const char* digit, int one);
+
+QUARN_ENGINE_EXPORT void onRegStateCallback(QuarnRegStateCallback callback);
+QUARN_ENGINE_EXPORT void onCallStateCallback(QuarnCallStateCallback callback);
+QUARN_ENGINE_EXPORT void onCallIncoming(QuarnCallIncomingCallback callback);
+QUARN_ENGINE_EXPORT void onDtmfDigitCallback(QuarnDtmfDigitCallback callback);
+QUARN_ENGINE_EXPORT void onCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback);
+
+/* Additive: the engine's own version text. The phone works without it. */
+QUARN_ENGINE_EXPORT const char* dll_version(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUARN_ENGINE_H */
