@@ -1,0 +1,169 @@
+#include "FakeEngine.h"
+#include "engine/EngineCallbacks.h"
+#include "engine/EngineEventQueue.h"
+
+#include <QEventLoop>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <thread>
+
+namespace {
+
+// Records what arrives, on which thread, and whether a handler was entered while another ran.
+class RecordingSink : public EngineEventSink
+{
+public:
+    QList<EngineEvent> events;
+    bool wrongThread = false;
+    bool reentered = false;
+    std::function<void(const EngineEvent&)> during;
+
+    void handleEngineEvent(const EngineEvent& event) override
+    {
+        if (QThread::currentThread() != qApp->thread())
+            wrongThread = true;
+        if (m_inside)
+            reentered = true;
+        m_inside = true;
+        events << event;
+        if (during)
+            during(event);
+        m_inside = false;
+    }
+
+private:
+    bool m_inside = false;
+};
+
+class RecordingRegistration : public RegistrationStateSink
+{
+public:
+    std::atomic<int> status{0};
+    std::atomic<bool> onOtherThread{false};
+    void onRegistrationState(int sipStatus) override
+    {
+        onOtherThread = QThread::currentThread() != qApp->thread();
+        status = sipStatus;
+    }
+};
+
+} // namespace
+
+class TestEngineEvents : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void callbacksFromAnotherThreadArriveInOrderOnTheWindowThread()
+    {
+        FakeEngine engine;
+        engine.load();
+        EngineEventQueue queue;
+        RecordingSink sink;
+        queue.setSink(&sink);
+        EngineCallbacks::QueueAttachment attached(queue);
+        EngineCallbacks::installCallCallbacks(engine);
+
+        std::thread engineThread([&] {
+            QVERIFY(engine.fireCallIncoming(9, "sip:200@example.net"));
+            for (int state = 1; state <= 6; ++state)
+                QVERIFY(engine.fireCallState(1, state));
+            QVERIFY(engine.fireDtmfDigit(1, 5));
+            QVERIFY(engine.fireCallHoldConfirm(1));
+        });
+        engineThread.join();
+        QVERIFY(sink.events.isEmpty()); // nothing is handled on the engine's thread
+        QTRY_COMPARE(sink.events.size(), 7);
+        QCOMPARE(sink.events.first(), EngineEvent::callIncoming(9, QStringLiteral("sip:200@example.net")));
+        for (int state = 1; state <= 6; ++state)
+            QCOMPARE(sink.events.at(state), EngineEvent::callState(1, state));
+        QVERIFY(!sink.wrongThread);
+    }
+
+    void eventFiredWhileAHandlerRunsWaitsForIt()
+    {
+        FakeEngine engine;
+        engine.load();
+        EngineEventQueue queue;
+        RecordingSink sink;
+        queue.setSink(&sink);
+        EngineCallbacks::QueueAttachment attached(queue);
+        EngineCallbacks::installCallCallbacks(engine);
+
+        // The first handler fires another event and then spins a nested event loop, as a message box
+        // would; the second event must wait until the first handler has returned.
+        sink.during = [&](const EngineEvent& event) {
+            if (event.state != 1)
+                return;
+            std::thread([&] { engine.fireCallState(1, 3); }).join();
+            QEventLoop nested;
+            QTimer::singleShot(50, &nested, &QEventLoop::quit);
+            nested.exec();
+            QCOMPARE(sink.events.size(), 1);
+        };
+        engine.fireCallState(1, 1);
+        QTRY_COMPARE(sink.events.size(), 2);
+        QCOMPARE(sink.events.at(1), EngineEvent::callState(1, 3));
+        QVERIFY(!sink.reentered);
+    }
+
+    void pauseHoldsEventsUntilItEnds()
+    {
+        EngineEventQueue queue;
+        RecordingSink sink;
+        queue.setSink(&sink);
+        {
+            EngineEventQueue::Pause pause(queue);
+            queue.post(EngineEvent::callState(4, 5));
+            QTest::qWait(50);
+            QVERIFY(sink.events.isEmpty());
+        }
+        QTRY_COMPARE(sink.events.size(), 1);
+    }
+
+    void detachedTargetsAreNeverReached()
+    {
+        FakeEngine engine;
+        engine.load();
+        EngineCallbacks::installRegistrationCallback(engine);
+        EngineCallbacks::installCallCallbacks(engine);
+        {
+            RecordingRegistration registration;
+            EngineCallbacks::RegistrationAttachment attached(registration);
+            std::thread([&] { engine.fireRegState(200); }).join();
+            QCOMPARE(registration.status.load(), 200);
+            QVERIFY(registration.onOtherThread.load());
+        }
+        {
+            auto queue = std::make_unique<EngineEventQueue>();
+            EngineCallbacks::QueueAttachment attached(*queue);
+        }
+        // Both targets are gone; the callbacks still answer 1 and touch nothing.
+        QVERIFY(engine.fireRegState(401));
+        QVERIFY(engine.fireCallState(1, 1));
+        QVERIFY(engine.fireCallIncoming(2, QByteArray()));
+    }
+
+    void registrationCallbacksRaceDetachSafely()
+    {
+        FakeEngine engine;
+        engine.load();
+        EngineCallbacks::installRegistrationCallback(engine);
+        std::atomic<bool> stop{false};
+        std::thread engineThread([&] {
+            while (!stop)
+                engine.fireRegState(200);
+        });
+        for (int i = 0; i < 200; ++i) {
+            auto registration = std::make_unique<RecordingRegistration>();
+            EngineCallbacks::RegistrationAttachment attached(*registration);
+        }
+        stop = true;
+        engineThread.join();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineEvents)
+#include "tst_engineevents.moc"
