@@ -10,16 +10,15 @@
 
 CKivSoftPhoneApp::CKivSoftPhoneApp(StartupServices services) : m_services(std::move(services)) {}
 
+CKivSoftPhoneApp::~CKivSoftPhoneApp() = default;
+
 bool CKivSoftPhoneApp::initInstance()
 {
-    // Held until the process ends.
-    static std::unique_ptr<SingleInstance> instance;
-    auto candidate = std::make_unique<SingleInstance>(m_services.runtimeFolder);
-    if (!candidate->acquire()) {
+    m_instance = std::make_unique<SingleInstance>(m_services.runtimeFolder);
+    if (!m_instance->acquire()) {
         m_ending = Ending::SecondInstance;
         return false;
     }
-    instance = std::move(candidate);
 
     AccountRecord account;
     if (m_services.dataFolder.ensure())

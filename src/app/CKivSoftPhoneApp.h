@@ -2,10 +2,13 @@
 
 #include <QString>
 
+#include <memory>
+
 class DataFolder;
 class EngineApi;
 class Prompter;
 class SecretStore;
+class SingleInstance;
 class StartupLoginDialog;
 class StartupPhoneWindow;
 
@@ -36,6 +39,7 @@ public:
     };
 
     explicit CKivSoftPhoneApp(StartupServices services);
+    ~CKivSoftPhoneApp();
 
     // Runs start-up to the end. Returns false in every path: no message loop of the application's own
     // runs after it.
@@ -45,5 +49,7 @@ public:
 
 private:
     StartupServices m_services;
+    // The single-instance lock, held for as long as the application object lives (the whole run).
+    std::unique_ptr<SingleInstance> m_instance;
     Ending m_ending = Ending::NotStarted;
 };

@@ -4,7 +4,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcEngine, "quarn.engine")
+Q_LOGGING_CATEGORY(lcEngine, "quarn.engine", QtWarningMsg)
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <libsecret/secret.h>
 
-Q_LOGGING_CATEGORY(lcSecrets, "quarn.secrets")
+Q_LOGGING_CATEGORY(lcSecrets, "quarn.secrets", QtWarningMsg)
 
 namespace {
 
