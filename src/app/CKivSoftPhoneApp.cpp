@@ -40,12 +40,7 @@ bool CKivSoftPhoneApp::initInstance()
             m_ending = Ending::LoginCancelled;
             return false;
         }
-        opening.savePassword = login->savePassword;
-        opening.brandPin = login->brandPin;
-        opening.userName = login->userName;
-        opening.password = login->password;
-        opening.registeredUser = login->registeredUser;
-        opening.accountId = login->accountId;
+        static_cast<LoginOutcome&>(opening) = *login;
     }
 
     m_ending = Ending::PhoneWindowClosed;

@@ -28,15 +28,9 @@ public:
     virtual std::optional<LoginOutcome> exec() = 0;
 };
 
-// The account the phone window opens with.
-struct StartupAccount
+// The account the phone window opens with: what the login dialog confirmed, or the saved account.
+struct StartupAccount : LoginOutcome
 {
-    int savePassword = 0;
-    QString brandPin;
-    QString userName;
-    QString password;
-    QString registeredUser;
-    int accountId = 0;
     bool autoLoginPending = false; // this run skipped the login dialog
 };
 

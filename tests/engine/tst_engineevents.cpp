@@ -49,6 +49,22 @@ public:
     }
 };
 
+// An engine whose call callbacks reach a recording sink through the real routing.
+struct CallEventRig
+{
+    FakeEngine engine;
+    EngineEventQueue queue;
+    RecordingSink sink;
+    EngineCallbacks::QueueAttachment attached{queue};
+
+    CallEventRig()
+    {
+        engine.load();
+        queue.setSink(&sink);
+        EngineCallbacks::installCallCallbacks(engine);
+    }
+};
+
 } // namespace
 
 class TestEngineEvents : public QObject
@@ -58,13 +74,9 @@ class TestEngineEvents : public QObject
 private Q_SLOTS:
     void callbacksFromAnotherThreadArriveInOrderOnTheWindowThread()
     {
-        FakeEngine engine;
-        engine.load();
-        EngineEventQueue queue;
-        RecordingSink sink;
-        queue.setSink(&sink);
-        EngineCallbacks::QueueAttachment attached(queue);
-        EngineCallbacks::installCallCallbacks(engine);
+        CallEventRig rig;
+        FakeEngine& engine = rig.engine;
+        RecordingSink& sink = rig.sink;
 
         std::thread engineThread([&] {
             QVERIFY(engine.fireCallIncoming(9, "sip:200@example.net"));
@@ -84,13 +96,9 @@ private Q_SLOTS:
 
     void eventFiredWhileAHandlerRunsWaitsForIt()
     {
-        FakeEngine engine;
-        engine.load();
-        EngineEventQueue queue;
-        RecordingSink sink;
-        queue.setSink(&sink);
-        EngineCallbacks::QueueAttachment attached(queue);
-        EngineCallbacks::installCallCallbacks(engine);
+        CallEventRig rig;
+        FakeEngine& engine = rig.engine;
+        RecordingSink& sink = rig.sink;
 
         // The first handler fires another event and then spins a nested event loop, as a message box
         // would; the second event must wait until the first handler has returned.
