@@ -1,0 +1,34 @@
+#include "phone/CallModel.h"
+
+#include "engine/EngineEventQueue.h"
+
+CallModel::CallModel(const PhoneServices& services)
+    : m_context(services),
+      m_buttons(m_context),
+      m_features(m_context, m_buttons),
+      m_calls(m_context, m_features),
+      m_selection(m_context, m_buttons, m_calls),
+      m_events(m_context, m_buttons, m_selection, m_calls, m_features),
+      m_numberEntry(m_context),
+      m_timers(m_context, m_calls)
+{
+}
+
+CallModel::~CallModel()
+{
+    if (m_queue && m_queue->sink() == this)
+        m_queue->setSink(nullptr);
+}
+
+void CallModel::attachTo(EngineEventQueue& queue)
+{
+    if (m_queue && m_queue != &queue && m_queue->sink() == this)
+        m_queue->setSink(nullptr);
+    m_queue = &queue;
+    queue.setSink(this);
+}
+
+void CallModel::handleEngineEvent(const EngineEvent& event)
+{
+    m_events.handleEngineEvent(event);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/EngineEvent.h"
+#include "phone/CallOperations.h"
+#include "phone/CallTimers.h"
+#include "phone/EngineEventHandler.h"
+#include "phone/LineButtons.h"
+#include "phone/LineSelection.h"
+#include "phone/MidCallFeatures.h"
+#include "phone/NumberEntry.h"
+#include "phone/PhoneContext.h"
+
+class EngineEventQueue;
+
+// The phone window's line and call model, free of widgets: it owns the call state and the parts
+// that change it, and takes the engine's call events from the event queue it is attached to.
+class CallModel : public EngineEventSink
+{
+public:
+    explicit CallModel(const PhoneServices& services);
+    ~CallModel() override;
+    CallModel(const CallModel&) = delete;
+    CallModel& operator=(const CallModel&) = delete;
+
+    // Call events from `queue` reach this model until it is destroyed or attached elsewhere.
+    void attachTo(EngineEventQueue& queue);
+    void handleEngineEvent(const EngineEvent& event) override;
+
+    CallState& state() { return m_context.state; }
+    const CallState& state() const { return m_context.state; }
+    PhoneSession& session() { return m_context.session; }
+
+    LineButtons& lineButtons() { return m_buttons; }
+    LineSelection& lines() { return m_selection; }
+    CallOperations& calls() { return m_calls; }
+    MidCallFeatures& features() { return m_features; }
+    NumberEntry& numberEntry() { return m_numberEntry; }
+    EngineEventHandler& events() { return m_events; }
+    CallTimers& timers() { return m_timers; }
+
+private:
+    PhoneContext m_context;
+    LineButtons m_buttons;
+    MidCallFeatures m_features;
+    CallOperations m_calls;
+    LineSelection m_selection;
+    EngineEventHandler m_events;
+    NumberEntry m_numberEntry;
+    CallTimers m_timers;
+    EngineEventQueue* m_queue = nullptr;
+};

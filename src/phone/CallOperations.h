@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class MidCallFeatures;
+class PhoneContext;
+
+// The call button (answer an offered call, send a blind transfer, or place a new call), the end
+// button and redial. They only ask the engine; the line moves on when the engine reports progress.
+class CallOperations
+{
+public:
+    CallOperations(PhoneContext& context, MidCallFeatures& features) : m_context(context), m_features(features) {}
+
+    // Works on the active line with the number in the number label.
+    void call();
+    void end();
+    void redial();
+
+    // Characters that would change what the dialled address means.
+    static bool isValidNumber(const QString& number);
+
+private:
+    PhoneContext& m_context;
+    MidCallFeatures& m_features;
+};

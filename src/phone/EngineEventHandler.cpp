@@ -1,0 +1,387 @@
+#include "phone/EngineEventHandler.h"
+
+#include "engine/EngineApi.h"
+#include "common/Sleeper.h"
+#include "phone/CallOperations.h"
+#include "phone/CallServices.h"
+#include "phone/LineButtons.h"
+#include "phone/LineSelection.h"
+#include "phone/MidCallFeatures.h"
+#include "phone/PhoneContext.h"
+#include "phone/PhoneSounds.h"
+#include "phone/PhoneTimers.h"
+#include "phone/PhoneView.h"
+
+#include <exception>
+
+namespace {
+// How long "Disconnected..." stays before the ready text.
+constexpr int kDisconnectedPauseMs = 300;
+
+enum CallStateValue { Created = 1, Offered = 2, Ringing = 3, Answering = 4, Connected = 5, Ended = 6 };
+} // namespace
+
+void EngineEventHandler::handleEngineEvent(const EngineEvent& event)
+{
+    switch (event.kind) {
+    case EngineEvent::Kind::CallState:
+        onCallState(event.callId, event.state);
+        break;
+    case EngineEvent::Kind::CallIncoming:
+        onCallIncoming(event.callId, event.callerUri);
+        break;
+    }
+}
+
+void EngineEventHandler::onCallState(int callId, int state)
+{
+    if (state < Created || state > Ended)
+        return;
+    // Whatever goes wrong while a call event is handled (logging the call included), the user is
+    // told and the event is dropped; the window keeps running.
+    try {
+        m_context.pull();
+        switch (state) {
+        case Created:
+            callCreated(callId);
+            break;
+        case Offered:
+            callOffered(callId);
+            break;
+        case Ringing:
+            callRinging(callId);
+            break;
+        case Answering:
+            callAnswering(callId);
+            break;
+        case Connected:
+            callConnected(callId);
+            break;
+        case Ended:
+            callEnded(callId); // pushes itself where it should
+            return;
+        }
+        m_context.push();
+    } catch (...) {
+        m_context.showBox(QStringLiteral("Error occured above updaterecentcall"));
+    }
+}
+
+void EngineEventHandler::callCreated(int callId)
+{
+    LineRecord& line = m_context.active();
+    if (line.inUse && line.callId != callId) {
+        // A second call on a busy line is the transfer leg the engine made for it.
+        line.transferCallId = callId;
+        line.captionText = QStringLiteral("Transfering...");
+        m_context.setCaption(line.captionText);
+    }
+    if (!line.inUse)
+        line.callId = callId;
+    if (line.callId == callId) {
+        line.dialing = true;
+        line.inUse = true;
+        line.statusText = QStringLiteral("Calling...");
+        m_context.setStatus(line.statusText);
+        m_context.services.view.setButtonEnabled(PhoneButton::End, true);
+    }
+}
+
+void EngineEventHandler::callOffered(int callId)
+{
+    CallState& state = m_context.state;
+    // The offered call goes to the selected line when it is free, so that what the window shows
+    // (caller number, ring, answer) is about this call; otherwise to the first free line.
+    int target = state.active().inUse ? -1 : state.activeLine;
+    for (int n = 0; target < 0 && n < kLineCount; ++n) {
+        if (!state.lineTable[n].inUse)
+            target = n;
+    }
+    if (target >= 0)
+        state.lineTable[target].callId = callId;
+
+    LineRecord& line = state.active();
+    const QString offered = QStringLiteral("Incoming...");
+    if (line.callId == callId) {
+        line.incoming = true;
+        line.inUse = true;
+        line.statusText = offered;
+        m_context.setStatus(offered);
+        m_context.services.sounds.playLooped(QStringLiteral("ring.wav"));
+    } else if (const int owner = state.lineOwning(callId); owner >= 0) {
+        LineRecord& other = state.lineTable[owner];
+        other.incoming = true;
+        other.inUse = true;
+        other.statusText = offered;
+        m_buttons.showLineButton(owner);
+    }
+    m_context.startRingTimer();
+}
+
+// States 3 and 4 only mark how far the call has come, on whichever line owns it.
+void EngineEventHandler::markProgress(int callId, bool LineRecord::*flag, const QString& text)
+{
+    CallState& state = m_context.state;
+    LineRecord& line = state.active();
+    if (line.callId == callId) {
+        line.*flag = true;
+        line.statusText = text;
+        m_context.setStatus(text);
+    } else if (const int owner = state.lineOwning(callId); owner >= 0) {
+        state.lineTable[owner].*flag = true;
+        state.lineTable[owner].statusText = text;
+    }
+}
+
+void EngineEventHandler::callRinging(int callId)
+{
+    if (m_context.active().transferCallId != callId)
+        markProgress(callId, &LineRecord::ringing, QStringLiteral("Ringing..."));
+}
+
+void EngineEventHandler::callAnswering(int callId)
+{
+    LineRecord& line = m_context.active();
+    if (line.transferCallId == callId) {
+        // The transfer target answered: the line's own call has done its part.
+        m_context.services.engine.releaseCall(line.callId);
+        return;
+    }
+    markProgress(callId, &LineRecord::answering, QStringLiteral("Answer..."));
+}
+
+void EngineEventHandler::callConnected(int callId)
+{
+    CallState& state = m_context.state;
+    LineRecord& line = state.active();
+    const QString connected = QStringLiteral("Connected...");
+    if (line.transferCallId == callId) {
+        line.callId = callId;
+        line.transferCallId = -1;
+        line.statusText = connected;
+        m_context.setStatus(connected);
+        state.balanceRefreshDue = true;
+        line.captionText = QStringLiteral("Transfer Succed...");
+        m_context.setCaption(line.captionText);
+        line.transferSent = false;
+        if (m_context.transferButtonDown())
+            m_features.transferButton();
+        return;
+    }
+    if (line.callId == callId) {
+        if (line.dialing)
+            line.direction = 'C';
+        else if (line.incoming)
+            line.direction = 'I';
+        line.connected = true;
+        line.dialing = false;
+        line.incoming = false;
+        state.balanceRefreshDue = true;
+        line.statusText = connected;
+        m_context.setStatus(connected);
+        m_context.startDurationTimer(state.activeLine);
+        m_context.services.sounds.stop();
+        m_context.stopRingTimer();
+        return;
+    }
+    if (const int owner = state.lineOwning(callId); owner >= 0) {
+        LineRecord& other = state.lineTable[owner];
+        if (other.dialing) {
+            // A call placed from a line the user has since left waits on hold.
+            other.direction = 'C';
+            m_context.services.engine.holdCall(other.callId);
+            other.onHold = true;
+            m_buttons.showLineButton(owner);
+        } else if (other.incoming) {
+            other.direction = 'I';
+        }
+        other.connected = true;
+        other.dialing = false;
+        other.incoming = false;
+        other.statusText = connected;
+        m_context.startDurationTimer(owner);
+    }
+    m_context.stopRingTimer();
+}
+
+void EngineEventHandler::callEnded(int callId)
+{
+    LineRecord& line = m_context.active();
+    if (line.transferCallId == callId) {
+        line.captionText = QStringLiteral("Transfer Failed...");
+        m_context.setCaption(line.captionText);
+        line.transferCallId = -1;
+        line.transferSent = false;
+        if (m_context.transferButtonDown())
+            m_features.transferButton();
+        m_context.push();
+        return;
+    }
+    if (line.transferCallId != -1 && line.callId == callId) {
+        // The line's own call ended while the transfer leg lives on: the leg becomes the line's call.
+        m_context.setCaption(QStringLiteral("Transfering..."));
+        line.callId = line.transferCallId;
+        line.transferCallId = -1;
+        m_context.push();
+        return;
+    }
+    if (line.callId == callId && !cleanUpActiveLine())
+        return;
+    commonTail();
+}
+
+bool EngineEventHandler::cleanUpActiveLine()
+{
+    CallState& state = m_context.state;
+    const PhoneServices& services = m_context.services;
+    const int lineIndex = state.activeLine;
+    LineRecord& line = state.active();
+
+    if (state.doNotDisturb && line.incoming) {
+        m_context.setStatus(QStringLiteral("Missed Call..."));
+    } else {
+        m_context.setStatus(QStringLiteral("Disconnected..."));
+        services.view.setButtonEnabled(PhoneButton::End, false);
+        if (line.incoming)
+            services.sounds.stop();
+        services.sleeper.sleep(kDisconnectedPauseMs);
+        if (state.balanceRefreshDue) {
+            if (!m_context.session.internetUp) {
+                finishReduced();
+                return false;
+            }
+            services.balance.queryBalance();
+            state.balanceRefreshDue = false;
+        }
+        m_context.setStatus(m_context.session.readyText());
+    }
+
+    line.statusText = QStringLiteral("Ready To Call...");
+    services.view.setLabelText(PhoneLabel::Number, QString());
+    services.view.setLabelText(PhoneLabel::PhoneName, QString());
+    state.dialString.clear();
+    line.captionText.clear();
+    m_context.stopDurationTimer(lineIndex);
+    m_context.stopRingTimer();
+    services.recentCalls.updaterecentcall(line);
+    resetEndedLine(lineIndex);
+
+    m_buttons.showLineButton(lineIndex);
+    services.view.showKeypad();
+    services.view.setButtonEnabled(PhoneButton::Call, true);
+    services.view.setButtonEnabled(PhoneButton::End, true);
+
+    if (m_context.transferButtonDown())
+        m_features.transferButton();
+    if (line.transferSent) {
+        m_context.setCaption(QStringLiteral("Call Transfered"));
+        line.transferSent = false;
+    }
+    if (line.inConference)
+        leaveConference(lineIndex);
+    return true;
+}
+
+// A balance refresh is due but there is no connection to ask with: the line is freed and the call
+// logged, everything else stays as it is until the connection returns.
+void EngineEventHandler::finishReduced()
+{
+    CallState& state = m_context.state;
+    const PhoneServices& services = m_context.services;
+    const int lineIndex = state.activeLine;
+    LineRecord& line = state.active();
+
+    m_context.setStatus(m_context.session.readyText());
+    line.statusText = QStringLiteral("Ready To Call...");
+    services.view.setLabelText(PhoneLabel::Number, QString());
+    services.view.setLabelText(PhoneLabel::PhoneName, QString());
+    state.dialString.clear();
+    m_context.stopDurationTimer(lineIndex);
+    services.recentCalls.updaterecentcall(line);
+    resetEndedLine(lineIndex);
+}
+
+// `dialedNumber` stays for redial; a transfer leg stays with the line.
+void EngineEventHandler::resetEndedLine(int lineIndex)
+{
+    LineRecord& line = m_context.state.lineTable[lineIndex];
+    line.callerNumber.clear();
+    line.clearProgress();
+    line.onHold = false;
+    line.direction = 0;
+    line.callId = -1;
+    m_context.services.view.setLabelText(PhoneLabel::CallTimer, QString());
+    line.durationText.clear();
+    line.elapsedSeconds = 0;
+}
+
+// A conference member's call ended: it leaves the member list and the next member is selected.
+void EngineEventHandler::leaveConference(int lineIndex)
+{
+    CallState& state = m_context.state;
+    state.lineTable[lineIndex].inConference = false;
+    QString& text = state.conferenceText;
+    text.remove(QString::number(lineIndex + 1));
+    text.replace(QStringLiteral("::"), QStringLiteral(":"));
+    text.replace(QStringLiteral(":)"), QStringLiteral(")"));
+    text.replace(QStringLiteral("(:"), QStringLiteral("("));
+    for (int n = 0; n < kLineCount; ++n) {
+        if (state.lineTable[n].inConference) {
+            m_selection.selectLine(n);
+            m_buttons.showIdle(lineIndex);
+            return;
+        }
+    }
+    m_selection.selectLine(0);
+}
+
+void EngineEventHandler::commonTail()
+{
+    CallState& state = m_context.state;
+    if (state.conferenceActive && state.conferenceMembers() < 2) {
+        // Fewer than two members: what is left of the conference is broken up.
+        PhoneView& view = m_context.services.view;
+        m_context.setStatus(state.active().statusText);
+        view.setLabelVisible(PhoneLabel::CallTimer, true);
+        view.setButtonChecked(PhoneButton::Conference, false);
+        m_features.dissolveConference();
+    }
+    m_context.push();
+}
+
+QString EngineEventHandler::callerUserPart(const QString& remoteAddress)
+{
+    const qsizetype colon = remoteAddress.indexOf(QLatin1Char(':'));
+    QString user = colon < 0 ? remoteAddress : remoteAddress.mid(colon + 1);
+    // Everything from the first "@" on is the host part; an address without one has no user part.
+    const qsizetype at = remoteAddress.indexOf(QLatin1Char('@'));
+    const QString tail = at < 0 ? remoteAddress : remoteAddress.mid(at);
+    if (!tail.isEmpty())
+        user.remove(tail);
+    return user;
+}
+
+void EngineEventHandler::onCallIncoming(int callId, const QString& remoteAddress)
+{
+    CallState& state = m_context.state;
+    const PhoneServices& services = m_context.services;
+    const LineRecord& line = state.active();
+    if (line.incoming || line.dialing || line.connected) {
+        // The selected line is busy: the new call is refused without a sign.
+        services.engine.releaseCall(callId);
+        return;
+    }
+    m_context.pull();
+    m_context.push();
+    state.active().callerNumber = callerUserPart(remoteAddress);
+    services.view.setLabelText(PhoneLabel::Number, state.active().callerNumber);
+
+    onCallState(callId, Offered);
+
+    if (state.doNotDisturb)
+        services.engine.releaseCall(callId);
+    else if (state.autoAnswer)
+        m_calls.call();
+    else
+        services.view.setButtonEnabled(PhoneButton::End, true);
+}

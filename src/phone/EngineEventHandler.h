@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/EngineEvent.h"
+#include "phone/LineRecord.h"
+
+#include <QString>
+
+class CallOperations;
+class LineButtons;
+class LineSelection;
+class MidCallFeatures;
+class PhoneContext;
+
+// Moves the lines on the engine's call events: the call states 1 to 6 and offered calls. It runs on
+// the window thread, one event at a time, as the engine event queue delivers them.
+class EngineEventHandler : public EngineEventSink
+{
+public:
+    EngineEventHandler(PhoneContext& context, LineButtons& buttons, LineSelection& selection,
+                       CallOperations& calls, MidCallFeatures& features)
+        : m_context(context), m_buttons(buttons), m_selection(selection), m_calls(calls), m_features(features)
+    {
+    }
+
+    void handleEngineEvent(const EngineEvent& event) override;
+
+    void onCallState(int callId, int state);
+    void onCallIncoming(int callId, const QString& remoteAddress);
+
+    // The user part of a caller's address: "sip:123@10.0.0.1" and "<sip:123@10.0.0.1>" give "123".
+    static QString callerUserPart(const QString& remoteAddress);
+
+private:
+    void callCreated(int callId);
+    void callOffered(int callId);
+    void markProgress(int callId, bool LineRecord::*flag, const QString& text);
+    void callRinging(int callId);
+    void callAnswering(int callId);
+    void callConnected(int callId);
+    void callEnded(int callId);
+    // False when the reduced path was taken and nothing more may run.
+    bool cleanUpActiveLine();
+    void finishReduced();
+    void resetEndedLine(int line);
+    void leaveConference(int line);
+    void commonTail();
+
+    PhoneContext& m_context;
+    LineButtons& m_buttons;
+    LineSelection& m_selection;
+    CallOperations& m_calls;
+    MidCallFeatures& m_features;
+};
