@@ -1,0 +1,85 @@
+#pragma once
+
+#include "FakeEngine.h"
+#include "PhoneDoubles.h"
+#include "ScriptedPrompter.h"
+#include "phone/CallModel.h"
+#include "phone/ModalGuard.h"
+
+#include <QTest>
+
+// A registered phone window with one of each double, ready for calls.
+struct PhoneRig
+{
+    FakeEngine engine;
+    RecordingPhoneView view;
+    ScriptedPrompter prompter;
+    ModalGuard modalGuard;
+    RecordingTimers timers;
+    RecordingSounds sounds;
+    FakeConnection connection;
+    FakeMicrophone microphone;
+    RecordingRecentCalls recentCalls;
+    CountingBalance balance;
+    RecordingSleeper sleeper;
+    CallModel model{PhoneServices{engine, view, prompter, modalGuard, timers, sounds, connection, microphone,
+                                  recentCalls, balance, sleeper}};
+
+    PhoneRig()
+    {
+        engine.load();
+        model.lines().resetLines();
+        PhoneSession& session = model.session();
+        session.registeredUser = QStringLiteral("alice");
+        session.accountId = 7;
+        session.registrarAddress = QStringLiteral("10.0.0.1");
+        session.accountPageAddress = QStringLiteral("https://accounts.example.test/me");
+        session.internetUp = true;
+        model.state().phoneReady = true;
+    }
+
+    CallState& state() { return model.state(); }
+    LineRecord& line(int n) { return model.state().lineTable.at(n); }
+    void fire(int callId, int callState) { model.events().onCallState(callId, callState); }
+    void offer(int callId, const QString& uri) { model.events().onCallIncoming(callId, uri); }
+    void select(int line) { model.lines().selectLine(line); }
+    QString status() const { return view.label(PhoneLabel::Status); }
+    QString caption() const { return view.label(PhoneLabel::Caption); }
+
+    void enterNumber(const QString& number)
+    {
+        for (QChar c : number)
+            model.numberEntry().dialPad(c);
+    }
+
+    // Dials `number` on the active line and lets the engine connect it; returns the call's id.
+    int connectOutgoing(const QString& number)
+    {
+        enterNumber(number);
+        model.calls().call();
+        const int id = state().active().callId;
+        for (int s : {1, 3, 4, 5})
+            fire(id, s);
+        return id;
+    }
+
+    // Offers a call on the active line and answers it.
+    void connectIncoming(int callId, const QString& number)
+    {
+        offer(callId, QStringLiteral("sip:") + number + QStringLiteral("@10.0.0.1"));
+        model.calls().call();
+        fire(callId, 5);
+    }
+
+    QStringList engineCalls(const QString& name) const
+    {
+        QStringList out;
+        for (const FakeEngine::Call& call : engine.callsNamed(name)) {
+            QStringList args;
+            for (const QVariant& arg : call.args)
+                args << arg.toString();
+            out << args.join(QLatin1Char(','));
+        }
+        return out;
+    }
+};

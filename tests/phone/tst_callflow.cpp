@@ -1,0 +1,593 @@
+// Calls from start to end through the engine's call events: outgoing, incoming, transfer,
+// conference, lost connectivity, and calls on lines 5 and 6.
+#include "PhoneRig.h"
+
+#include <QTest>
+
+using Events = QList<int>; // pairs of call id and state
+
+class CallFlowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void outgoingProgress_data();
+    void outgoingProgress();
+    void outgoingEndLogsAndRefreshesBalanceOnce();
+    void endWithoutConnectionTakesReducedPath();
+    void durationText_data();
+    void durationText();
+    void incomingCall_data();
+    void incomingCall();
+    void incomingRefusedWhileBusy_data();
+    void incomingRefusedWhileBusy();
+    void callerUserPart_data();
+    void callerUserPart();
+    void offeredCallLandsOnSelectedFreeLine();
+    void transferLeg_data();
+    void transferLeg();
+    void blindTransfer();
+    void conferenceOfLinesTwoAndFour();
+    void conferenceBrokenUp();
+    void conferenceMemberEnds();
+    void endOnConferenceMemberReleasesEachOnce();
+    void callOnOtherLineConnectsOnHold();
+    void lostConnectivityDuringCall();
+    void lineFiveStaysControllable();
+    void lineSixCallFoundWhileLineOneSelected();
+    void loggingErrorShowsBox();
+    void unknownStatesAndCallsChangeNothing();
+};
+
+void CallFlowTest::outgoingProgress_data()
+{
+    QTest::addColumn<Events>("states");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("dialing");
+    QTest::addColumn<bool>("ringing");
+    QTest::addColumn<bool>("answering");
+    QTest::addColumn<bool>("connected");
+
+    QTest::newRow("created") << Events{1} << "Calling..." << true << false << false << false;
+    QTest::newRow("ringing") << Events{1, 3} << "Ringing..." << true << true << false << false;
+    QTest::newRow("answering") << Events{1, 3, 4} << "Answer..." << true << true << true << false;
+    QTest::newRow("connected") << Events{1, 3, 4, 5} << "Connected..." << false << true << true << true;
+}
+
+void CallFlowTest::outgoingProgress()
+{
+    QFETCH(Events, states);
+    PhoneRig rig;
+    rig.enterNumber(QStringLiteral("123"));
+    rig.model.calls().call();
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")), QStringList{QStringLiteral("7,sip:123@10.0.0.1")});
+    QCOMPARE(rig.line(0).callId, 100);
+    QCOMPARE(rig.line(0).dialedNumber, QStringLiteral("123"));
+    QVERIFY(!rig.line(0).inUse); // busy only once the engine reports the call
+
+    for (int s : states)
+        rig.fire(100, s);
+
+    QFETCH(QString, status);
+    QFETCH(bool, dialing);
+    QFETCH(bool, ringing);
+    QFETCH(bool, answering);
+    QFETCH(bool, connected);
+    const LineRecord& line = rig.line(0);
+    QCOMPARE(rig.status(), status);
+    QCOMPARE(line.statusText, status);
+    QVERIFY(line.inUse);
+    QCOMPARE(line.dialing, dialing);
+    QCOMPARE(line.ringing, ringing);
+    QCOMPARE(line.answering, answering);
+    QCOMPARE(line.connected, connected);
+    QVERIFY(rig.view.isEnabled(PhoneButton::End));
+    QCOMPARE(rig.timers.isRunning(PhoneTimers::durationId(0)), connected);
+    QCOMPARE(rig.state().balanceRefreshDue, connected);
+    QCOMPARE(line.direction, connected ? 'C' : char(0));
+    QVERIFY(rig.recentCalls.logged.isEmpty());
+}
+
+void CallFlowTest::outgoingEndLogsAndRefreshesBalanceOnce()
+{
+    PhoneRig rig;
+    const int id = rig.connectOutgoing(QStringLiteral("123"));
+    for (int tick = 0; tick < 3; ++tick)
+        rig.model.timers().onTimer(PhoneTimers::durationId(0));
+    QCOMPARE(rig.view.label(PhoneLabel::CallTimer), QStringLiteral("00:00:02"));
+
+    rig.model.calls().end();
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_releaseCall")), QStringList{QString::number(id)});
+    QVERIFY(!rig.timers.isRunning(PhoneTimers::durationId(0)));
+    QVERIFY(rig.state().localHangup);
+
+    rig.fire(id, 6);
+    const QStringList statuses = rig.view.history(PhoneLabel::Status);
+    QCOMPARE(statuses.mid(statuses.size() - 2), (QStringList{"Disconnected...", "Ready : alice"}));
+    QCOMPARE(rig.sleeper.waits, QList<int>{300});
+    QCOMPARE(rig.balance.queries, 1);
+    QVERIFY(!rig.state().balanceRefreshDue);
+
+    QCOMPARE(rig.recentCalls.logged.size(), 1);
+    const LineRecord& logged = rig.recentCalls.logged.first();
+    QVERIFY(logged.connected);
+    QCOMPARE(logged.direction, 'C');
+    QCOMPARE(logged.dialedNumber, QStringLiteral("123"));
+    QCOMPARE(logged.durationText, QStringLiteral("00:00:02"));
+
+    const LineRecord& line = rig.line(0);
+    QCOMPARE(line.callId, -1);
+    QVERIFY(!line.inUse && !line.connected && !line.dialing);
+    QCOMPARE(line.statusText, QStringLiteral("Ready To Call..."));
+    QCOMPARE(line.dialedNumber, QStringLiteral("123")); // kept for redial
+    QVERIFY(line.durationText.isEmpty());
+    QCOMPARE(rig.view.label(PhoneLabel::Number), QString());
+    QCOMPARE(rig.view.label(PhoneLabel::CallTimer), QString());
+    QCOMPARE(rig.view.keypadShown, 1);
+    QVERIFY(rig.view.isEnabled(PhoneButton::Call) && rig.view.isEnabled(PhoneButton::End));
+
+    // A call that never connected asks for no second balance query.
+    rig.model.calls().redial();
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")).last(), QStringLiteral("7,sip:123@10.0.0.1"));
+    rig.fire(101, 1);
+    rig.fire(101, 6);
+    QCOMPARE(rig.balance.queries, 1);
+    QCOMPARE(rig.recentCalls.logged.size(), 2);
+    QVERIFY(rig.recentCalls.logged.last().dialing);
+}
+
+void CallFlowTest::endWithoutConnectionTakesReducedPath()
+{
+    PhoneRig rig;
+    const int id = rig.connectOutgoing(QStringLiteral("123"));
+    rig.model.session().internetUp = false;
+    rig.fire(id, 6);
+    QCOMPARE(rig.balance.queries, 0);
+    QVERIFY(rig.state().balanceRefreshDue); // asked for once the connection is back
+    QCOMPARE(rig.recentCalls.logged.size(), 1);
+    QCOMPARE(rig.line(0).callId, -1);
+    QVERIFY(!rig.line(0).inUse);
+    QCOMPARE(rig.status(), QStringLiteral("Ready : alice"));
+    QCOMPARE(rig.view.keypadShown, 0);
+}
+
+void CallFlowTest::durationText_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("start") << 0 << "00:00:00";
+    QTest::newRow("minute") << 60 << "00:01:00";
+    QTest::newRow("under an hour") << 3599 << "00:59:59";
+    QTest::newRow("hour minute second") << 3661 << "01:01:01";
+    QTest::newRow("over 99 hours") << 360000 << "100:00:00";
+}
+
+void CallFlowTest::durationText()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(CallTimers::formatDuration(seconds), text);
+}
+
+void CallFlowTest::incomingCall_data()
+{
+    QTest::addColumn<bool>("doNotDisturb");
+    QTest::addColumn<bool>("autoAnswer");
+    QTest::addColumn<bool>("answered");
+
+    QTest::newRow("answered by the user") << false << false << true;
+    QTest::newRow("do not disturb") << true << false << false;
+    QTest::newRow("auto answer") << false << true << true;
+    QTest::newRow("do not disturb wins") << true << true << false;
+}
+
+void CallFlowTest::incomingCall()
+{
+    QFETCH(bool, doNotDisturb);
+    QFETCH(bool, autoAnswer);
+    QFETCH(bool, answered);
+    PhoneRig rig;
+    if (doNotDisturb)
+        rig.model.features().toggleDoNotDisturb();
+    if (autoAnswer)
+        rig.model.features().toggleAutoAnswer();
+
+    rig.offer(300, QStringLiteral("sip:555@10.0.0.1"));
+    QCOMPARE(rig.view.label(PhoneLabel::Number), QStringLiteral("555"));
+    QCOMPARE(rig.line(0).callerNumber, QStringLiteral("555"));
+    QCOMPARE(rig.line(0).callId, 300);
+    QVERIFY(rig.sounds.played.contains(QStringLiteral("loop:ring.wav")));
+    QVERIFY(rig.timers.isRunning(PhoneTimers::kFlash));
+    rig.model.timers().onTimer(PhoneTimers::kFlash);
+    QCOMPARE(rig.view.flashes, 1);
+
+    if (!doNotDisturb && !autoAnswer) {
+        QCOMPARE(rig.status(), QStringLiteral("Incoming..."));
+        QVERIFY(rig.line(0).incoming && rig.line(0).inUse);
+        rig.model.calls().call();
+        QVERIFY(!rig.view.isEnabled(PhoneButton::Call));
+        QVERIFY(rig.view.isEnabled(PhoneButton::End));
+    }
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_answerCall")),
+             answered ? QStringList{QStringLiteral("300,200")} : QStringList());
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_releaseCall")),
+             answered ? QStringList() : QStringList{QStringLiteral("300")});
+    QVERIFY(rig.engineCalls(QStringLiteral("dll_makeCall")).isEmpty());
+
+    if (answered) {
+        rig.fire(300, 5);
+        QCOMPARE(rig.line(0).direction, 'I');
+        QVERIFY(!rig.timers.isRunning(PhoneTimers::kFlash));
+        QCOMPARE(rig.sounds.played.last(), QStringLiteral("stop"));
+    }
+    rig.fire(300, 6);
+
+    QCOMPARE(rig.recentCalls.logged.size(), 1);
+    const LineRecord& logged = rig.recentCalls.logged.first();
+    QCOMPARE(logged.callerNumber, QStringLiteral("555"));
+    QCOMPARE(logged.connected, answered);
+    QCOMPARE(logged.incoming, !answered);
+    if (answered) {
+        QCOMPARE(rig.status(), QStringLiteral("Ready : alice"));
+        QCOMPARE(rig.balance.queries, 1);
+    } else {
+        QCOMPARE(rig.status(), QStringLiteral("Missed Call..."));
+        QVERIFY(rig.sleeper.waits.isEmpty());
+        QCOMPARE(rig.balance.queries, 0);
+    }
+    QCOMPARE(rig.line(0).callId, -1);
+    QVERIFY(rig.line(0).callerNumber.isEmpty());
+    QVERIFY(!rig.timers.isRunning(PhoneTimers::kFlash));
+}
+
+void CallFlowTest::incomingRefusedWhileBusy_data()
+{
+    QTest::addColumn<QString>("busyAs");
+    QTest::newRow("dialing") << "dialing";
+    QTest::newRow("connected") << "connected";
+    QTest::newRow("offered") << "offered";
+}
+
+void CallFlowTest::incomingRefusedWhileBusy()
+{
+    QFETCH(QString, busyAs);
+    PhoneRig rig;
+    if (busyAs == QLatin1String("offered")) {
+        rig.offer(300, QStringLiteral("sip:555@10.0.0.1"));
+    } else {
+        rig.enterNumber(QStringLiteral("123"));
+        rig.model.calls().call();
+        rig.fire(100, 1);
+        if (busyAs == QLatin1String("connected"))
+            rig.fire(100, 5);
+    }
+    const LineTable before = rig.state().lineTable;
+    const QString status = rig.status();
+    const qsizetype sounds = rig.sounds.played.size();
+
+    rig.offer(400, QStringLiteral("sip:999@10.0.0.1"));
+
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_releaseCall")), QStringList{QStringLiteral("400")});
+    QCOMPARE(rig.status(), status);
+    QCOMPARE(rig.sounds.played.size(), sounds);
+    for (int n = 0; n < kLineCount; ++n) {
+        QCOMPARE(rig.line(n).callId, before[n].callId);
+        QCOMPARE(rig.line(n).callerNumber, before[n].callerNumber);
+    }
+    QVERIFY(rig.state().lineOwning(400) < 0);
+}
+
+void CallFlowTest::callerUserPart_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("user");
+    QTest::newRow("plain") << "sip:123@10.0.0.1" << "123";
+    QTest::newRow("angle brackets") << "<sip:123@10.0.0.1>" << "123";
+    QTest::newRow("display name") << "\"Bob\" <sip:77@host>;tag=1" << "77";
+    QTest::newRow("no host") << "sip:abc" << "abc";
+    QTest::newRow("neither colon nor at") << "abc" << "";
+}
+
+void CallFlowTest::callerUserPart()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, user);
+    QCOMPARE(EngineEventHandler::callerUserPart(address), user);
+}
+
+void CallFlowTest::offeredCallLandsOnSelectedFreeLine()
+{
+    PhoneRig rig;
+    rig.select(2);
+    rig.offer(300, QStringLiteral("sip:555@10.0.0.1"));
+    QCOMPARE(rig.state().lineOwning(300), 2);
+    QVERIFY(rig.line(2).incoming);
+    QCOMPARE(rig.line(2).callerNumber, QStringLiteral("555"));
+    QCOMPARE(rig.line(0).callId, -1);
+    rig.model.calls().call();
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_answerCall")), QStringList{QStringLiteral("300,200")});
+}
+
+void CallFlowTest::transferLeg_data()
+{
+    QTest::addColumn<Events>("events");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("callId");
+    QTest::addColumn<int>("transferCallId");
+    QTest::addColumn<QStringList>("released");
+
+    QTest::newRow("leg created") << Events{200, 1} << "Transfering..." << 100 << 200 << QStringList();
+    QTest::newRow("leg ringing") << Events{200, 1, 200, 3} << "Transfering..." << 100 << 200 << QStringList();
+    QTest::newRow("leg answered") << Events{200, 1, 200, 4} << "Transfering..." << 100 << 200 << QStringList{"100"};
+    QTest::newRow("leg connected") << Events{200, 1, 200, 4, 200, 5} << "Transfer Succed..." << 200 << -1
+                                   << QStringList{"100"};
+    QTest::newRow("leg ended") << Events{200, 1, 200, 6} << "Transfer Failed..." << 100 << -1 << QStringList();
+    QTest::newRow("own call ended first") << Events{200, 1, 200, 4, 100, 6} << "Transfering..." << 200 << -1
+                                          << QStringList{"100"};
+}
+
+void CallFlowTest::transferLeg()
+{
+    QFETCH(Events, events);
+    QFETCH(QString, caption);
+    QFETCH(int, callId);
+    QFETCH(int, transferCallId);
+    QFETCH(QStringList, released);
+    PhoneRig rig;
+    rig.connectOutgoing(QStringLiteral("123"));
+    rig.balance.queries = 0;
+    rig.state().balanceRefreshDue = false;
+
+    for (qsizetype i = 0; i + 1 < events.size(); i += 2)
+        rig.fire(events[i], events[i + 1]);
+
+    QCOMPARE(rig.caption(), caption);
+    QCOMPARE(rig.line(0).callId, callId);
+    QCOMPARE(rig.line(0).transferCallId, transferCallId);
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_releaseCall")), released);
+    QVERIFY(rig.line(0).connected); // the line's call (or its successor) is still up
+    QCOMPARE(rig.status(), QStringLiteral("Connected..."));
+    QVERIFY(rig.recentCalls.logged.isEmpty());
+    QCOMPARE(rig.state().balanceRefreshDue, caption == QLatin1String("Transfer Succed..."));
+}
+
+void CallFlowTest::blindTransfer()
+{
+    PhoneRig rig;
+    const int id = rig.connectOutgoing(QStringLiteral("123"));
+    rig.model.features().transferButton();
+    QVERIFY(rig.state().transferMode);
+    QVERIFY(rig.view.isButtonChecked(PhoneButton::Transfer));
+    QCOMPARE(rig.caption(), QStringLiteral("Enter Number + Press Call"));
+    QCOMPARE(rig.view.label(PhoneLabel::Number), QString());
+
+    rig.enterNumber(QStringLiteral("456"));
+    QCOMPARE(rig.view.label(PhoneLabel::Number), QStringLiteral("456"));
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_dialDtmf")).size(), 3); // the connected call hears the keys
+
+    rig.model.calls().call();
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_xferCall")),
+             QStringList{QString::number(id) + QStringLiteral(",sip:456@10.0.0.1")});
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")).size(), 1); // only the original call
+    QVERIFY(rig.line(0).transferSent);
+    QCOMPARE(rig.caption(), QStringLiteral("Transferring..."));
+    QVERIFY(!rig.state().transferMode);
+    QVERIFY(!rig.view.isButtonChecked(PhoneButton::Transfer));
+
+    // The engine ends the transferred call after the target took it.
+    rig.fire(id, 6);
+    QCOMPARE(rig.caption(), QStringLiteral("Call Transfered"));
+    QVERIFY(!rig.line(0).transferSent);
+    QCOMPARE(rig.recentCalls.logged.size(), 1);
+}
+
+// Line 2 (index 1) and line 4 (index 3) connected, line 2 selected.
+static void connectLinesTwoAndFour(PhoneRig& rig)
+{
+    rig.select(1);
+    rig.connectOutgoing(QStringLiteral("222")); // call 100
+    rig.select(3);
+    rig.connectOutgoing(QStringLiteral("444")); // call 101
+    rig.select(1);
+    rig.engine.clearCalls();
+}
+
+void CallFlowTest::conferenceOfLinesTwoAndFour()
+{
+    PhoneRig rig;
+    connectLinesTwoAndFour(rig);
+    QVERIFY(rig.line(3).onHold && !rig.line(1).onHold);
+
+    rig.model.features().conference();
+    QCOMPARE(rig.engine.callNames(),
+             (QStringList{"dll_retrieveCall", "dll_retrieveCall", "dll_callConference"}));
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_retrieveCall")), (QStringList{"100", "101"}));
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_callConference")), QStringList{QStringLiteral("101")});
+    QCOMPARE(rig.status(), QStringLiteral("Conference Line (2:4)"));
+    QVERIFY(rig.state().conferenceActive);
+    for (int member : {1, 3}) {
+        QVERIFY(rig.line(member).inConference);
+        QVERIFY(!rig.line(member).onHold);
+        QCOMPARE(rig.view.lineImages[member], LineButtonImage::Conference);
+        QCOMPARE(rig.view.lineToolTips[member], QStringLiteral("On Conference"));
+    }
+    QVERIFY(!rig.view.isVisible(PhoneLabel::CallTimer));
+}
+
+void CallFlowTest::conferenceBrokenUp()
+{
+    PhoneRig rig;
+    connectLinesTwoAndFour(rig);
+    rig.model.features().conference();
+    rig.engine.clearCalls();
+
+    rig.model.features().conference();
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_holdCall")), QStringList{QStringLiteral("101")});
+    QVERIFY(!rig.state().conferenceActive);
+    QVERIFY(!rig.line(1).inConference && !rig.line(3).inConference);
+    QVERIFY(rig.line(3).onHold && !rig.line(1).onHold);
+    QCOMPARE(rig.view.lineImages[3], LineButtonImage::OnHold);
+    QVERIFY(rig.state().conferenceText.isEmpty());
+    QCOMPARE(rig.status(), QStringLiteral("Connected..."));
+}
+
+void CallFlowTest::conferenceMemberEnds()
+{
+    PhoneRig rig;
+    connectLinesTwoAndFour(rig);
+    rig.model.features().conference();
+    rig.engine.clearCalls();
+
+    rig.fire(100, 6); // line 2's call ends while line 2 is selected
+    QCOMPARE(rig.recentCalls.logged.size(), 1);
+    QCOMPARE(rig.state().activeLine, 3); // the other member is selected
+    QVERIFY(!rig.state().conferenceActive);
+    QVERIFY(!rig.line(3).inConference && !rig.line(1).inConference);
+    QVERIFY(rig.line(3).connected && !rig.line(3).onHold);
+    QCOMPARE(rig.state().conferenceText, QStringLiteral("Conference Line (4)"));
+    QCOMPARE(rig.status(), QStringLiteral("Connected..."));
+    QCOMPARE(rig.view.lineImages[1], LineButtonImage::Idle);
+    QVERIFY(rig.engineCalls(QStringLiteral("dll_holdCall")).isEmpty());
+}
+
+void CallFlowTest::endOnConferenceMemberReleasesEachOnce()
+{
+    PhoneRig rig;
+    connectLinesTwoAndFour(rig);
+    rig.model.features().conference();
+    rig.engine.clearCalls();
+    rig.model.calls().end();
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_releaseCall")), (QStringList{"100", "101"}));
+}
+
+void CallFlowTest::callOnOtherLineConnectsOnHold()
+{
+    PhoneRig rig;
+    rig.select(1);
+    rig.enterNumber(QStringLiteral("222"));
+    rig.model.calls().call();
+    rig.fire(100, 1);
+    rig.select(0);
+    rig.fire(100, 3);
+    QVERIFY(rig.line(1).ringing);
+    QCOMPARE(rig.line(1).statusText, QStringLiteral("Ringing..."));
+    rig.fire(100, 5);
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_holdCall")), QStringList{QStringLiteral("100")});
+    QVERIFY(rig.line(1).onHold && rig.line(1).connected);
+    QCOMPARE(rig.line(1).direction, 'C');
+    QCOMPARE(rig.view.lineImages[1], LineButtonImage::OnHold);
+    QCOMPARE(rig.view.lineToolTips[1], QStringLiteral("ON HOLD"));
+    QVERIFY(rig.timers.isRunning(PhoneTimers::durationId(1)));
+    QCOMPARE(rig.status(), QStringLiteral("Ready To Call...")); // the selected line is untouched
+}
+
+void CallFlowTest::lostConnectivityDuringCall()
+{
+    PhoneRig rig;
+    const int id = rig.connectOutgoing(QStringLiteral("123"));
+    rig.connection.connected = false;
+    rig.model.timers().onTimer(PhoneTimers::kConnectivity);
+
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_releaseCall")), QStringList{QString::number(id)});
+    QCOMPARE(rig.view.label(PhoneLabel::Internet), QStringLiteral("! No Internet Access"));
+    QCOMPARE(rig.status(), QString());
+    QVERIFY(!rig.model.session().internetUp);
+    const LineRecord& line = rig.line(0);
+    QVERIFY(!line.connected && !line.inUse && !line.dialing);
+    QCOMPARE(line.callId, id); // no new call on the line until the engine reports the end
+
+    rig.model.calls().call(); // offline: nothing happens
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")).size(), 1);
+
+    rig.connection.connected = true;
+    rig.model.timers().onTimer(PhoneTimers::kConnectivity);
+    QCOMPARE(rig.status(), QStringLiteral("Ready : alice"));
+    QCOMPARE(rig.view.label(PhoneLabel::Internet), QString());
+    QVERIFY(rig.model.session().internetUp);
+
+    rig.fire(id, 6);
+    QCOMPARE(rig.line(0).callId, -1);
+    QCOMPARE(rig.balance.queries, 1);
+}
+
+void CallFlowTest::lineFiveStaysControllable()
+{
+    PhoneRig rig;
+    rig.select(4);
+    QCOMPARE(rig.view.lineToolTips[4], QStringLiteral("Line 5"));
+    rig.enterNumber(QStringLiteral("555"));
+    rig.model.calls().call();
+    rig.fire(100, 1);
+    rig.select(0); // away before the call connects
+    rig.fire(100, 3);
+    rig.fire(100, 5);
+    QVERIFY(rig.line(4).connected && rig.line(4).onHold);
+    QCOMPARE(rig.view.lineImages[4], LineButtonImage::OnHold);
+    QCOMPARE(rig.view.lineToolTips[4], QStringLiteral("ON HOLD"));
+
+    rig.engine.clearCalls();
+    rig.select(4);
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_retrieveCall")), QStringList{QStringLiteral("100")});
+    QVERIFY(!rig.line(4).onHold);
+    QCOMPARE(rig.status(), QStringLiteral("Connected..."));
+    QCOMPARE(rig.view.label(PhoneLabel::Number), QStringLiteral("555"));
+
+    rig.model.calls().end();
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_releaseCall")), QStringList{QStringLiteral("100")});
+    rig.fire(100, 6);
+    QCOMPARE(rig.line(4).callId, -1);
+    QCOMPARE(rig.recentCalls.logged.size(), 1);
+    QCOMPARE(rig.recentCalls.logged.first().dialedNumber, QStringLiteral("555"));
+}
+
+void CallFlowTest::lineSixCallFoundWhileLineOneSelected()
+{
+    PhoneRig rig;
+    // Lines 1 to 5 busy with offered calls; a new offer while line 6 is free lands on line 6.
+    rig.select(5);
+    rig.fire(300, 1); // line 6 places a call: it is now in use
+    rig.select(0);
+    for (int id = 301; id <= 305; ++id)
+        rig.fire(id, 2);
+    QCOMPARE(rig.state().lineOwning(305), 4);
+    rig.fire(300, 5);
+    QVERIFY(rig.line(5).connected && rig.line(5).onHold);
+    QVERIFY(rig.timers.isRunning(PhoneTimers::durationId(5)));
+    rig.model.timers().onTimer(PhoneTimers::durationId(5));
+    QCOMPARE(rig.line(5).durationText, QStringLiteral("00:00:00"));
+    QCOMPARE(rig.view.lineImages[4], LineButtonImage::Incoming);
+}
+
+void CallFlowTest::loggingErrorShowsBox()
+{
+    PhoneRig rig;
+    const int id = rig.connectOutgoing(QStringLiteral("123"));
+    rig.recentCalls.failNext = true;
+    rig.fire(id, 6);
+    QCOMPARE(rig.prompter.shown, QStringList{QStringLiteral("Error occured above updaterecentcall")});
+    QVERIFY(rig.view.sideWindowsHidden > 0);
+    QVERIFY(!rig.modalGuard.isSet());
+    // The next call still works.
+    rig.fire(id, 6);
+    QCOMPARE(rig.recentCalls.logged.size(), 1);
+}
+
+void CallFlowTest::unknownStatesAndCallsChangeNothing()
+{
+    PhoneRig rig;
+    const int id = rig.connectOutgoing(QStringLiteral("123"));
+    const QString status = rig.status();
+    rig.fire(id, 7);
+    rig.fire(id, 0);
+    rig.fire(999, 3);
+    rig.fire(999, 6);
+    QCOMPARE(rig.status(), status);
+    QVERIFY(rig.line(0).connected);
+    QCOMPARE(rig.line(0).callId, id);
+    QVERIFY(rig.recentCalls.logged.isEmpty());
+    rig.fire(999, 2); // an offer nobody can place still flashes
+    QVERIFY(rig.timers.isRunning(PhoneTimers::kFlash));
+}
+
+QTEST_GUILESS_MAIN(CallFlowTest)
+#include "tst_callflow.moc"
