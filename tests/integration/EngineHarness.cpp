@@ -1,0 +1,576 @@
+#include "EngineHarness.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace EngineHarness {
+
+namespace {
+
+constexpr const char* NamespaceMark = "QUARN_TEST_PRIVATE_NETWORK";
+
+bool runQuietly(const QString& program, const QStringList& arguments, int ms = 5000)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(ms)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool waitForFile(const QString& path, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(path)) {
+        if (timer.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool stopPid(qint64 pid, int ms)
+{
+    if (pid <= 0)
+        return true;
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    QElapsedTimer timer;
+    timer.start();
+    while (::kill(static_cast<pid_t>(pid), 0) == 0) {
+        if (timer.elapsed() > ms) {
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+void stopProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+}
+
+} // namespace
+
+void enterPrivateNetwork(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(NamespaceMark)) {
+        // Inside the namespace: bring loopback up and give it the default route.
+        runQuietly(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
+                                          QStringLiteral("up")});
+        setDefaultRoute(true);
+        return;
+    }
+    if (geteuid() != 0 || !runQuietly(QStringLiteral("unshare"), {QStringLiteral("-n"), QStringLiteral("true")}))
+        return;
+    setenv(NamespaceMark, "1", 1);
+    std::vector<char*> arguments;
+    // The program's own path, resolved now: under unshare, /proc/self/exe names unshare.
+    char selfPath[4096] = {};
+    if (readlink("/proc/self/exe", selfPath, sizeof selfPath - 1) <= 0)
+        return;
+    std::string unshare = "unshare", flag = "-n", separator = "--", self = selfPath;
+    arguments.push_back(unshare.data());
+    arguments.push_back(flag.data());
+    arguments.push_back(separator.data());
+    arguments.push_back(self.data());
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    execvp("unshare", arguments.data());
+    unsetenv(NamespaceMark);  // exec failed: run here
+}
+
+bool privateNetwork()
+{
+    return qEnvironmentVariableIsSet(NamespaceMark);
+}
+
+bool setDefaultRoute(bool present)
+{
+    if (!privateNetwork())
+        return false;
+    return runQuietly(QStringLiteral("ip"), {QStringLiteral("route"),
+                                             present ? QStringLiteral("add") : QStringLiteral("del"),
+                                             QStringLiteral("default"), QStringLiteral("dev"), QStringLiteral("lo")});
+}
+
+quint16 freePort(bool tcpToo)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QUdpSocket udp;
+        if (!udp.bind(QHostAddress::LocalHost, 0))
+            continue;
+        const quint16 port = udp.localPort();
+        if (!tcpToo)
+            return port;
+        QTcpServer tcp;
+        if (tcp.listen(QHostAddress::LocalHost, port))
+            return port;
+    }
+    return 0;
+}
+
+QString fixturesDir()
+{
+    return QStringLiteral(QUARN_FIXTURES_DIR);
+}
+
+QString enginePath()
+{
+    return QStringLiteral(QUARN_ENGINE_PATH);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Environment::Environment()
+{
+    QDir root(m_root.path());
+    root.mkpath(QStringLiteral("home"));
+    root.mkpath(QStringLiteral("run"));
+    root.mkpath(QStringLiteral("tmp"));
+    root.mkpath(QStringLiteral("work"));
+    QFile::setPermissions(root.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", root.filePath(QStringLiteral("home")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", root.filePath(QStringLiteral("run")).toLocal8Bit());
+    qputenv("TMPDIR", root.filePath(QStringLiteral("tmp")).toLocal8Bit());
+    qunsetenv("PULSE_SERVER");
+    qunsetenv("DISPLAY");
+}
+
+Environment::~Environment()
+{
+    stopSound();
+}
+
+QString Environment::home() const
+{
+    return QDir(m_root.path()).filePath(QStringLiteral("home"));
+}
+
+QString Environment::work() const
+{
+    return QDir(m_root.path()).filePath(QStringLiteral("work"));
+}
+
+bool Environment::startSound()
+{
+    const QString run = QDir(m_root.path()).filePath(QStringLiteral("run"));
+    if (!runQuietly(QStringLiteral("pulseaudio"),
+                    {QStringLiteral("-D"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
+                     QStringLiteral("-n"), QStringLiteral("--load=module-native-protocol-unix"),
+                     QStringLiteral("--load=module-null-sink sink_name=spk"),
+                     QStringLiteral("--load=module-null-source source_name=mic")},
+                    10000))
+        return false;
+    const QString pidFile = run + QStringLiteral("/pulse/pid");
+    if (!waitForFile(pidFile, 5000) || !waitForFile(run + QStringLiteral("/pulse/native"), 5000))
+        return false;
+    QFile file(pidFile);
+    if (file.open(QIODevice::ReadOnly))
+        m_pulsePid = file.readAll().trimmed().toLongLong();
+    return m_pulsePid > 0;
+}
+
+void Environment::stopSound()
+{
+    stopPid(m_pulsePid, 3000);
+    m_pulsePid = 0;
+}
+
+QStringList Environment::filesUnderHome() const
+{
+    QStringList found;
+    QDirIterator it(home(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = QDir(home()).relativeFilePath(it.next());
+        if (!path.startsWith(QLatin1String(".config/pulse/")))
+            found << path;
+    }
+    return found;
+}
+
+QStringList Environment::engineFoldersLeft() const
+{
+    return QDir(QDir(m_root.path()).filePath(QStringLiteral("tmp")))
+        .entryList({QStringLiteral("quarn-engine-*")}, QDir::Dirs | QDir::Hidden);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Registrar::Registrar(QString workDir) : m_dir(std::move(workDir)) {}
+
+Registrar::~Registrar()
+{
+    stop();
+}
+
+bool Registrar::start(const QList<Subscriber>& subscribers)
+{
+    QDir().mkpath(m_dir);
+    const QString database = m_dir + QStringLiteral("/subscriber.db");
+    QFile::remove(database);
+    QString sql = QStringLiteral(
+        "CREATE TABLE version(id INTEGER PRIMARY KEY, table_name TEXT, table_version INTEGER);"
+        "INSERT INTO version(table_name, table_version) VALUES('subscriber', 7);"
+        "CREATE TABLE subscriber(id INTEGER PRIMARY KEY, username TEXT NOT NULL, domain TEXT NOT NULL DEFAULT '',"
+        " password TEXT NOT NULL DEFAULT '', ha1 TEXT NOT NULL DEFAULT '', ha1b TEXT NOT NULL DEFAULT '');");
+    for (const Subscriber& s : subscribers) {
+        // Test-made names only: letters and digits, no quoting needed.
+        sql += QStringLiteral("INSERT INTO subscriber(username, domain, password) VALUES('%1', '127.0.0.1', '%2');")
+                   .arg(s.user, s.password);
+    }
+    if (!runQuietly(QStringLiteral("sqlite3"), {database, sql}))
+        return false;
+
+    m_port = freePort(true);
+    m_challengePort = freePort();
+    QFile templateFile(fixturesDir() + QStringLiteral("/kamailio/kamailio.cfg.in"));
+    if (!templateFile.open(QIODevice::ReadOnly))
+        return false;
+    QString config = QString::fromUtf8(templateFile.readAll());
+    config.replace(QStringLiteral("@PORT@"), QString::number(m_port));
+    config.replace(QStringLiteral("@CHALLENGE_PORT@"), QString::number(m_challengePort));
+    config.replace(QStringLiteral("@MODULE_DIR@"), QStringLiteral("/usr/lib/x86_64-linux-gnu/kamailio/modules/"));
+    // An absolute SQLite path is written with four slashes in all.
+    config.replace(QStringLiteral("@DATABASE@"), QStringLiteral("/") + database);
+    QFile configFile(m_dir + QStringLiteral("/kamailio.cfg"));
+    if (!configFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    configFile.write(config.toUtf8());
+    configFile.close();
+
+    m_process.setStandardOutputFile(m_dir + QStringLiteral("/kamailio.log"), QIODevice::Append);
+    m_process.setStandardErrorFile(m_dir + QStringLiteral("/kamailio.log"), QIODevice::Append);
+    m_process.start(QStringLiteral("kamailio"),
+                    {QStringLiteral("-f"), configFile.fileName(), QStringLiteral("-DD"), QStringLiteral("-E"),
+                     QStringLiteral("-w"), m_dir, QStringLiteral("-P"), m_dir + QStringLiteral("/kamailio.pid")});
+    if (!m_process.waitForStarted(5000))
+        return false;
+    // Ready once its TCP listener answers.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        if (m_process.state() != QProcess::Running)
+            return false;
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, m_port);
+        if (probe.waitForConnected(200)) {
+            probe.disconnectFromHost();
+            QThread::msleep(100);
+            return true;
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+void Registrar::stop()
+{
+    stopProcess(m_process);
+}
+
+bool Registrar::running() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+QString Registrar::log() const
+{
+    QFile file(m_dir + QStringLiteral("/kamailio.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SippPeer::SippPeer(QString workDir) : m_dir(std::move(workDir))
+{
+    QDir().mkpath(m_dir);
+}
+
+SippPeer::~SippPeer()
+{
+    stop();
+}
+
+bool SippPeer::launch(const QStringList& arguments)
+{
+    m_port = freePort();
+    m_name = QStringLiteral("sipp-%1").arg(m_port);
+    QStringList all = arguments;
+    all << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-p") << QString::number(m_port)
+        << QStringLiteral("-m") << QStringLiteral("1") << QStringLiteral("-nostdin") << QStringLiteral("-timeout")
+        << QStringLiteral("40s") << QStringLiteral("-trace_msg") << QStringLiteral("-message_file")
+        << m_dir + QLatin1Char('/') + m_name + QStringLiteral(".messages") << QStringLiteral("-trace_err")
+        << QStringLiteral("-error_file") << m_dir + QLatin1Char('/') + m_name + QStringLiteral(".errors");
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(m_dir + QLatin1Char('/') + m_name + QStringLiteral(".stderr"));
+    m_process.start(QStringLiteral("sipp"), all);
+    if (!m_process.waitForStarted(5000))
+        return false;
+    QThread::msleep(150);  // its sockets are bound right after start-up
+    return m_process.state() == QProcess::Running;
+}
+
+static QStringList keyArguments(const QStringList& keys)
+{
+    QStringList arguments;
+    for (const QString& key : keys) {
+        const auto split = key.indexOf(QLatin1Char('='));
+        arguments << QStringLiteral("-key") << key.left(split) << key.mid(split + 1);
+    }
+    return arguments;
+}
+
+bool SippPeer::startServer(const QString& scenario, const QStringList& keys, const QStringList& extra)
+{
+    return launch(QStringList{QStringLiteral("-sf"), fixturesDir() + QStringLiteral("/sipp/") + scenario} +
+                  keyArguments(keys) + extra);
+}
+
+bool SippPeer::startClient(const QString& scenario, const QString& target, const QString& service,
+                           const QStringList& keys)
+{
+    return launch(QStringList{target, QStringLiteral("-sf"), fixturesDir() + QStringLiteral("/sipp/") + scenario,
+                              QStringLiteral("-s"), service} +
+                  keyArguments(keys));
+}
+
+int SippPeer::waitForExit(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (m_process.state() != QProcess::NotRunning && timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        m_process.waitForFinished(20);
+    }
+    if (m_process.state() != QProcess::NotRunning)
+        return -1;
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+void SippPeer::stop()
+{
+    stopProcess(m_process);
+}
+
+QString SippPeer::messages() const
+{
+    QFile file(m_dir + QLatin1Char('/') + m_name + QStringLiteral(".messages"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString SippPeer::errors() const
+{
+    QString text;
+    for (const char* suffix : {".errors", ".stderr"}) {
+        QFile file(m_dir + QLatin1Char('/') + m_name + QLatin1String(suffix));
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+RtpSink::RtpSink()
+{
+    m_socket.bind(QHostAddress::LocalHost, 0);
+    m_port = m_socket.localPort();
+    QObject::connect(&m_socket, &QUdpSocket::readyRead, [this] { read(); });
+}
+
+int RtpSink::packetsOfType(int payloadType) const
+{
+    return static_cast<int>(m_types.count(payloadType));
+}
+
+void RtpSink::reset()
+{
+    m_packets = 0;
+    m_types.clear();
+}
+
+void RtpSink::read()
+{
+    static const char Events[] = "0123456789*#ABCD";
+    while (m_socket.hasPendingDatagrams()) {
+        QByteArray datagram(static_cast<int>(m_socket.pendingDatagramSize()), Qt::Uninitialized);
+        m_socket.readDatagram(datagram.data(), datagram.size());
+        if (datagram.size() < 12 || (static_cast<quint8>(datagram[0]) >> 6) != 2)
+            continue;  // not RTP
+        ++m_packets;
+        const int type = static_cast<quint8>(datagram[1]) & 0x7f;
+        m_types << type;
+        if (type != 101 || datagram.size() < 16)
+            continue;
+        // RFC 4733: one event per RTP timestamp; its end is sent (three times) with the E bit.
+        const quint32 timestamp = (quint32(quint8(datagram[4])) << 24) | (quint32(quint8(datagram[5])) << 16) |
+                                  (quint32(quint8(datagram[6])) << 8) | quint32(quint8(datagram[7]));
+        const int event = static_cast<quint8>(datagram[12]);
+        const bool end = static_cast<quint8>(datagram[13]) & 0x80;
+        if (end && event < 16 && (!m_haveEvent || timestamp != m_lastEventTimestamp)) {
+            m_digits += QLatin1Char(Events[event]);
+            m_lastEventTimestamp = timestamp;
+            m_haveEvent = true;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Recorder& Recorder::instance()
+{
+    static Recorder recorder;
+    return recorder;
+}
+
+void Recorder::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_events.clear();
+}
+
+void Recorder::add(Event event)
+{
+    std::lock_guard lock(m_mutex);
+    m_events.push_back(std::move(event));
+}
+
+std::vector<Recorder::Event> Recorder::events() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_events;
+}
+
+std::vector<int> Recorder::registrations() const
+{
+    std::vector<int> statuses;
+    for (const Event& e : events()) {
+        if (e.kind == Kind::Registration)
+            statuses.push_back(e.value);
+    }
+    return statuses;
+}
+
+std::vector<int> Recorder::statesOf(int callId) const
+{
+    std::vector<int> states;
+    for (const Event& e : events()) {
+        if (e.id == callId && e.kind == Kind::CallState)
+            states.push_back(e.value);
+        else if (e.id == callId && e.kind == Kind::Incoming)
+            states.push_back(2);
+    }
+    return states;
+}
+
+QString Recorder::incomingUri(int callId) const
+{
+    for (const Event& e : events()) {
+        if (e.kind == Kind::Incoming && e.id == callId)
+            return e.text;
+    }
+    return {};
+}
+
+int Recorder::lastIncomingCall() const
+{
+    int id = -1;
+    for (const Event& e : events()) {
+        if (e.kind == Kind::Incoming)
+            id = e.id;
+    }
+    return id;
+}
+
+int Recorder::holdConfirmations(int callId) const
+{
+    int count = 0;
+    for (const Event& e : events()) {
+        if (e.kind == Kind::HoldConfirm && e.id == callId)
+            ++count;
+    }
+    return count;
+}
+
+bool Recorder::waitFor(const std::function<bool()>& done, int ms)
+{
+    return QTest::qWaitFor(done, ms);
+}
+
+bool Recorder::waitForRegistration(int status, int ms, int count)
+{
+    return waitFor(
+        [&] {
+            const auto statuses = registrations();
+            return std::count(statuses.begin(), statuses.end(), status) >= count;
+        },
+        ms);
+}
+
+bool Recorder::waitForState(int callId, int state, int ms)
+{
+    return waitFor(
+        [&] {
+            const auto states = statesOf(callId);
+            return std::find(states.begin(), states.end(), state) != states.end();
+        },
+        ms);
+}
+
+int recordRegState(int, int sipStatus)
+{
+    Recorder::instance().add({Recorder::Kind::Registration, 0, sipStatus, {}});
+    return 1;
+}
+
+int recordCallState(int callId, int state)
+{
+    Recorder::instance().add({Recorder::Kind::CallState, callId, state, {}});
+    return 1;
+}
+
+int recordCallIncoming(int callId, const char* callerUri)
+{
+    Recorder::instance().add({Recorder::Kind::Incoming, callId, 2, QString::fromLocal8Bit(callerUri)});
+    return 1;
+}
+
+int recordDtmfDigit(int callId, int digit)
+{
+    Recorder::instance().add({Recorder::Kind::Dtmf, callId, digit, {}});
+    return 1;
+}
+
+int recordCallHoldConfirm(int callId)
+{
+    Recorder::instance().add({Recorder::Kind::HoldConfirm, callId, 0, {}});
+    return 1;
+}
+
+} // namespace EngineHarness

@@ -1,0 +1,182 @@
+#pragma once
+
+// What the engine's integration tests and its benchmark share: a private network and home for the
+// run, a PulseAudio with null devices, a Kamailio registrar, SIPp peers, a socket that plays the
+// media side of a peer, and a recorder for the engine's callbacks. Every server is started here, on
+// loopback, and stopped by its own process handle or PID.
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace EngineHarness {
+
+// Moves the program into a network namespace of its own (only loopback, with a default route over
+// it) by running itself again under `unshare -n`. Does nothing when that is not possible; then
+// privateNetwork() is false and tests that need it skip. Call first thing in main().
+void enterPrivateNetwork(int argc, char** argv);
+bool privateNetwork();
+// Adds or removes the namespace's default route (the engine's sign of a working network).
+bool setDefaultRoute(bool present);
+
+// A free loopback port for UDP (and TCP when asked).
+quint16 freePort(bool tcpToo = false);
+
+QString fixturesDir();
+QString enginePath();
+
+// HOME, XDG_RUNTIME_DIR and TMPDIR in temporary folders, and a PulseAudio with a null sink and source.
+class Environment
+{
+public:
+    Environment();
+    ~Environment();
+    bool startSound();
+    void stopSound();
+    QString home() const;
+    QString work() const;
+    // Files the run left under HOME, apart from what the sound client library keeps there.
+    QStringList filesUnderHome() const;
+    // Engine folders left in the temporary folder.
+    QStringList engineFoldersLeft() const;
+
+private:
+    QTemporaryDir m_root;
+    qint64 m_pulsePid = 0;
+};
+
+struct Subscriber
+{
+    QString user;
+    QString password;
+};
+
+// Kamailio on loopback, with a subscriber table made for this run.
+class Registrar
+{
+public:
+    explicit Registrar(QString workDir);
+    ~Registrar();
+    bool start(const QList<Subscriber>& subscribers);
+    void stop();
+    bool running() const;
+    quint16 port() const { return m_port; }                   // UDP and TCP; wrong password: 403
+    quint16 challengePort() const { return m_challengePort; } // UDP; wrong password: 401 again
+    QString log() const;
+
+private:
+    QString m_dir;
+    quint16 m_port = 0;
+    quint16 m_challengePort = 0;
+    QProcess m_process;
+};
+
+// One SIPp instance running one of our scenarios (fixtures/sipp) for a single call.
+class SippPeer
+{
+public:
+    explicit SippPeer(QString workDir);
+    ~SippPeer();
+    // Waits for incoming calls on its own port. `keys` fill the scenario's [key] fields.
+    bool startServer(const QString& scenario, const QStringList& keys = {}, const QStringList& extra = {});
+    // Calls `target` (host:port) asking for user `service`.
+    bool startClient(const QString& scenario, const QString& target, const QString& service,
+                     const QStringList& keys = {});
+    quint16 port() const { return m_port; }
+    // Waits for SIPp to finish; its exit code (0: the call went as the scenario says), or -1.
+    int waitForExit(int ms);
+    void stop();
+    // Every message SIPp sent and received.
+    QString messages() const;
+    QString errors() const;
+
+private:
+    bool launch(const QStringList& arguments);
+    QString m_dir;
+    QString m_name;
+    quint16 m_port = 0;
+    QProcess m_process;
+};
+
+// The media side of a SIPp peer: counts the RTP it receives, by payload type, and decodes
+// telephone events.
+class RtpSink
+{
+public:
+    RtpSink();
+    quint16 port() const { return m_port; }
+    int packets() const { return m_packets; }
+    int packetsOfType(int payloadType) const;
+    void reset();
+    QString digits() const { return m_digits; }
+
+private:
+    void read();
+    QUdpSocket m_socket;
+    quint16 m_port = 0;
+    int m_packets = 0;
+    QList<int> m_types;
+    QString m_digits;
+    quint32 m_lastEventTimestamp = 0;
+    bool m_haveEvent = false;
+};
+
+// Records every callback of the engine, from whatever thread it comes.
+class Recorder
+{
+public:
+    enum class Kind { Registration, CallState, Incoming, Dtmf, HoldConfirm };
+    struct Event
+    {
+        Kind kind;
+        int id;
+        int value;
+        QString text;
+    };
+
+    static Recorder& instance();
+    void clear();
+    std::vector<Event> events() const;
+    std::vector<int> registrations() const;
+    std::vector<int> statesOf(int callId) const;
+    QString incomingUri(int callId) const;
+    int lastIncomingCall() const;
+    int holdConfirmations(int callId) const;
+    // Waits (processing events) until `done` holds or `ms` passed.
+    bool waitFor(const std::function<bool()>& done, int ms);
+    bool waitForRegistration(int status, int ms, int count = 1);
+    bool waitForState(int callId, int state, int ms);
+
+    void add(Event event);
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Event> m_events;
+};
+
+// The five C callbacks, writing into the recorder.
+int recordRegState(int unused, int sipStatus);
+int recordCallState(int callId, int state);
+int recordCallIncoming(int callId, const char* callerUri);
+int recordDtmfDigit(int callId, int digit);
+int recordCallHoldConfirm(int callId);
+
+} // namespace EngineHarness
+
+#define QUARN_INTEGRATION_MAIN(TestClass)                                                                            \
+    int main(int argc, char** argv)                                                                                  \
+    {                                                                                                                \
+        EngineHarness::enterPrivateNetwork(argc, argv);                                                              \
+        QCoreApplication app(argc, argv);                                                                            \
+        TestClass test;                                                                                              \
+        return QTest::qExec(&test, argc, argv);                                                                      \
+    }

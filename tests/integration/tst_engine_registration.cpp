@@ -1,0 +1,209 @@
+// The engine library's registration, its refreshes, its behaviour when the network goes and comes
+// back, and its shutdown, against a real Kamailio registrar.
+#include "EngineHarness.h"
+#include "engine/EngineLibrary.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+using namespace EngineHarness;
+
+namespace {
+
+const QString Alice = QStringLiteral("alice");
+const QString AlicePassword = QStringLiteral("wonderland7");
+
+} // namespace
+
+class EngineRegistrationTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    Recorder& recorder() { return Recorder::instance(); }
+
+    int registerAlice(quint16 port, const QString& password = AlicePassword, int expiry = 60, bool udp = true,
+                      const QString& proxy = QString(), const QString& domain = QStringLiteral("127.0.0.1"))
+    {
+        const QString uri = QStringLiteral("sip:%1@%2").arg(Alice, domain) +
+                            (proxy.isNull() ? QStringLiteral(":%1").arg(port) : QString());
+        return m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, password, proxy, 1, expiry, 0, 30,
+                                         udp ? 1 : 0);
+    }
+
+    std::unique_ptr<Environment> m_environment;
+    std::unique_ptr<Registrar> m_registrar;
+    std::unique_ptr<EngineLibrary> m_engine;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_environment = std::make_unique<Environment>();
+        m_registrar = std::make_unique<Registrar>(m_environment->work() + QStringLiteral("/kamailio"));
+        QVERIFY2(m_registrar->start({{Alice, AlicePassword}}), qPrintable(m_registrar->log()));
+        m_engine = std::make_unique<EngineLibrary>(enginePath());
+        QVERIFY2(m_engine->load(), qPrintable(m_engine->errorString()));
+        m_engine->setRegStateCallback(&recordRegState);
+        QVERIFY(m_engine->has("dll_version"));
+    }
+
+    void init()
+    {
+        recorder().clear();
+        m_engine->init(4, 0);
+    }
+
+    void cleanup()
+    {
+        m_engine->shutdown();
+    }
+
+    void cleanupTestCase()
+    {
+        m_engine->shutdown();
+        m_registrar.reset();
+        QCOMPARE(m_environment->filesUnderHome(), QStringList());
+        QCOMPARE(m_environment->engineFoldersLeft(), QStringList());
+    }
+
+    void reportsTheRegistrarsAnswer_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("challengePort");
+        QTest::addColumn<bool>("udp");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("status");
+
+        QTest::newRow("accepted over UDP") << AlicePassword << false << true << Alice << 200;
+        QTest::newRow("accepted over TCP") << AlicePassword << false << false << Alice << 200;
+        QTest::newRow("wrong password refused") << QStringLiteral("guess") << false << true << Alice << 403;
+        QTest::newRow("wrong password challenged again") << QStringLiteral("guess") << true << true << Alice << 401;
+        QTest::newRow("unknown user") << QStringLiteral("any") << false << true << QStringLiteral("mallory") << 404;
+    }
+
+    void reportsTheRegistrarsAnswer()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, challengePort);
+        QFETCH(bool, udp);
+        QFETCH(QString, user);
+        QFETCH(int, status);
+
+        const quint16 port = challengePort ? m_registrar->challengePort() : m_registrar->port();
+        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(port);
+        const int accountId =
+            m_engine->registerAccount(uri, uri, QStringLiteral("*"), user, password, QString(), 1, 60, 0, 30, udp);
+        QVERIFY(accountId > 0);
+        QVERIFY2(recorder().waitForRegistration(status, 10000),
+                 qPrintable(QStringLiteral("statuses seen: %1").arg(recorder().registrations().size())));
+        QTest::qWait(300);
+        const auto statuses = recorder().registrations();
+        QVERIFY(std::all_of(statuses.begin(), statuses.end(), [&](int s) { return s == status; }));
+    }
+
+    void reportsARefusedTcpConnection()
+    {
+        const quint16 closed = freePort(true);
+        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(closed);
+        m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 60, 0, 30, 0);
+        QVERIFY(recorder().waitForRegistration(503, 10000));
+    }
+
+    void registersThroughTheProxy()
+    {
+        // The registrar's name does not resolve: only the proxy can carry the REGISTER.
+        registerAlice(m_registrar->port(), AlicePassword, 60, true,
+                      QStringLiteral("sip:127.0.0.1:%1").arg(m_registrar->port()), QStringLiteral("quarn.invalid"));
+        QVERIFY(recorder().waitForRegistration(200, 10000));
+    }
+
+    void reportsEveryRefresh()
+    {
+        registerAlice(m_registrar->port(), AlicePassword, 2);
+        QVERIFY(recorder().waitForRegistration(200, 5000));
+        QVERIFY(recorder().waitForRegistration(200, 8000, 3));
+    }
+
+    void renewsTheRegistrationWhenTheNetworkReturns()
+    {
+        if (!privateNetwork())
+            QSKIP("needs a network namespace of its own (run as root with unshare)");
+        registerAlice(m_registrar->port());
+        QVERIFY(recorder().waitForRegistration(200, 5000));
+
+        recorder().clear();
+        QVERIFY(setDefaultRoute(false));
+        const bool lost = recorder().waitForRegistration(503, 5000);
+        QVERIFY(setDefaultRoute(true));
+        QVERIFY(lost);
+
+        recorder().clear();
+        QElapsedTimer sinceReturn;
+        sinceReturn.start();
+        QVERIFY(recorder().waitForRegistration(200, 5000));
+        QVERIFY2(sinceReturn.elapsed() <= 2000, qPrintable(QString::number(sinceReturn.elapsed())));
+    }
+
+    void shutsDownPromptly_data()
+    {
+        QTest::addColumn<bool>("registrarGone");
+        QTest::newRow("registrar reachable") << false;
+        QTest::newRow("registrar gone") << true;
+    }
+
+    void shutsDownPromptly()
+    {
+        QFETCH(bool, registrarGone);
+        Registrar spare(m_environment->work() + QStringLiteral("/spare-kamailio"));
+        QVERIFY(spare.start({{Alice, AlicePassword}}));
+        registerAlice(spare.port());
+        QVERIFY(recorder().waitForRegistration(200, 5000));
+        if (registrarGone)
+            spare.stop();
+
+        QElapsedTimer timer;
+        timer.start();
+        m_engine->shutdown();
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+
+        // Started again after a shutdown, the engine works as before.
+        m_engine->init(4, 0);
+        recorder().clear();
+        registerAlice(m_registrar->port());
+        QVERIFY(recorder().waitForRegistration(200, 5000));
+    }
+
+    void writesNothingToStandardOutput()
+    {
+        std::fflush(stdout);
+        const QString capture = m_environment->work() + QStringLiteral("/stdout.txt");
+        const int saved = ::dup(STDOUT_FILENO);
+        const int file = ::open(capture.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, STDOUT_FILENO);
+
+        registerAlice(m_registrar->port(), QStringLiteral("guess"));
+        const bool refused = recorder().waitForRegistration(403, 5000);
+        m_engine->shutdown();
+        m_engine->init(4, 0);
+
+        std::fflush(stdout);
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+        ::close(file);
+        QVERIFY(refused);
+        QFile output(capture);
+        QVERIFY(output.open(QIODevice::ReadOnly));
+        QCOMPARE(output.readAll(), QByteArray());
+    }
+};
+
+QUARN_INTEGRATION_MAIN(EngineRegistrationTest)
+
+#include "tst_engine_registration.moc"
