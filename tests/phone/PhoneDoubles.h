@@ -7,12 +7,15 @@
 #include "phone/PhoneSounds.h"
 #include "phone/PhoneTimers.h"
 #include "phone/PhoneView.h"
+#include "ScriptedPrompter.h"
 
 #include <QList>
+#include <QThread>
 #include <QStringList>
 #include <QUrl>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -38,6 +41,7 @@ public:
     QList<QUrl> opened;
     QString fileToChoose; // empty: the user cancels
     int fileDialogs = 0;
+    std::set<QThread*> labelThreads; // the threads that changed a label
 
     QString label(PhoneLabel which) const
     {
@@ -64,6 +68,7 @@ public:
     {
         labels[which] = text;
         labelHistory[which] << text;
+        labelThreads.insert(QThread::currentThread());
     }
     QString labelText(PhoneLabel which) const override { return label(which); }
     void setLabelVisible(PhoneLabel which, bool visible) override { labelVisible[which] = visible; }
@@ -167,4 +172,18 @@ class RecordingSleeper : public Sleeper
 public:
     QList<int> waits;
     void sleep(int milliseconds) override { waits << milliseconds; }
+};
+
+// A scripted prompter that can run something while its box is "open".
+class HookedPrompter : public ScriptedPrompter
+{
+public:
+    std::function<void()> whileOpen;
+
+    void information(const QString& text) override
+    {
+        ScriptedPrompter::information(text);
+        if (whileOpen)
+            whileOpen();
+    }
 };

@@ -2,7 +2,6 @@
 
 #include "FakeEngine.h"
 #include "PhoneDoubles.h"
-#include "ScriptedPrompter.h"
 #include "phone/CallModel.h"
 #include "phone/ModalGuard.h"
 
@@ -13,7 +12,7 @@ struct PhoneRig
 {
     FakeEngine engine;
     RecordingPhoneView view;
-    ScriptedPrompter prompter;
+    HookedPrompter prompter;
     ModalGuard modalGuard;
     RecordingTimers timers;
     RecordingSounds sounds;
