@@ -1,0 +1,109 @@
+#include "enginesetup/EngineSetup.h"
+#include "net/CurlHttpClient.h"
+#include "provisioning/ProvisioningExchange.h"
+
+#include "FakeEngine.h"
+#include "ProvisioningServerProcess.h"
+#include "ScriptedPrompter.h"
+#include "SetupDoubles.h"
+#include "TempDataFolder.h"
+
+#include <QTest>
+
+// Both sequences against the local TLS provisioning server.
+class TestEngineSetupServer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+        QJsonObject rejected = acceptingReply();
+        rejected.insert(QStringLiteral("status"), QStringLiteral("2"));
+        m_server.setAccounts(QJsonObject{
+            {QStringLiteral("pins"),
+             QJsonObject{{QStringLiteral("1234567890"), QJsonObject{{QStringLiteral("members"), acceptingReply()},
+                                                                   {QStringLiteral("pieces"), 2}}},
+                         {QStringLiteral("5550001111"), QJsonObject{{QStringLiteral("members"), acceptingReply()}}},
+                         {QStringLiteral("4440001111"), QJsonObject{{QStringLiteral("members"), rejected}}}}}});
+    }
+
+    void loginThenPhoneWindow()
+    {
+        CurlHttpClient http(m_server.caFile());
+        ScriptedPrompter prompter;
+        FakeEngine engine;
+        engine.load();
+        TempDataFolder data;
+        ProvisioningExchange exchange(http, prompter, m_server.httpsUrl());
+        EngineSetup setup(engine, prompter, exchange, data.folder());
+
+        RecordingLoginDialog dialog;
+        QCOMPARE(setup.runLoginSequence(dialog), EngineSetup::Outcome::Configured);
+        QCOMPARE(engine.callsNamed(QStringLiteral("dll_registerAccount")).size(), 1);
+
+        RecordingPhoneWindow window;
+        QCOMPARE(setup.runPhoneWindowSequence(window, dialog), EngineSetup::Outcome::Configured);
+        QCOMPARE(m_server.requestCount(), 1); // the window re-read the dialog's reply
+        QCOMPARE(engine.callsNamed(QStringLiteral("dll_registerAccount")).size(), 1);
+        QCOMPARE(window.header, QStringLiteral("Quarn Talk"));
+        QVERIFY(prompter.shown.isEmpty());
+    }
+
+    void automaticLogin_data()
+    {
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("accepted") << QStringLiteral("5550001111") << int(EngineSetup::Outcome::Configured);
+        QTest::newRow("inactive") << QStringLiteral("4440001111") << int(EngineSetup::Outcome::Rejected);
+    }
+
+    void automaticLogin()
+    {
+        QFETCH(QString, pin);
+        QFETCH(int, outcome);
+        CurlHttpClient http(m_server.caFile());
+        ScriptedPrompter prompter;
+        FakeEngine engine;
+        engine.load();
+        TempDataFolder data;
+        ProvisioningExchange exchange(http, prompter, m_server.httpsUrl());
+        EngineSetup setup(engine, prompter, exchange, data.folder());
+        RecordingLoginDialog dialog;
+        dialog.attempted = false;
+        RecordingPhoneWindow window;
+        window.owned.brandPin = pin;
+
+        const int before = m_server.requestCount();
+        QCOMPARE(int(setup.runPhoneWindowSequence(window, dialog)), outcome);
+        QVERIFY(m_server.waitForRequests(before + 1));
+        QCOMPARE(m_server.lastRequestInfo().value(QStringLiteral("pin")).toString(), pin);
+        const bool accepted = outcome == int(EngineSetup::Outcome::Configured);
+        QCOMPARE(engine.callsNamed(QStringLiteral("dll_registerAccount")).size(), accepted ? 1 : 0);
+        QCOMPARE(window.stateShown, accepted ? QStringList{} : QStringList{QStringLiteral("Inactive Brand Pin")});
+    }
+
+    void automaticLoginWithTheWrongCertificate()
+    {
+        CurlHttpClient http(m_server.otherCaFile());
+        ScriptedPrompter prompter;
+        FakeEngine engine;
+        engine.load();
+        TempDataFolder data;
+        ProvisioningExchange exchange(http, prompter, m_server.httpsUrl());
+        EngineSetup setup(engine, prompter, exchange, data.folder());
+        RecordingLoginDialog dialog;
+        dialog.attempted = false;
+        RecordingPhoneWindow window;
+        QCOMPARE(setup.runPhoneWindowSequence(window, dialog), EngineSetup::Outcome::NoReply);
+        QCOMPARE(prompter.shown, QStringList{QStringLiteral("Please check your Internet and Re-login")});
+        QVERIFY(window.balanceSkipped);
+    }
+
+private:
+    ProvisioningServerProcess m_server;
+};
+
+QTEST_GUILESS_MAIN(TestEngineSetupServer)
+#include "tst_enginesetup_server.moc"
