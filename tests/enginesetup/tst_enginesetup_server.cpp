@@ -10,6 +10,27 @@
 
 #include <QTest>
 
+namespace {
+
+// The sequences with a real HTTPS client that trusts `caFile`.
+struct ServerRig
+{
+    CurlHttpClient http;
+    ScriptedPrompter prompter;
+    FakeEngine engine;
+    TempDataFolder data;
+    ProvisioningExchange exchange;
+    EngineSetup setup{engine, prompter, exchange, data.folder()};
+
+    ServerRig(const ProvisioningServerProcess& server, const QString& caFile)
+        : http(caFile), exchange(http, prompter, server.httpsUrl())
+    {
+        engine.load();
+    }
+};
+
+} // namespace
+
 // Both sequences against the local TLS provisioning server.
 class TestEngineSetupServer : public QObject
 {
@@ -31,24 +52,18 @@ private Q_SLOTS:
 
     void loginThenPhoneWindow()
     {
-        CurlHttpClient http(m_server.caFile());
-        ScriptedPrompter prompter;
-        FakeEngine engine;
-        engine.load();
-        TempDataFolder data;
-        ProvisioningExchange exchange(http, prompter, m_server.httpsUrl());
-        EngineSetup setup(engine, prompter, exchange, data.folder());
+        ServerRig rig(m_server, m_server.caFile());
 
         RecordingLoginDialog dialog;
-        QCOMPARE(setup.runLoginSequence(dialog), EngineSetup::Outcome::Configured);
-        QCOMPARE(engine.callsNamed(QStringLiteral("dll_registerAccount")).size(), 1);
+        QCOMPARE(rig.setup.runLoginSequence(dialog), EngineSetup::Outcome::Configured);
+        QCOMPARE(rig.engine.callsNamed(QStringLiteral("dll_registerAccount")).size(), 1);
 
         RecordingPhoneWindow window;
-        QCOMPARE(setup.runPhoneWindowSequence(window, dialog), EngineSetup::Outcome::Configured);
+        QCOMPARE(rig.setup.runPhoneWindowSequence(window, dialog), EngineSetup::Outcome::Configured);
         QCOMPARE(m_server.requestCount(), 1); // the window re-read the dialog's reply
-        QCOMPARE(engine.callsNamed(QStringLiteral("dll_registerAccount")).size(), 1);
+        QCOMPARE(rig.engine.callsNamed(QStringLiteral("dll_registerAccount")).size(), 1);
         QCOMPARE(window.header, QStringLiteral("Quarn Talk"));
-        QVERIFY(prompter.shown.isEmpty());
+        QVERIFY(rig.prompter.shown.isEmpty());
     }
 
     void automaticLogin_data()
@@ -63,41 +78,29 @@ private Q_SLOTS:
     {
         QFETCH(QString, pin);
         QFETCH(int, outcome);
-        CurlHttpClient http(m_server.caFile());
-        ScriptedPrompter prompter;
-        FakeEngine engine;
-        engine.load();
-        TempDataFolder data;
-        ProvisioningExchange exchange(http, prompter, m_server.httpsUrl());
-        EngineSetup setup(engine, prompter, exchange, data.folder());
+        ServerRig rig(m_server, m_server.caFile());
         RecordingLoginDialog dialog;
         dialog.attempted = false;
         RecordingPhoneWindow window;
         window.owned.brandPin = pin;
 
         const int before = m_server.requestCount();
-        QCOMPARE(int(setup.runPhoneWindowSequence(window, dialog)), outcome);
+        QCOMPARE(int(rig.setup.runPhoneWindowSequence(window, dialog)), outcome);
         QVERIFY(m_server.waitForRequests(before + 1));
         QCOMPARE(m_server.lastRequestInfo().value(QStringLiteral("pin")).toString(), pin);
         const bool accepted = outcome == int(EngineSetup::Outcome::Configured);
-        QCOMPARE(engine.callsNamed(QStringLiteral("dll_registerAccount")).size(), accepted ? 1 : 0);
+        QCOMPARE(rig.engine.callsNamed(QStringLiteral("dll_registerAccount")).size(), accepted ? 1 : 0);
         QCOMPARE(window.stateShown, accepted ? QStringList{} : QStringList{QStringLiteral("Inactive Brand Pin")});
     }
 
     void automaticLoginWithTheWrongCertificate()
     {
-        CurlHttpClient http(m_server.otherCaFile());
-        ScriptedPrompter prompter;
-        FakeEngine engine;
-        engine.load();
-        TempDataFolder data;
-        ProvisioningExchange exchange(http, prompter, m_server.httpsUrl());
-        EngineSetup setup(engine, prompter, exchange, data.folder());
+        ServerRig rig(m_server, m_server.otherCaFile());
         RecordingLoginDialog dialog;
         dialog.attempted = false;
         RecordingPhoneWindow window;
-        QCOMPARE(setup.runPhoneWindowSequence(window, dialog), EngineSetup::Outcome::NoReply);
-        QCOMPARE(prompter.shown, QStringList{QStringLiteral("Please check your Internet and Re-login")});
+        QCOMPARE(rig.setup.runPhoneWindowSequence(window, dialog), EngineSetup::Outcome::NoReply);
+        QCOMPARE(rig.prompter.shown, QStringList{QStringLiteral("Please check your Internet and Re-login")});
         QVERIFY(window.balanceSkipped);
     }
 
