@@ -138,12 +138,12 @@ void ContactBook::editContact(const ContactEntries& entries, ContactId selected)
     const std::optional<QString> tip = contactToolTip(contact);
     if (m_view) {
         if (contact.name != m_contacts.at(index).name) {
-            // The renamed item moves to its new sorted place; it has no tip until one is given.
+            // A renamed contact's item moves to its new sorted place.
             m_view->removeItem(selected);
-            m_view->insertItem(selected, contact.name, std::nullopt);
-        }
-        if (tip)
+            m_view->insertItem(selected, contact.name, tip);
+        } else if (tip) {
             m_view->setToolTip(selected, *tip);
+        }
     }
     m_contacts.replace(index, contact);
 }
