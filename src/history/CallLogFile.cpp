@@ -6,9 +6,9 @@
 namespace {
 
 // The texts of one entry in file order; a missed call has no duration in the file.
-std::array<QString*, 4> fields(CallLogEntry& entry)
+template <typename Entry> auto fields(Entry& entry)
 {
-    return {&entry.name, &entry.number, &entry.time, &entry.duration};
+    return std::array{&entry.name, &entry.number, &entry.time, &entry.duration};
 }
 
 int fieldCount(CallCategory category)
@@ -20,7 +20,7 @@ int fieldCount(CallCategory category)
 CallLogEntry readEntry(RecordReader& reader, CallCategory category)
 {
     CallLogEntry entry;
-    const std::array<QString*, 4> texts = fields(entry);
+    const auto texts = fields(entry);
     for (int i = 0; i < fieldCount(category); ++i) {
         std::optional<QString> text = reader.readString();
         if (!text)
@@ -72,8 +72,7 @@ CallLogSave saveCallLog(const DataFolder& folder, const CallLog& log)
             writer.writeInt(log.count(category));
         for (CallCategory category : callCategories) {
             for (int i = 0; i < log.count(category); ++i) {
-                CallLogEntry entry = log.entry(category, i);
-                const std::array<QString*, 4> texts = fields(entry);
+                const auto texts = fields(log.entry(category, i));
                 for (int f = 0; f < fieldCount(category); ++f)
                     writer.writeString(*texts[static_cast<size_t>(f)]);
             }
