@@ -5,28 +5,13 @@
 #include "storage/AccountFile.h"
 #include "storage/DataFolder.h"
 
-#include <QFile>
-
-#include <cerrno>
-#include <sys/stat.h>
-
-namespace {
-
-// Makes the data folder without the diagnostic line: false only when its parent path is missing.
-bool makeFolderQuietly(const DataFolder& folder)
-{
-    const QByteArray native = QFile::encodeName(folder.path());
-    return ::mkdir(native.constData(), 0700) == 0 || errno != ENOENT;
-}
-
-} // namespace
-
 ExitSave saveContactsAndCallLog(const DataFolder& folder, const ContactList& contacts, const CallLog& log)
 {
-    if (!makeFolderQuietly(folder))
+    if (!folder.ensureQuietly())
         return ExitSave::FolderMissing;
-    // A contact file that cannot be written abandons the call log too; the account still follows.
-    if (saveContacts(folder, contacts) && saveCallLog(folder, log) == CallLogSave::FolderMissing)
+    // Each file stands on its own: a contact file that cannot be written must not cost the run's calls.
+    saveContacts(folder, contacts);
+    if (saveCallLog(folder, log) == CallLogSave::FolderMissing)
         return ExitSave::FolderMissing;
     return ExitSave::Done;
 }

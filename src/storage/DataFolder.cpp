@@ -13,10 +13,15 @@ QString DataFolder::filePath(const QString& fileName) const
     return m_path + QLatin1Char('/') + fileName;
 }
 
-bool DataFolder::ensure() const
+bool DataFolder::ensureQuietly() const
 {
     const QByteArray native = QFile::encodeName(m_path);
-    if (::mkdir(native.constData(), 0700) == 0 || errno != ENOENT)
+    return ::mkdir(native.constData(), 0700) == 0 || errno != ENOENT;
+}
+
+bool DataFolder::ensure() const
+{
+    if (ensureQuietly())
         return true;
     std::printf("CreateDirectory failed (%d)\n", errno);
     std::fflush(stdout);

@@ -17,6 +17,9 @@ public:
     // Any other failure is left to the read or write that follows.
     bool ensure() const;
 
+    // The same check without the diagnostic line.
+    bool ensureQuietly() const;
+
 private:
     QString m_path;
 };

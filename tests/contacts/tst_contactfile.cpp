@@ -1,6 +1,7 @@
 #include "TempDataFolder.h"
 #include "contacts/ContactFile.h"
 #include "contacts/ContactList.h"
+#include "RecordBytes.h"
 #include "storage/RecordWriter.h"
 
 #include <QBuffer>
@@ -9,16 +10,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray records(const std::function<void(RecordWriter&)>& write)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    RecordWriter writer(buffer);
-    write(writer);
-    return bytes;
-}
 
 // A contact whose thirteen fields are its name followed by "<name>-1" to "<name>-12".
 ContactRecord contact(const QString& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordBytes.h"
 #include "history/CallLog.h"
 #include "storage/RecordWriter.h"
 
@@ -8,16 +9,6 @@
 #include <functional>
 
 // Builds stored-file bytes record by record.
-inline QByteArray records(const std::function<void(RecordWriter&)>& write)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    RecordWriter writer(buffer);
-    write(writer);
-    return bytes;
-}
-
 // An entry whose texts are derived from its number: "<n> name", n, "<n> time", "<n> duration".
 inline CallLogEntry entryFor(const QString& number, bool withDuration = true)
 {

@@ -298,7 +298,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("blocked");
 
-        // A contact file that cannot be written abandons the call log as well.
+        // Each file stands on its own: a contact file that cannot be written still lets the call log
+        // be saved, and the other way round.
         QTest::newRow("contacts") << QString(contactFileName);
         QTest::newRow("call log") << QString(callLogFileName);
     }
@@ -314,7 +315,7 @@ private Q_SLOTS:
         const AccountRecord account{0, QStringLiteral("77"), QStringLiteral("bob"), QString()};
         QCOMPARE(saveFilesForExit(data.folder(), ContactList{}, logOf({"1"}, {}, {}), account, secrets),
                  ExitSave::Done);
-        QVERIFY(!QFileInfo(data.filePath(callLogFileName)).isFile());
+        QCOMPARE(QFileInfo(data.filePath(callLogFileName)).isFile(), blocked != callLogFileName);
         QCOMPARE(QFileInfo(data.filePath(contactFileName)).isFile(), blocked != contactFileName);
         QCOMPARE(readAccountFile(data.folder(), secrets), account);
     }

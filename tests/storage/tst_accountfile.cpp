@@ -1,4 +1,5 @@
 #include "MemorySecretStore.h"
+#include "RecordBytes.h"
 #include "TempDataFolder.h"
 #include "storage/AccountFile.h"
 #include "storage/PasswordProtection.h"
@@ -15,16 +16,6 @@ namespace {
 
 // Owner, group and other bits; Qt's "user" bits say what this process may do, not the mode.
 constexpr int modeBits = 0x7077;
-
-QByteArray records(const std::function<void(RecordWriter&)>& write)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    RecordWriter writer(buffer);
-    write(writer);
-    return bytes;
-}
 
 } // namespace
 
