@@ -148,6 +148,11 @@ QString enginePath()
 
 Environment::Environment()
 {
+    // For a look at the servers' and the engine's files after a failed run.
+    if (qEnvironmentVariableIsSet("QUARN_KEEP_TEST_FILES")) {
+        m_root.setAutoRemove(false);
+        qInfo("test files kept in %s", qPrintable(m_root.path()));
+    }
     QDir root(m_root.path());
     root.mkpath(QStringLiteral("home"));
     root.mkpath(QStringLiteral("run"));
@@ -426,7 +431,8 @@ void RtpSink::read()
         ++m_packets;
         const int type = static_cast<quint8>(datagram[1]) & 0x7f;
         m_types << type;
-        if (type != 101 || datagram.size() < 16)
+        // Telephone events: a dynamic payload type whose payload is exactly one 4-byte event.
+        if (type < 96 || datagram.size() != 16)
             continue;
         // RFC 4733: one event per RTP timestamp; its end is sent (three times) with the E bit.
         const quint32 timestamp = (quint32(quint8(datagram[4])) << 24) | (quint32(quint8(datagram[5])) << 16) |

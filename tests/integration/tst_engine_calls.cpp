@@ -28,7 +28,7 @@ QString stateText(const std::vector<int>& states)
 }
 
 // The payload types of the first audio offer in SIPp's message log.
-[[maybe_unused]] QString offeredPayloads(const QString& messages)
+QString offeredPayloads(const QString& messages)
 {
     const auto match = QRegularExpression(QStringLiteral("m=audio \\d+ RTP/AVP ([0-9 ]+)")).match(messages);
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
@@ -128,6 +128,210 @@ private Q_SLOTS:
         QCOMPARE(peer->waitForExit(5000), 0);
         QTest::qWait(200);
         QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
+    }
+    void incomingCallIsOfferedAnsweredAndEndedByTheCaller()
+    {
+        RtpSink sink;
+        SippPeer caller(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(caller.startClient(QStringLiteral("uac-hangup.xml"),
+                                   QStringLiteral("127.0.0.1:%1").arg(m_registrar->port()), Alice,
+                                   {QStringLiteral("rtpport=%1").arg(sink.port())}));
+        QVERIFY2(recorder().waitFor([&] { return recorder().lastIncomingCall() > 0; }, 10000),
+                 qPrintable(caller.errors()));
+        const int callId = recorder().lastIncomingCall();
+        QVERIFY2(recorder().incomingUri(callId).startsWith(QStringLiteral("sip:caller@127.0.0.1")),
+                 qPrintable(recorder().incomingUri(callId)));
+
+        m_engine->answerCall(callId, 200);
+        QVERIFY(recorder().waitForState(callId, 5, 5000));
+        QVERIFY(recorder().waitFor([&] { return sink.packets() > 10; }, 5000));
+        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QCOMPARE(caller.waitForExit(5000), 0);
+        QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,4,5,6"));
+    }
+
+    void callerWhoGivesUpLeavesAMissedCall()
+    {
+        SippPeer caller(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(caller.startClient(QStringLiteral("uac-cancel.xml"),
+                                   QStringLiteral("127.0.0.1:%1").arg(m_registrar->port()), Alice,
+                                   {QStringLiteral("rtpport=%1").arg(freePort())}));
+        QVERIFY(recorder().waitFor([&] { return recorder().lastIncomingCall() > 0; }, 10000));
+        const int callId = recorder().lastIncomingCall();
+        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QCOMPARE(caller.waitForExit(5000), 0);
+        QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,6"));
+    }
+
+    void busyPeerEndsTheCall()
+    {
+        SippPeer peer(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(peer.startServer(QStringLiteral("uas-busy.xml")));
+        const int callId = m_engine->makeCall(m_accountId, peerUri(peer));
+        QVERIFY(callId > 0);
+        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QCOMPARE(peer.waitForExit(5000), 0);
+        QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,6"));
+    }
+
+    void ringingCallCancelledByUs()
+    {
+        SippPeer peer(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(peer.startServer(QStringLiteral("uas-ring.xml")));
+        const int callId = m_engine->makeCall(m_accountId, peerUri(peer));
+        QVERIFY(recorder().waitForState(callId, 3, 10000));
+        m_engine->releaseCall(callId);
+        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QCOMPARE(peer.waitForExit(5000), 0);
+        QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,3,6"));
+    }
+
+    void holdAndRetrieveRenegotiateTheDirection()
+    {
+        RtpSink sink;
+        auto peer = answeringPeer(sink);
+        QVERIFY(peer);
+        const int callId = connectTo(*peer);
+        QVERIFY(callId > 0);
+
+        m_engine->holdCall(callId);
+        QVERIFY(recorder().waitFor([&] { return recorder().holdConfirmations(callId) == 1; }, 5000));
+        QVERIFY(peer->messages().contains(QLatin1String("a=sendonly")));
+
+        m_engine->retrieveCall(callId);
+        // The retrieving re-INVITE offers both directions again; the peer answers it.
+        QVERIFY(recorder().waitFor(
+            [&] {
+                const QString log = peer->messages();
+                return log.indexOf(QLatin1String("a=sendrecv"), log.indexOf(QLatin1String("a=sendonly"))) > 0;
+            },
+            5000));
+        sink.reset();
+        QVERIFY(recorder().waitFor([&] { return sink.packets() > 10; }, 5000));
+
+        m_engine->releaseCall(callId);
+        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QCOMPARE(peer->waitForExit(5000), 0);
+        QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
+    }
+
+    void dtmfDigitsReachThePeer()
+    {
+        RtpSink sink;
+        auto peer = answeringPeer(sink);
+        QVERIFY(peer);
+        const int callId = connectTo(*peer);
+        QVERIFY(callId > 0);
+        for (const char* digit : {"1", "5", "#"}) {
+            m_engine->dialDtmf(callId, QString::fromLatin1(digit), 1);
+            QTest::qWait(400);
+        }
+        QVERIFY2(recorder().waitFor([&] { return sink.digits() == QLatin1String("15#"); }, 5000),
+                 qPrintable(sink.digits()));
+        m_engine->releaseCall(callId);
+        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QCOMPARE(peer->waitForExit(5000), 0);
+    }
+
+    void blindTransferSendsReferAndEndsTheCall()
+    {
+        RtpSink sink;
+        auto peer = answeringPeer(sink);
+        QVERIFY(peer);
+        const int callId = connectTo(*peer);
+        QVERIFY(callId > 0);
+        m_engine->xferCall(callId, QStringLiteral("sip:carol@127.0.0.1:%1").arg(m_registrar->port()));
+        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QCOMPARE(peer->waitForExit(5000), 0);
+        const QString log = peer->messages();
+        QVERIFY(log.contains(QLatin1String("REFER sip:")));
+        QVERIFY2(QRegularExpression(QStringLiteral("Refer-To: *<?sip:carol@127\\.0\\.0\\.1:%1").arg(m_registrar->port()))
+                     .match(log)
+                     .hasMatch(),
+                 qPrintable(log));
+        QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
+    }
+
+    void conferenceSendsMediaToBothPeers()
+    {
+        RtpSink firstSink, secondSink;
+        auto first = answeringPeer(firstSink);
+        auto second = answeringPeer(secondSink);
+        QVERIFY(first && second);
+        const int firstCall = connectTo(*first);
+        QVERIFY(firstCall > 0);
+        // As the phone does: the call already up is held while the second one connects.
+        m_engine->holdCall(firstCall);
+        QVERIFY(recorder().waitFor([&] { return recorder().holdConfirmations(firstCall) == 1; }, 5000));
+        const int secondCall = connectTo(*second);
+        QVERIFY(secondCall > 0);
+
+        m_engine->retrieveCall(firstCall);
+        m_engine->callConference(secondCall);
+        QTest::qWait(1500);
+        firstSink.reset();
+        secondSink.reset();
+        QVERIFY(recorder().waitFor([&] { return firstSink.packets() > 20 && secondSink.packets() > 20; }, 5000));
+
+        m_engine->releaseCall(firstCall);
+        m_engine->releaseCall(secondCall);
+        QVERIFY(recorder().waitForState(firstCall, 6, 5000));
+        QVERIFY(recorder().waitForState(secondCall, 6, 5000));
+        QCOMPARE(first->waitForExit(5000), 0);
+        QCOMPARE(second->waitForExit(5000), 0);
+        QCOMPARE(stateText(recorder().statesOf(firstCall)), stateText(OutgoingConnected));
+        QCOMPARE(stateText(recorder().statesOf(secondCall)), stateText(OutgoingConnected));
+    }
+
+    void offerFollowsTheCodecPriorities_data()
+    {
+        QTest::addColumn<QStringList>("codecs");
+        QTest::addColumn<QList<int>>("priorities");
+        QTest::addColumn<QString>("offered");
+
+        QTest::newRow("PCMA first") << QStringList{QStringLiteral("PCMA/8000/1"), QStringLiteral("PCMU/8000/1"),
+                                                   QStringLiteral("G729/8000/1"), QStringLiteral("G723/8000/1")}
+                                    << QList<int>{255, 254, 0, 0} << QStringLiteral("8 0 18");
+        QTest::newRow("G.729 between") << QStringList{QStringLiteral("PCMU/8000/1"), QStringLiteral("G729/8000/1"),
+                                                      QStringLiteral("PCMA/8000/1")}
+                                       << QList<int>{255, 254, 0} << QStringLiteral("0 18 8");
+    }
+
+    void offerFollowsTheCodecPriorities()
+    {
+        QFETCH(QStringList, codecs);
+        QFETCH(QList<int>, priorities);
+        QFETCH(QString, offered);
+        for (int i = 0; i < codecs.size(); ++i)
+            m_engine->setCodecPriority(codecs[i], priorities[i]);
+
+        RtpSink sink;
+        auto peer = answeringPeer(sink);
+        QVERIFY(peer);
+        const int callId = connectTo(*peer);
+        QVERIFY(callId > 0);
+        m_engine->releaseCall(callId);
+        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QCOMPARE(peer->waitForExit(5000), 0);
+        // Then only the telephone events, whose number is the engine's choice.
+        const QString payloads = offeredPayloads(peer->messages());
+        QVERIFY2(payloads.startsWith(offered + QLatin1Char(' ')) && payloads.count(QLatin1Char(' ')) == 3,
+                 qPrintable(payloads));
+    }
+
+    void g729IsNegotiated()
+    {
+        m_engine->setCodecPriority(QStringLiteral("G729/8000/1"), 255);
+        RtpSink sink;
+        auto peer = answeringPeer(sink, 18, QStringLiteral("G729"));
+        QVERIFY(peer);
+        const int callId = connectTo(*peer);
+        QVERIFY(callId > 0);
+        QVERIFY(recorder().waitFor([&] { return sink.packetsOfType(18) > 10; }, 5000));
+        QCOMPARE(sink.packetsOfType(0) + sink.packetsOfType(8), 0);
+        m_engine->releaseCall(callId);
+        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QCOMPARE(peer->waitForExit(5000), 0);
     }
 };
 
