@@ -1,3 +1,5 @@
+#include "engine/EngineCallbacks.h"
+#include "engine/EngineLibrary.h"
 #include "enginesetup/EngineSetup.h"
 #include "net/CurlHttpClient.h"
 #include "provisioning/ProvisioningExchange.h"
@@ -8,7 +10,11 @@
 #include "SetupDoubles.h"
 #include "TempDataFolder.h"
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
 
 namespace {
 
@@ -102,6 +108,44 @@ private Q_SLOTS:
         QCOMPARE(rig.setup.runPhoneWindowSequence(window, dialog), EngineSetup::Outcome::NoReply);
         QCOMPARE(rig.prompter.shown, QStringList{QStringLiteral("Please check your Internet and Re-login")});
         QVERIFY(window.balanceSkipped);
+    }
+
+    void automaticLoginThroughTheEngineLibrary()
+    {
+        // A real shared object with the engine's interface; it exports only part of it and logs
+        // every call it receives. It answers the registration from inside the call.
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("engine.log"));
+        qputenv("QUARN_TEST_ENGINE_LOG", QFile::encodeName(log));
+        EngineLibrary engine(QCoreApplication::applicationDirPath() + QStringLiteral("/TestEngine-complete.so"));
+        QVERIFY(engine.load());
+        struct Sink : RegistrationStateSink
+        {
+            std::atomic<int> status{0};
+            void onRegistrationState(int sipStatus) override { status = sipStatus; }
+        } sink;
+        EngineCallbacks::RegistrationAttachment attachment(sink);
+
+        CurlHttpClient http(m_server.caFile());
+        ScriptedPrompter prompter;
+        TempDataFolder data;
+        ProvisioningExchange exchange(http, prompter, m_server.httpsUrl());
+        EngineSetup setup(engine, prompter, exchange, data.folder());
+        RecordingLoginDialog dialog;
+        dialog.attempted = false;
+        RecordingPhoneWindow window;
+        QCOMPARE(setup.runPhoneWindowSequence(window, dialog), EngineSetup::Outcome::Configured);
+
+        QCOMPARE(window.accountId, std::optional<int>(42));
+        QCOMPARE(sink.status.load(), 200);
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        // Exports the library lacks (encryption, codecs, call callbacks) are never called.
+        QCOMPARE(file.readAll(), QByteArray("onRegStateCallback\n"
+                                            "dll_init 6 5070\n"
+                                            "dll_registerAccount sip:bob@sip.example.net sip:bob@sip.example.net * bob "
+                                            "pw2 sip:10.1.2.3 1 600 10000 30 1\n"));
+        QVERIFY(prompter.shown.isEmpty());
     }
 
 private:
