@@ -7,10 +7,9 @@
 
 #include <QTest>
 
-// A registered phone window with one of each double, ready for calls.
-struct PhoneRig
+// One of each window-side double, for a call model on any engine.
+struct PhoneSides
 {
-    FakeEngine engine;
     RecordingPhoneView view;
     HookedPrompter prompter;
     ModalGuard modalGuard;
@@ -21,20 +20,37 @@ struct PhoneRig
     RecordingRecentCalls recentCalls;
     CountingBalance balance;
     RecordingSleeper sleeper;
-    CallModel model{PhoneServices{engine, view, prompter, modalGuard, timers, sounds, connection, microphone,
-                                  recentCalls, balance, sleeper}};
+
+    PhoneServices servicesFor(EngineApi& engine)
+    {
+        return {engine, view, prompter, modalGuard, timers, sounds, connection, microphone, recentCalls, balance,
+                sleeper};
+    }
+
+    // What the window's opening and the registration leave behind.
+    static void registered(CallModel& model, int accountId, const QString& registrar)
+    {
+        model.lines().resetLines();
+        PhoneSession& session = model.session();
+        session.registeredUser = QStringLiteral("alice");
+        session.accountId = accountId;
+        session.registrarAddress = registrar;
+        session.accountPageAddress = QStringLiteral("https://accounts.example.test/me");
+        session.internetUp = true;
+        model.state().phoneReady = true;
+    }
+};
+
+// A registered phone window on the fake engine, ready for calls.
+struct PhoneRig : PhoneSides
+{
+    FakeEngine engine;
+    CallModel model{servicesFor(engine)};
 
     PhoneRig()
     {
         engine.load();
-        model.lines().resetLines();
-        PhoneSession& session = model.session();
-        session.registeredUser = QStringLiteral("alice");
-        session.accountId = 7;
-        session.registrarAddress = QStringLiteral("10.0.0.1");
-        session.accountPageAddress = QStringLiteral("https://accounts.example.test/me");
-        session.internetUp = true;
-        model.state().phoneReady = true;
+        registered(model, 7, QStringLiteral("10.0.0.1"));
     }
 
     CallState& state() { return model.state(); }
@@ -60,14 +76,6 @@ struct PhoneRig
         for (int s : {1, 3, 4, 5})
             fire(id, s);
         return id;
-    }
-
-    // Offers a call on the active line and answers it.
-    void connectIncoming(int callId, const QString& number)
-    {
-        offer(callId, QStringLiteral("sip:") + number + QStringLiteral("@10.0.0.1"));
-        model.calls().call();
-        fire(callId, 5);
     }
 
     QStringList engineCalls(const QString& name) const

@@ -1,0 +1,177 @@
+// The call model on the real engine library, against a Kamailio registrar and SIPp peers: the call
+// and end buttons, an offered call answered with the call button, and hold by switching lines.
+#include "EngineHarness.h"
+#include "PhoneRig.h"
+#include "engine/EngineCallbacks.h"
+#include "engine/EngineEventQueue.h"
+#include "engine/EngineLibrary.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <memory>
+
+using namespace EngineHarness;
+
+namespace {
+const QString Alice = QStringLiteral("alice");
+const QString AlicePassword = QStringLiteral("wonderland7");
+constexpr int kCallTimeoutMs = 10000;
+} // namespace
+
+class PhoneCallsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SippPeer> answeringPeer(const RtpSink& sink)
+    {
+        auto peer = std::make_unique<SippPeer>(m_environment->work() + QStringLiteral("/sipp"));
+        if (!peer->startServer(QStringLiteral("uas-answer.xml"),
+                               {QStringLiteral("rtpport=%1").arg(sink.port()), QStringLiteral("codec=0"),
+                                QStringLiteral("codecname=PCMU")}))
+            return nullptr;
+        return peer;
+    }
+
+    // The phone dials "peer" at the SIPp peer, as if the peer were the service's registrar.
+    void dialPeer(const SippPeer& peer)
+    {
+        m_model->session().registrarAddress = QStringLiteral("127.0.0.1:%1").arg(peer.port());
+        m_sides->view.setLabelText(PhoneLabel::Number, QStringLiteral("peer"));
+        m_model->calls().call();
+    }
+
+    LineRecord& line(int n) { return m_model->state().lineTable.at(n); }
+
+    std::unique_ptr<Environment> m_environment;
+    std::unique_ptr<Registrar> m_registrar;
+    std::unique_ptr<EngineLibrary> m_engine;
+    std::unique_ptr<EngineEventQueue> m_queue;
+    std::unique_ptr<EngineCallbacks::QueueAttachment> m_attachment;
+    std::unique_ptr<PhoneSides> m_sides;
+    std::unique_ptr<CallModel> m_model;
+    int m_accountId = -1;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_environment = std::make_unique<Environment>();
+        QVERIFY(m_environment->startSound());
+        m_registrar = std::make_unique<Registrar>(m_environment->work() + QStringLiteral("/kamailio"));
+        QVERIFY2(m_registrar->start({{Alice, AlicePassword}}), qPrintable(m_registrar->log()));
+        m_engine = std::make_unique<EngineLibrary>(enginePath());
+        QVERIFY2(m_engine->load(), qPrintable(m_engine->errorString()));
+        m_engine->setRegStateCallback(&recordRegState);
+        m_engine->init(4, 0);
+        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_registrar->port());
+        m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300,
+                                                0, 30, 1);
+        QVERIFY(Recorder::instance().waitForRegistration(200, kCallTimeoutMs));
+        m_engine->setCodecPriority(QStringLiteral("PCMU/8000/1"), 255);
+
+        // As the phone window wires itself once registered.
+        m_queue = std::make_unique<EngineEventQueue>();
+        m_attachment = std::make_unique<EngineCallbacks::QueueAttachment>(*m_queue);
+        EngineCallbacks::installCallCallbacks(*m_engine);
+    }
+
+    void init()
+    {
+        m_model.reset();
+        m_sides = std::make_unique<PhoneSides>();
+        m_model = std::make_unique<CallModel>(m_sides->servicesFor(*m_engine));
+        PhoneSides::registered(*m_model, m_accountId, QString());
+        m_model->attachTo(*m_queue);
+    }
+
+    void cleanup()
+    {
+        m_model.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        m_attachment.reset();
+        if (m_engine)
+            m_engine->shutdown();
+        m_registrar.reset();
+        if (m_environment)
+            m_environment->stopSound();
+    }
+
+    void outgoingCallIsPlacedEndedAndLogged()
+    {
+        RtpSink sink;
+        auto peer = answeringPeer(sink);
+        QVERIFY(peer);
+        dialPeer(*peer);
+        QVERIFY(line(0).callId > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(line(0).connected, kCallTimeoutMs);
+        QCOMPARE(m_sides->view.label(PhoneLabel::Status), QStringLiteral("Connected..."));
+        QVERIFY(m_sides->timers.isRunning(PhoneTimers::durationId(0)));
+
+        m_model->calls().end();
+        QTRY_COMPARE_WITH_TIMEOUT(m_sides->recentCalls.logged.size(), 1, kCallTimeoutMs);
+        QCOMPARE(peer->waitForExit(5000), 0);
+        const LineRecord& logged = m_sides->recentCalls.logged.first();
+        QCOMPARE(logged.direction, 'C');
+        QCOMPARE(logged.dialedNumber, QStringLiteral("peer"));
+        QCOMPARE(line(0).callId, -1);
+        QCOMPARE(m_sides->view.label(PhoneLabel::Status), QStringLiteral("Ready : alice"));
+        QCOMPARE(m_sides->balance.queries, 1);
+    }
+
+    void offeredCallIsAnsweredWithTheCallButton()
+    {
+        RtpSink sink;
+        SippPeer caller(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(caller.startClient(QStringLiteral("uac-hangup.xml"),
+                                   QStringLiteral("127.0.0.1:%1").arg(m_registrar->port()), Alice,
+                                   {QStringLiteral("rtpport=%1").arg(sink.port()), QStringLiteral("hold_ms=1500")}));
+        QTRY_VERIFY_WITH_TIMEOUT(line(0).incoming, kCallTimeoutMs);
+        QCOMPARE(line(0).callerNumber, QStringLiteral("caller"));
+        QCOMPARE(m_sides->view.label(PhoneLabel::Number), QStringLiteral("caller"));
+        QVERIFY(m_sides->sounds.played.contains(QStringLiteral("loop:ring.wav")));
+
+        m_model->calls().call();
+        QTRY_VERIFY_WITH_TIMEOUT(line(0).connected, kCallTimeoutMs);
+        // The caller hangs up after a moment.
+        QTRY_COMPARE_WITH_TIMEOUT(m_sides->recentCalls.logged.size(), 1, kCallTimeoutMs);
+        QCOMPARE(caller.waitForExit(5000), 0);
+        QCOMPARE(m_sides->recentCalls.logged.first().direction, 'I');
+        QCOMPARE(m_sides->recentCalls.logged.first().callerNumber, QStringLiteral("caller"));
+        QCOMPARE(line(0).callId, -1);
+    }
+
+    void switchingLinesHoldsAndRetrievesTheCall()
+    {
+        RtpSink sink;
+        auto peer = answeringPeer(sink);
+        QVERIFY(peer);
+        dialPeer(*peer);
+        QTRY_VERIFY_WITH_TIMEOUT(line(0).connected, kCallTimeoutMs);
+
+        m_model->lines().selectLine(1);
+        QVERIFY(line(0).onHold);
+        // The hold's re-INVITE is answered and acknowledged before the call is taken back.
+        QTRY_VERIFY_WITH_TIMEOUT(peer->messages().indexOf(QLatin1String("ACK sip:"),
+                                                          peer->messages().indexOf(QLatin1String("a=sendonly")))
+                                     > 0,
+                                 kCallTimeoutMs);
+
+        m_model->lines().selectLine(0);
+        QVERIFY(!line(0).onHold);
+        QTRY_VERIFY_WITH_TIMEOUT(peer->messages().indexOf(QLatin1String("a=sendrecv"),
+                                                          peer->messages().indexOf(QLatin1String("a=sendonly")))
+                                     > 0,
+                                 kCallTimeoutMs);
+
+        m_model->calls().end();
+        QTRY_COMPARE_WITH_TIMEOUT(m_sides->recentCalls.logged.size(), 1, kCallTimeoutMs);
+        QCOMPARE(peer->waitForExit(5000), 0);
+    }
+};
+
+QUARN_INTEGRATION_MAIN(PhoneCallsTest)
+#include "tst_phonecalls.moc"
