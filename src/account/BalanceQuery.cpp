@@ -125,13 +125,9 @@ void BalanceQuery::querySecure(const QString& balanceTemplate, const QString& us
         return;
     }
 
-    HttpRequest request;
-    request.url = "https://" + host.toLatin1() + ':' + QByteArray::number(m_settings.httpsPort) + objectName.toLocal8Bit();
-    request.http10 = true;
-    request.userAgent = secureAgent;
-    request.connectTimeoutMs = m_settings.connectTimeoutMs;
-    request.totalTimeoutMs = m_settings.totalTimeoutMs;
-    const HttpResponse response = m_http.perform(request);
+    const QByteArray url =
+        "https://" + host.toLatin1() + ':' + QByteArray::number(m_settings.httpsPort) + objectName.toLocal8Bit();
+    const HttpResponse response = fetch(url, secureAgent, true, 64 * 1024);
     switch (response.failure) {
     case HttpResponse::Failure::Setup:
         m_prompter.information(QStringLiteral("Failed in InternetOpen()"));
@@ -153,14 +149,9 @@ void BalanceQuery::querySecure(const QString& balanceTemplate, const QString& us
 
 void BalanceQuery::queryByAddress(const QString& address)
 {
-    HttpRequest request;
-    request.url = address.toLocal8Bit();
-    request.http10 = false;
-    request.userAgent = agentTexts().at(int(m_random(quint32(agentTexts().size())))).toLatin1();
-    request.maxBodyBytes = 10000; // one read of the reply
-    request.connectTimeoutMs = m_settings.connectTimeoutMs;
-    request.totalTimeoutMs = m_settings.totalTimeoutMs;
-    const HttpResponse response = m_http.perform(request);
+    const QByteArray agent = agentTexts().at(int(m_random(quint32(agentTexts().size())))).toLatin1();
+    // One read of at most 10000 bytes: a longer reply is cut there.
+    const HttpResponse response = fetch(address.toLocal8Bit(), agent, false, 10000);
     switch (response.failure) {
     case HttpResponse::Failure::Address:
         m_prompter.information(QStringLiteral("Error in OpenURL"));
@@ -174,6 +165,18 @@ void BalanceQuery::queryByAddress(const QString& address)
         break;
     }
     show(response.body);
+}
+
+HttpResponse BalanceQuery::fetch(const QByteArray& url, const QByteArray& agent, bool http10, qint64 maxBytes)
+{
+    HttpRequest request;
+    request.url = url;
+    request.http10 = http10;
+    request.userAgent = agent;
+    request.maxBodyBytes = maxBytes;
+    request.connectTimeoutMs = m_settings.connectTimeoutMs;
+    request.totalTimeoutMs = m_settings.totalTimeoutMs;
+    return m_http.perform(request);
 }
 
 void BalanceQuery::show(const QByteArray& reply)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "net/HttpClient.h"
 #include "net/SecureRandom.h"
 
 #include <QString>
 #include <QStringList>
 
-class HttpClient;
 class Prompter;
 
 // The phone window's balance line.
@@ -47,6 +47,7 @@ public:
 private:
     void querySecure(const QString& balanceTemplate, const QString& userName, const QString& password);
     void queryByAddress(const QString& address);
+    HttpResponse fetch(const QByteArray& url, const QByteArray& agent, bool http10, qint64 maxBytes);
     void show(const QByteArray& reply);
 
     HttpClient& m_http;
