@@ -17,6 +17,10 @@ RuntimeSettings RuntimeSettings::fromEnvironment(const QProcessEnvironment& envi
     settings.provisioningUrl = value("QUARN_PROVISIONING_URL", QStringLiteral(QUARN_BUILD_PROVISIONING_URL));
     settings.connectivityUrl = value("QUARN_CONNECTIVITY_URL", QStringLiteral(QUARN_BUILD_CONNECTIVITY_URL));
     settings.caFile = value("QUARN_CA_FILE", QString());
+    bool portOk = false;
+    const int port = environment.value(QStringLiteral("QUARN_BALANCE_HTTPS_PORT")).toInt(&portOk);
+    if (portOk && port > 0 && port < 65536)
+        settings.balanceHttpsPort = port;
     settings.runtimeFolder = runtimeFolder;
     return settings;
 }

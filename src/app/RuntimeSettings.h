@@ -10,6 +10,7 @@
 //   QUARN_PROVISIONING_URL   the provisioning server
 //   QUARN_CONNECTIVITY_URL   the site of the forced connectivity check
 //   QUARN_CA_FILE            a CA bundle that replaces the system's (tests and the demo)
+//   QUARN_BALANCE_HTTPS_PORT the port of https balance addresses (default 443)
 struct RuntimeSettings
 {
     QString dataFolder;
@@ -18,6 +19,7 @@ struct RuntimeSettings
     QString provisioningUrl;
     QString connectivityUrl;
     QString caFile;
+    int balanceHttpsPort = 443;
     QString runtimeFolder;
 
     // `applicationDir` is the executable's folder; `genericDataFolder` the user's XDG data folder;
