@@ -1,7 +1,5 @@
 #include "phone/CallModel.h"
 
-#include "engine/EngineEventQueue.h"
-
 CallModel::CallModel(const PhoneServices& services)
     : m_context(services),
       m_buttons(m_context),

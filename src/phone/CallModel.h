@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineEvent.h"
+#include "engine/EngineEventQueue.h"
 #include "phone/CallOperations.h"
 #include "phone/CallTimers.h"
 #include "phone/EngineEventHandler.h"
@@ -10,7 +11,7 @@
 #include "phone/NumberEntry.h"
 #include "phone/PhoneContext.h"
 
-class EngineEventQueue;
+#include <QPointer>
 
 // The phone window's line and call model, free of widgets: it owns the call state and the parts
 // that change it, and takes the engine's call events from the event queue it is attached to.
@@ -47,5 +48,5 @@ private:
     EngineEventHandler m_events;
     NumberEntry m_numberEntry;
     CallTimers m_timers;
-    EngineEventQueue* m_queue = nullptr;
+    QPointer<EngineEventQueue> m_queue; // either may go first
 };
