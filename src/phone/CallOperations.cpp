@@ -132,3 +132,13 @@ void CallOperations::redial()
     m_context.services.view.setButtonChecked(PhoneButton::Conference, false);
     m_context.focusSink();
 }
+
+void CallOperations::enterPressed()
+{
+    const CallState& state = m_context.state;
+    const LineRecord& line = state.active();
+    if (!line.dialing && !line.connected && !line.ringing && !line.transferSent)
+        call();
+    else if (!state.localHangup)
+        end();
+}

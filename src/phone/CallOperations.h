@@ -16,6 +16,9 @@ public:
     void call();
     void end();
     void redial();
+    // The Enter key: the call button while nothing is under way on the line, else the end button
+    // (once: not again after the end button was used).
+    void enterPressed();
 
     // Characters that would change what the dialled address means.
     static bool isValidNumber(const QString& number);

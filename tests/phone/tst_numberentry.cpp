@@ -36,6 +36,7 @@ private Q_SLOTS:
     void endOnOfferedCallStopsRingAndFlash();
     void redialNeedsFreeLineAndNumber();
     void invalidTransferTargetIsNotSent();
+    void enterKey();
 };
 
 void NumberEntryTest::limitOfTwentyFiveDigits_data()
@@ -337,6 +338,20 @@ void NumberEntryTest::invalidTransferTargetIsNotSent()
     QVERIFY(rig.engineCalls(QStringLiteral("dll_xferCall")).isEmpty());
     QCOMPARE(rig.prompter.shown, QStringList{QStringLiteral("Please enter a valid Phone Number")});
     QVERIFY(!rig.line(0).transferSent);
+}
+
+void NumberEntryTest::enterKey()
+{
+    PhoneRig rig;
+    rig.model.calls().enterPressed();
+    QCOMPARE(rig.prompter.shown, QStringList{QStringLiteral("Please Enter Phone Number")});
+
+    const int id = rig.connectOutgoing(QStringLiteral("123"));
+    rig.model.calls().enterPressed();
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_releaseCall")), QStringList{QString::number(id)});
+    rig.model.calls().enterPressed(); // the end button was used: not a second time
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_releaseCall")).size(), 1);
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(NumberEntryTest)
