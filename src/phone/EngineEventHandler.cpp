@@ -12,7 +12,7 @@
 #include "phone/PhoneTimers.h"
 #include "phone/PhoneView.h"
 
-#include <exception>
+#include <algorithm>
 
 namespace {
 // How long "Disconnected..." stays before the ready text.
@@ -225,9 +225,31 @@ void EngineEventHandler::callEnded(int callId)
         m_context.push();
         return;
     }
-    if (line.callId == callId && !cleanUpActiveLine())
-        return;
+    if (line.callId == callId) {
+        if (!cleanUpActiveLine())
+            return;
+    } else if (const int owner = m_context.state.lineOwning(callId); owner >= 0) {
+        endBackgroundCall(owner);
+    }
     commonTail();
+}
+
+// A call ended on a line the user is not looking at (the far end hung up a held call, say). The line
+// is freed and the call logged; otherwise it would show a dead call that nothing can end.
+void EngineEventHandler::endBackgroundCall(int lineIndex)
+{
+    LineRecord& line = m_context.state.lineTable[lineIndex];
+    line.statusText = QStringLiteral("Ready To Call...");
+    line.captionText.clear();
+    line.transferSent = false;
+    m_context.stopDurationTimer(lineIndex);
+    m_context.services.recentCalls.updaterecentcall(line);
+    resetEndedLine(lineIndex);
+    if (line.inConference) {
+        line.inConference = false;
+        dropFromConferenceText(lineIndex);
+    }
+    m_buttons.showLineButton(lineIndex);
 }
 
 bool EngineEventHandler::cleanUpActiveLine()
@@ -265,6 +287,7 @@ bool EngineEventHandler::cleanUpActiveLine()
     m_context.stopRingTimer();
     services.recentCalls.updaterecentcall(line);
     resetEndedLine(lineIndex);
+    services.view.setLabelText(PhoneLabel::CallTimer, QString());
 
     m_buttons.showLineButton(lineIndex);
     services.view.showKeypad();
@@ -299,6 +322,7 @@ void EngineEventHandler::finishReduced()
     m_context.stopDurationTimer(lineIndex);
     services.recentCalls.updaterecentcall(line);
     resetEndedLine(lineIndex);
+    services.view.setLabelText(PhoneLabel::CallTimer, QString());
 }
 
 // `dialedNumber` stays for redial; a transfer leg stays with the line.
@@ -310,7 +334,6 @@ void EngineEventHandler::resetEndedLine(int lineIndex)
     line.onHold = false;
     line.direction = 0;
     line.callId = -1;
-    m_context.services.view.setLabelText(PhoneLabel::CallTimer, QString());
     line.durationText.clear();
     line.elapsedSeconds = 0;
 }
@@ -320,11 +343,7 @@ void EngineEventHandler::leaveConference(int lineIndex)
 {
     CallState& state = m_context.state;
     state.lineTable[lineIndex].inConference = false;
-    QString& text = state.conferenceText;
-    text.remove(QString::number(lineIndex + 1));
-    text.replace(QStringLiteral("::"), QStringLiteral(":"));
-    text.replace(QStringLiteral(":)"), QStringLiteral(")"));
-    text.replace(QStringLiteral("(:"), QStringLiteral("("));
+    dropFromConferenceText(lineIndex);
     for (int n = 0; n < kLineCount; ++n) {
         if (state.lineTable[n].inConference) {
             m_selection.selectLine(n);
@@ -333,6 +352,15 @@ void EngineEventHandler::leaveConference(int lineIndex)
         }
     }
     m_selection.selectLine(0);
+}
+
+void EngineEventHandler::dropFromConferenceText(int lineIndex)
+{
+    QString& text = m_context.state.conferenceText;
+    text.remove(QString::number(lineIndex + 1));
+    text.replace(QStringLiteral("::"), QStringLiteral(":"));
+    text.replace(QStringLiteral(":)"), QStringLiteral(")"));
+    text.replace(QStringLiteral("(:"), QStringLiteral("("));
 }
 
 void EngineEventHandler::commonTail()
@@ -346,6 +374,10 @@ void EngineEventHandler::commonTail()
         view.setButtonChecked(PhoneButton::Conference, false);
         m_features.dissolveConference();
     }
+    const bool offered = std::any_of(state.lineTable.begin(), state.lineTable.end(),
+                                     [](const LineRecord& line) { return line.incoming; });
+    if (state.ringTimer != 0 && !offered)
+        m_context.stopRingTimer();
     m_context.push();
 }
 

@@ -41,8 +41,10 @@ private:
     // False when the reduced path was taken and nothing more may run.
     bool cleanUpActiveLine();
     void finishReduced();
+    void endBackgroundCall(int line);
     void resetEndedLine(int line);
     void leaveConference(int line);
+    void dropFromConferenceText(int line);
     void commonTail();
 
     PhoneContext& m_context;

@@ -35,6 +35,9 @@ private Q_SLOTS:
     void lostConnectivityDuringCall();
     void lineFiveStaysControllable();
     void lineSixCallFoundWhileLineOneSelected();
+    void heldCallEndedByFarEndFreesItsLine();
+    void offerGivenUpOnOtherLineStopsFlashing();
+    void backgroundMemberEndEndsTwoPartyConference();
     void loggingErrorShowsBox();
     void unknownStatesAndCallsChangeNothing();
 };
@@ -556,6 +559,65 @@ void CallFlowTest::lineSixCallFoundWhileLineOneSelected()
     rig.model.timers().onTimer(PhoneTimers::durationId(5));
     QCOMPARE(rig.line(5).durationText, QStringLiteral("00:00:00"));
     QCOMPARE(rig.view.lineImages[4], LineButtonImage::Incoming);
+}
+
+void CallFlowTest::heldCallEndedByFarEndFreesItsLine()
+{
+    PhoneRig rig;
+    const int id = rig.connectOutgoing(QStringLiteral("123"));
+    rig.select(1);
+    rig.fire(id, 6);
+
+    const LineRecord& line = rig.line(0);
+    QCOMPARE(line.callId, -1);
+    QVERIFY(!line.busy());
+    QCOMPARE(line.statusText, QStringLiteral("Ready To Call..."));
+    QCOMPARE(rig.recentCalls.logged.size(), 1);
+    QCOMPARE(rig.recentCalls.logged.first().direction, 'C');
+    QVERIFY(!rig.timers.isRunning(PhoneTimers::durationId(0)));
+    QCOMPARE(rig.view.lineImages[0], LineButtonImage::Idle);
+    QCOMPARE(rig.status(), QStringLiteral("Ready To Call...")); // line 2's, untouched
+
+    rig.engine.clearCalls();
+    rig.select(0);
+    QVERIFY(rig.engineCalls(QStringLiteral("dll_retrieveCall")).isEmpty());
+    rig.enterNumber(QStringLiteral("9"));
+    rig.model.calls().call();
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")), QStringList{QStringLiteral("7,sip:9@10.0.0.1")});
+}
+
+void CallFlowTest::offerGivenUpOnOtherLineStopsFlashing()
+{
+    PhoneRig rig;
+    rig.connectOutgoing(QStringLiteral("123"));
+    rig.fire(300, 2);
+    QCOMPARE(rig.state().lineOwning(300), 1);
+    QVERIFY(rig.timers.isRunning(PhoneTimers::kFlash));
+    rig.fire(300, 6);
+    QVERIFY(!rig.timers.isRunning(PhoneTimers::kFlash));
+    QVERIFY(!rig.line(1).incoming && !rig.line(1).inUse);
+    QCOMPARE(rig.recentCalls.logged.size(), 1);
+    QVERIFY(rig.recentCalls.logged.first().incoming); // a missed call
+    QCOMPARE(rig.view.lineImages[1], LineButtonImage::Idle);
+    QVERIFY(rig.line(0).connected);
+}
+
+void CallFlowTest::backgroundMemberEndEndsTwoPartyConference()
+{
+    PhoneRig rig;
+    connectLinesTwoAndFour(rig);
+    rig.model.features().conference();
+    rig.engine.clearCalls();
+
+    rig.fire(101, 6); // line 4's call ends while line 2 is selected
+    QVERIFY(!rig.state().conferenceActive);
+    QVERIFY(!rig.line(1).inConference && !rig.line(3).inConference);
+    QVERIFY(rig.line(1).connected && !rig.line(1).onHold);
+    QCOMPARE(rig.line(3).callId, -1);
+    QCOMPARE(rig.status(), QStringLiteral("Connected..."));
+    QVERIFY(rig.engine.calls().isEmpty());
+    QCOMPARE(rig.recentCalls.logged.size(), 1);
+    QCOMPARE(rig.recentCalls.logged.first().dialedNumber, QStringLiteral("444"));
 }
 
 void CallFlowTest::loggingErrorShowsBox()
