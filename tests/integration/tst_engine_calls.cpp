@@ -73,6 +73,7 @@ private:
     std::unique_ptr<Registrar> m_registrar;
     std::unique_ptr<EngineLibrary> m_engine;
     int m_accountId = -1;
+    int m_firstRtpPort = 0;
 
 private Q_SLOTS:
     void initTestCase()
@@ -90,8 +91,9 @@ private Q_SLOTS:
         m_engine->setCallHoldConfirmCallback(&recordCallHoldConfirm);
         m_engine->init(4, 0);
         const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_registrar->port());
+        m_firstRtpPort = freePort() & ~1;
         m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300,
-                                                0, 30, 1);
+                                                m_firstRtpPort, 30, 1);
         QVERIFY(recorder().waitForRegistration(200, 10000));
         for (const char* codec : {"PCMU/8000/1", "PCMA/8000/1"})
             m_engine->setCodecPriority(QString::fromLatin1(codec), 255);
@@ -128,7 +130,14 @@ private Q_SLOTS:
         QCOMPARE(peer->waitForExit(5000), 0);
         QTest::qWait(200);
         QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
+
+        // The media port offered comes from the first RTP port given at registration.
+        const auto offer = QRegularExpression(QStringLiteral("m=audio (\\d+) ")).match(peer->messages());
+        QVERIFY(offer.hasMatch());
+        QVERIFY2(offer.captured(1).toInt() >= m_firstRtpPort && offer.captured(1).toInt() < m_firstRtpPort + 20,
+                 qPrintable(offer.captured(1)));
     }
+
     void incomingCallIsOfferedAnsweredAndEndedByTheCaller()
     {
         RtpSink sink;
@@ -158,6 +167,20 @@ private Q_SLOTS:
                                    {QStringLiteral("rtpport=%1").arg(freePort())}));
         QVERIFY(recorder().waitFor([&] { return recorder().lastIncomingCall() > 0; }, 10000));
         const int callId = recorder().lastIncomingCall();
+        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QCOMPARE(caller.waitForExit(5000), 0);
+        QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,6"));
+    }
+
+    void incomingCallDeclinedWithTheGivenStatus()
+    {
+        SippPeer caller(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(caller.startClient(QStringLiteral("uac-refused.xml"),
+                                   QStringLiteral("127.0.0.1:%1").arg(m_registrar->port()), Alice,
+                                   {QStringLiteral("rtpport=%1").arg(freePort())}));
+        QVERIFY(recorder().waitFor([&] { return recorder().lastIncomingCall() > 0; }, 10000));
+        const int callId = recorder().lastIncomingCall();
+        m_engine->answerCall(callId, 486);
         QVERIFY(recorder().waitForState(callId, 6, 10000));
         QCOMPARE(caller.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,6"));
