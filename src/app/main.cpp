@@ -1,7 +1,13 @@
 #include "app/CKivSoftPhoneApp.h"
 #include "app/InterimWindows.h"
+#include "app/RegistrationMonitor.h"
 #include "app/RuntimeSettings.h"
+#include "engine/EngineCallbacks.h"
+#include "engine/EngineEventQueue.h"
 #include "engine/EngineLibrary.h"
+#include "enginesetup/EngineSetup.h"
+#include "net/CurlHttpClient.h"
+#include "provisioning/ProvisioningExchange.h"
 #include "storage/DataFolder.h"
 #include "storage/SecretServiceStore.h"
 #include "ui/MessageBoxPrompter.h"
@@ -28,11 +34,23 @@ int main(int argc, char* argv[])
     SecretServiceStore secrets;
     EngineLibrary engine(settings.engineLibrary);
     MessageBoxPrompter prompter;
-    InterimLoginDialog loginDialog;
-    InterimPhoneWindow phoneWindow;
+    CurlHttpClient http(settings.caFile);
+    ProvisioningExchange exchange(http, prompter, settings.provisioningUrl.toUtf8());
+    EngineSetup setup(engine, prompter, exchange, dataFolder);
+
+    RegistrationMonitor registration;
+    EngineCallbacks::RegistrationAttachment registrationRoute(registration);
+    EngineEventQueue callEvents;
+    EngineCallbacks::QueueAttachment callRoute(callEvents);
+
+    InterimLoginDialog loginDialog(setup, engine, registration);
+    InterimPhoneWindow phoneWindow(setup, engine, registration, loginDialog, http, prompter,
+                                   BalanceQuerySettings{settings.balanceHttpsPort});
+    callEvents.setSink(&phoneWindow);
 
     CKivSoftPhoneApp app(StartupServices{settings.runtimeFolder, dataFolder, secrets, engine, prompter, loginDialog,
                                          phoneWindow});
     app.initInstance();
+    callEvents.setSink(nullptr);
     return 0;
 }
