@@ -21,6 +21,8 @@ namespace {
 constexpr auto BusyTick = 20ms;   // a call exists: media and signalling need quick turns
 constexpr auto IdleTick = 50ms;   // registered and waiting
 constexpr auto RouteCheckPeriod = 500ms;
+// How long a conference waits for its calls' pending re-INVITEs before it goes ahead.
+constexpr auto ConferenceSettleTime = 5s;
 // Time given at shutdown for BYEs and the un-REGISTER to be answered before the core stops; after
 // it the network is declared gone so that liblinphone does not wait for an absent registrar.
 constexpr auto FarewellTime = 500ms;
@@ -171,6 +173,7 @@ void Engine::threadMain(int maxCalls, int sipPort, std::string folder, std::func
         if (stopping)
             break;
         linphone_core_iterate(m_core);
+        joinConference();
         watchNetwork();
     }
     destroyCore();
@@ -640,8 +643,43 @@ void Engine::conference(int callId)
     run([&] {
         if (!findCall(callId))
             return;
-        linphone_core_add_all_to_conference(m_core);
+        m_conferencePending = true;
+        m_conferenceDeadline = std::chrono::steady_clock::now() + ConferenceSettleTime;
+        joinConference();
     });
+}
+
+void Engine::joinConference()
+{
+    if (!m_conferencePending)
+        return;
+    // The phone retrieves the held calls just before it asks for the conference; a call whose
+    // re-INVITE is still under way cannot be re-invited into the conference yet, so wait for it.
+    std::vector<LinphoneCall*> ready;
+    bool settling = false;
+    for (auto& [id, record] : m_calls) {
+        switch (linphone_call_get_state(record.call)) {
+        case LinphoneCallStateStreamsRunning:
+        case LinphoneCallStatePaused:
+        case LinphoneCallStatePausedByRemote:
+            if (!linphone_call_get_conference(record.call))
+                ready.push_back(record.call);
+            break;
+        case LinphoneCallStatePausing:
+        case LinphoneCallStateResuming:
+        case LinphoneCallStateUpdating:
+        case LinphoneCallStateUpdatedByRemote:
+            settling = true;
+            break;
+        default:
+            break;  // calls being set up or ending stay out
+        }
+    }
+    if (settling && std::chrono::steady_clock::now() < m_conferenceDeadline)
+        return;
+    m_conferencePending = false;
+    for (LinphoneCall* call : ready)
+        linphone_core_add_to_conference(m_core, call);
 }
 
 void Engine::sendDtmf(int callId, const std::string& digits)

@@ -83,6 +83,7 @@ private:
     void stopThread(std::unique_lock<std::mutex>& lock);
     void watchNetwork();
     void applyCodecOrder();
+    void joinConference();
 
     LinphoneCall* findCall(int callId) const;
     int idOf(LinphoneCall* call);
@@ -110,6 +111,8 @@ private:
     int m_nextCallId = 1;
     int m_nextAccountId = 1;
     bool m_networkUp = true;
+    bool m_conferencePending = false;
+    std::chrono::steady_clock::time_point m_conferenceDeadline;
     std::chrono::steady_clock::time_point m_nextRouteCheck;
 
     // Kept across starts: the phone may set the codec order before or after dll_init.

@@ -197,6 +197,16 @@ private Q_SLOTS:
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,6"));
     }
 
+    void callToAnUnknownUserEnds()
+    {
+        // The registrar answers 404: nobody of that name is registered.
+        const int callId =
+            m_engine->makeCall(m_accountId, QStringLiteral("sip:nobody@127.0.0.1:%1").arg(m_registrar->port()));
+        QVERIFY(callId > 0);
+        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,6"));
+    }
+
     void ringingCallCancelledByUs()
     {
         SippPeer peer(m_environment->work() + QStringLiteral("/sipp"));
@@ -295,6 +305,9 @@ private Q_SLOTS:
         firstSink.reset();
         secondSink.reset();
         QVERIFY(recorder().waitFor([&] { return firstSink.packets() > 20 && secondSink.packets() > 20; }, 5000));
+        // Each peer was invited into the conference: the engine's contact now names a focus.
+        QVERIFY(first->messages().contains(QLatin1String("isfocus")));
+        QVERIFY(second->messages().contains(QLatin1String("isfocus")));
 
         m_engine->releaseCall(firstCall);
         m_engine->releaseCall(secondCall);
