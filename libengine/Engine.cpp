@@ -91,8 +91,9 @@ bool Engine::run(const std::function<void()>& work)
         std::lock_guard lock(m_mutex);
         if (!m_thread.joinable() || m_stopRequested)
             return false;
-        m_commands.push_back([&work, done] {
-            work();
+        m_commands.push_back([this, &work, done] {
+            if (m_core)
+                work();
             done->set_value();
         });
     }
@@ -155,6 +156,7 @@ void Engine::threadMain(int maxCalls, int sipPort, std::string folder, std::func
     const bool ok = createCore(maxCalls, sipPort, folder);
     started(ok);
     if (!ok) {
+        removeFolder();
         m_workerId = std::thread::id();
         return;
     }
@@ -172,17 +174,32 @@ void Engine::threadMain(int maxCalls, int sipPort, std::string folder, std::func
             command();
         if (stopping)
             break;
+        if (!m_core)
+            continue;
         linphone_core_iterate(m_core);
         joinConference();
         watchNetwork();
     }
-    destroyCore();
+    if (m_core)
+        destroyCore(true);
+    else
+        removeFolder();
     m_workerId = std::thread::id();
+}
+
+void Engine::removeFolder()
+{
+    std::error_code ignored;
+    if (!m_folder.empty())
+        std::filesystem::remove_all(m_folder, ignored);
+    m_folder.clear();
 }
 
 bool Engine::createCore(int maxCalls, int sipPort, const std::string& folder)
 {
     m_folder = folder;
+    m_maxCalls = maxCalls;
+    m_sipPort = sipPort;
     LinphoneFactory* factory = linphone_factory_get();
 
     // liblinphone's own logs go to a file in the private folder, never to the terminal: every
@@ -210,6 +227,9 @@ bool Engine::createCore(int maxCalls, int sipPort, const std::string& folder)
                                    "auto_net_state_mon=0\n"
                                    "use_ipv6=0\n"
                                    "sip_random_port=0\n"
+                                   "keepalive_period=" +
+                                   std::to_string(m_keepAliveMs > 0 ? m_keepAliveMs : 30000) +
+                                   "\n"
                                    "[video]\n"
                                    "capture=0\n"
                                    "display=0\n"
@@ -255,9 +275,9 @@ bool Engine::createCore(int maxCalls, int sipPort, const std::string& folder)
     if (linphone_core_start(m_core) != 0) {
         linphone_core_unref(m_core);
         m_core = nullptr;
-        std::filesystem::remove_all(m_folder);
         return false;
     }
+    linphone_core_enable_keep_alive(m_core, m_keepAliveMs > 0 ? TRUE : FALSE);
     m_networkUp = DefaultRoute::exists();
     linphone_core_set_network_reachable(m_core, m_networkUp ? TRUE : FALSE);
     m_nextRouteCheck = std::chrono::steady_clock::now() + RouteCheckPeriod;
@@ -265,7 +285,7 @@ bool Engine::createCore(int maxCalls, int sipPort, const std::string& folder)
     return true;
 }
 
-void Engine::destroyCore()
+void Engine::destroyCore(bool withFolder)
 {
     if (linphone_core_get_conference(m_core))
         linphone_core_terminate_conference(m_core);
@@ -301,9 +321,8 @@ void Engine::destroyCore()
     if (m_logHandler)
         bctbx_remove_log_handler(m_logHandler);
     m_logHandler = nullptr;
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
-    m_folder.clear();
+    if (withFolder)
+        removeFolder();
 }
 
 void Engine::watchNetwork()
@@ -344,6 +363,20 @@ int Engine::registerAccount(const AccountSettings& settings)
             return;
         }
 
+        // liblinphone takes the keep-alive interval only when its core starts: a new interval
+        // restarts the SIP stack, unless a call is up (then the old interval stays until the next start).
+        const int keepAliveMs = settings.keepAlive > 0 ? settings.keepAlive * 1000 : 0;
+        if (keepAliveMs != m_keepAliveMs && m_calls.empty()) {
+            m_keepAliveMs = keepAliveMs;
+            const std::string folder = m_folder;
+            destroyCore(false);
+            if (!createCore(m_maxCalls, m_sipPort, folder)) {
+                linphone_address_unref(identity);
+                linphone_address_unref(server);
+                return;
+            }
+        }
+
         // One account at a time: a new registration replaces the previous one.
         for (auto& [id, account] : m_accounts) {
             linphone_core_remove_account(m_core, account);
@@ -362,10 +395,6 @@ int Engine::registerAccount(const AccountSettings& settings)
             const int last = std::min(65535, settings.firstRtpPort + 19);
             linphone_core_set_audio_port_range(m_core, settings.firstRtpPort, last);
         }
-        LinphoneConfig* config = linphone_core_get_config(m_core);
-        if (settings.keepAlive > 0)
-            linphone_config_set_int(config, "sip", "keepalive_period", settings.keepAlive * 1000);
-        linphone_core_enable_keep_alive(m_core, settings.keepAlive > 0 ? TRUE : FALSE);
 
         LinphoneAccountParams* params = linphone_core_create_account_params(m_core);
         linphone_account_params_set_identity_address(params, identity);

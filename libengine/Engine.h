@@ -79,7 +79,8 @@ private:
     bool run(const std::function<void()>& work);
     void threadMain(int maxCalls, int sipPort, std::string folder, std::function<void(bool)> started);
     bool createCore(int maxCalls, int sipPort, const std::string& folder);
-    void destroyCore();
+    void destroyCore(bool withFolder);
+    void removeFolder();
     void stopThread(std::unique_lock<std::mutex>& lock);
     void watchNetwork();
     void applyCodecOrder();
@@ -110,10 +111,16 @@ private:
     std::map<int, LinphoneAccount*> m_accounts;
     int m_nextCallId = 1;
     int m_nextAccountId = 1;
+    int m_maxCalls = 0;
+    int m_sipPort = 0;
     bool m_networkUp = true;
     bool m_conferencePending = false;
     std::chrono::steady_clock::time_point m_conferenceDeadline;
     std::chrono::steady_clock::time_point m_nextRouteCheck;
+
+    // Kept across starts (worker thread only): the keep-alive interval of the last registration, so
+    // that a new start with the same account needs no restart of the SIP stack.
+    int m_keepAliveMs = 0;
 
     // Kept across starts: the phone may set the codec order before or after dll_init.
     std::mutex m_codecMutex;

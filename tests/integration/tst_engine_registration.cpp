@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -149,6 +150,26 @@ private Q_SLOTS:
         sinceReturn.start();
         QVERIFY(recorder().waitForRegistration(200, 5000));
         QVERIFY2(sinceReturn.elapsed() <= 2000, qPrintable(QString::number(sinceReturn.elapsed())));
+    }
+
+    void keepsTheRegistrarPathAliveAtTheGivenInterval()
+    {
+        // A silent registrar: what arrives besides REGISTER retransmissions are keep-alives.
+        QUdpSocket silent;
+        QVERIFY(silent.bind(QHostAddress::LocalHost, 0));
+        int keepAlives = 0;
+        connect(&silent, &QUdpSocket::readyRead, this, [&] {
+            while (silent.hasPendingDatagrams()) {
+                QByteArray datagram(int(silent.pendingDatagramSize()), Qt::Uninitialized);
+                silent.readDatagram(datagram.data(), datagram.size());
+                if (datagram.trimmed().isEmpty())
+                    ++keepAlives;
+            }
+        });
+        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(silent.localPort());
+        m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 60, 0, 1, 1);
+        QTest::qWait(3500);
+        QVERIFY2(keepAlives >= 2, qPrintable(QString::number(keepAlives)));
     }
 
     void shutsDownPromptly_data()
