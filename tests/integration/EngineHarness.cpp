@@ -73,11 +73,31 @@ void stopProcess(QProcess& process)
     }
 }
 
+bool onlyLoopback()
+{
+    QFile devices(QStringLiteral("/proc/net/dev"));
+    if (!devices.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = devices.readAll().split('\n');
+    for (int i = 2; i < lines.size(); ++i) {  // two lines of column titles
+        const QByteArray name = lines[i].split(':').value(0).trimmed();
+        if (!name.isEmpty() && name != "lo")
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void enterPrivateNetwork(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(NamespaceMark)) {
+        // Only in a namespace of our own (loopback alone) are the routes ours to change: a mark
+        // inherited from elsewhere must not touch the host's network.
+        if (!onlyLoopback()) {
+            unsetenv(NamespaceMark);
+            return;
+        }
         // Inside the namespace: bring loopback up and give it the default route.
         runQuietly(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
                                           QStringLiteral("up")});
