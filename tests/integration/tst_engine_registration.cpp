@@ -142,8 +142,12 @@ private Q_SLOTS:
         recorder().clear();
         QVERIFY(setDefaultRoute(false));
         const bool lost = recorder().waitForRegistration(503, 5000);
+        QTest::qWait(1000);
+        const auto whileLost = recorder().registrations();
         QVERIFY(setDefaultRoute(true));
         QVERIFY(lost);
+        // The phone hears of the loss once ("Connection is lost"), not once per retry.
+        QCOMPARE(whileLost, std::vector<int>{503});
 
         recorder().clear();
         QElapsedTimer sinceReturn;
@@ -189,10 +193,13 @@ private Q_SLOTS:
         if (registrarGone)
             spare.stop();
 
+        recorder().clear();
         QElapsedTimer timer;
         timer.start();
         m_engine->shutdown();
         QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        // Leaving is not a lost connection: the phone hears nothing from the un-registration.
+        QCOMPARE(recorder().registrations(), std::vector<int>());
 
         // Started again after a shutdown, the engine works as before.
         m_engine->init(4, 0);
