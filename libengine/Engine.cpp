@@ -82,7 +82,11 @@ bool Engine::run(const std::function<void()>& work)
     if (std::this_thread::get_id() == m_workerId.load()) {
         if (!m_core)
             return false;
+        // Called back into from inside liblinphone: the core must stay as it is meanwhile.
+        const bool outer = m_insideCallback;
+        m_insideCallback = true;
         work();
+        m_insideCallback = outer;
         return true;
     }
     auto done = std::make_shared<std::promise<void>>();
@@ -364,9 +368,10 @@ int Engine::registerAccount(const AccountSettings& settings)
         }
 
         // liblinphone takes the keep-alive interval only when its core starts: a new interval
-        // restarts the SIP stack, unless a call is up (then the old interval stays until the next start).
+        // restarts the SIP stack, unless a call is up or liblinphone itself is calling us (then the
+        // old interval stays until the next start).
         const int keepAliveMs = settings.keepAlive > 0 ? settings.keepAlive * 1000 : 0;
-        if (keepAliveMs != m_keepAliveMs && m_calls.empty()) {
+        if (keepAliveMs != m_keepAliveMs && m_calls.empty() && !m_insideCallback) {
             m_keepAliveMs = keepAliveMs;
             const std::string folder = m_folder;
             destroyCore(false);

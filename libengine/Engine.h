@@ -111,6 +111,7 @@ private:
     std::map<int, LinphoneAccount*> m_accounts;
     int m_nextCallId = 1;
     int m_nextAccountId = 1;
+    bool m_insideCallback = false;  // an export runs inline, from inside a callback
     int m_maxCalls = 0;
     int m_sipPort = 0;
     bool m_networkUp = true;

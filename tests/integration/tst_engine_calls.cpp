@@ -34,6 +34,16 @@ QString offeredPayloads(const QString& messages)
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
+// For the callback that answers from inside the engine's own thread.
+EngineLibrary* engineForCallbacks = nullptr;
+
+int refuseAtOnce(int callId, const char* callerUri)
+{
+    recordCallIncoming(callId, callerUri);
+    engineForCallbacks->answerCall(callId, 486);
+    return 1;
+}
+
 } // namespace
 
 class EngineCallsTest : public QObject
@@ -184,6 +194,23 @@ private Q_SLOTS:
         QVERIFY(recorder().waitForState(callId, 6, 10000));
         QCOMPARE(caller.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,6"));
+    }
+
+    void exportCalledFromInsideACallbackRunsAtOnce()
+    {
+        // The engine calls back on its own thread; an export made there must not wait for itself.
+        engineForCallbacks = m_engine.get();
+        m_engine->setCallIncomingCallback(&refuseAtOnce);
+        SippPeer caller(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(caller.startClient(QStringLiteral("uac-refused.xml"),
+                                   QStringLiteral("127.0.0.1:%1").arg(m_registrar->port()), Alice,
+                                   {QStringLiteral("rtpport=%1").arg(freePort())}));
+        const bool offered = recorder().waitFor([&] { return recorder().lastIncomingCall() > 0; }, 10000);
+        const int exitCode = caller.waitForExit(10000);
+        m_engine->setCallIncomingCallback(&recordCallIncoming);
+        QVERIFY(offered);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(recorder().waitForState(recorder().lastIncomingCall(), 6, 5000));
     }
 
     void busyPeerEndsTheCall()
