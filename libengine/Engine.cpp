@@ -23,6 +23,9 @@ constexpr auto IdleTick = 50ms;   // registered and waiting
 constexpr auto RouteCheckPeriod = 500ms;
 // How long a conference waits for its calls' pending re-INVITEs before it goes ahead.
 constexpr auto ConferenceSettleTime = 5s;
+// How long a hold, retrieve, transfer or hang-up waits for a re-INVITE under way before it is tried
+// regardless.
+constexpr auto ActionSettleTime = 5s;
 // Time given at shutdown for BYEs and the un-REGISTER to be answered before the core stops; after
 // it the network is declared gone so that liblinphone does not wait for an absent registrar.
 constexpr auto FarewellTime = 500ms;
@@ -181,6 +184,7 @@ void Engine::threadMain(int maxCalls, int sipPort, std::string folder, std::func
         if (!m_core)
             continue;
         linphone_core_iterate(m_core);
+        runPendingActions();
         joinConference();
         watchNetwork();
     }
@@ -636,39 +640,96 @@ void Engine::answerCall(int callId, int code)
     });
 }
 
-void Engine::releaseCall(int callId)
+namespace {
+
+// A re-INVITE of the call is under way: liblinphone refuses a hold, a retrieve or a transfer until
+// it is over, and hanging up meanwhile can crash it when the call is joining a conference.
+bool settling(LinphoneCall* call)
+{
+    switch (linphone_call_get_state(call)) {
+    case LinphoneCallStatePausing:
+    case LinphoneCallStateResuming:
+    case LinphoneCallStateUpdating:
+    case LinphoneCallStateUpdatedByRemote:
+    case LinphoneCallStateEarlyUpdating:
+    case LinphoneCallStateEarlyUpdatedByRemote:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void Engine::actOn(int callId, std::function<int(LinphoneCall*)> action)
 {
     run([&] {
-        if (LinphoneCall* call = findCall(callId))
-            linphone_call_terminate(call);
+        if (!findCall(callId))
+            return;
+        m_pendingActions.push_back({callId, std::move(action), std::chrono::steady_clock::now() + ActionSettleTime});
+        runPendingActions();
+    });
+}
+
+void Engine::runPendingActions()
+{
+    // In order, per call: an action that must wait holds back the later ones for the same call.
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<int> waiting;
+    std::deque<PendingAction> remaining;
+    while (!m_pendingActions.empty()) {
+        PendingAction pending = std::move(m_pendingActions.front());
+        m_pendingActions.pop_front();
+        LinphoneCall* call = findCall(pending.callId);
+        if (!call)
+            continue;
+        const bool late = now >= pending.deadline;
+        if (std::find(waiting.begin(), waiting.end(), pending.callId) != waiting.end() ||
+            (settling(call) && !late) || (pending.action(call) != 0 && !late)) {
+            waiting.push_back(pending.callId);
+            remaining.push_back(std::move(pending));
+        }
+    }
+    m_pendingActions = std::move(remaining);
+}
+
+void Engine::releaseCall(int callId)
+{
+    actOn(callId, [](LinphoneCall* call) {
+        linphone_call_terminate(call);
+        return 0;  // once asked, never again: the call is ending either way
     });
 }
 
 void Engine::holdCall(int callId)
 {
-    run([&] {
-        if (LinphoneCall* call = findCall(callId))
-            linphone_call_pause(call);
+    actOn(callId, [](LinphoneCall* call) {
+        const LinphoneCallState state = linphone_call_get_state(call);
+        if (state == LinphoneCallStatePaused || state == LinphoneCallStatePausedByRemote)
+            return 0;
+        return linphone_call_pause(call);
     });
 }
 
 void Engine::retrieveCall(int callId)
 {
-    run([&] {
-        if (LinphoneCall* call = findCall(callId))
-            linphone_call_resume(call);
+    actOn(callId, [](LinphoneCall* call) {
+        const LinphoneCallState state = linphone_call_get_state(call);
+        if (state != LinphoneCallStatePaused)
+            return 0;  // nothing held
+        return linphone_call_resume(call);
     });
 }
 
 void Engine::transferCall(int callId, const std::string& destination)
 {
-    run([&] {
-        LinphoneCall* call = findCall(callId);
-        LinphoneAddress* address = call ? linphone_core_interpret_url(m_core, destination.c_str()) : nullptr;
+    actOn(callId, [this, destination](LinphoneCall* call) {
+        LinphoneAddress* address = linphone_core_interpret_url(m_core, destination.c_str());
         if (!address)
-            return;
-        linphone_call_transfer_to(call, address);
+            return 0;  // cannot be understood: nothing to retry
+        const int result = linphone_call_transfer_to(call, address);
         linphone_address_unref(address);
+        return result;
     });
 }
 
@@ -690,7 +751,7 @@ void Engine::joinConference()
     // The phone retrieves the held calls just before it asks for the conference; a call whose
     // re-INVITE is still under way cannot be re-invited into the conference yet, so wait for it.
     std::vector<LinphoneCall*> ready;
-    bool settling = false;
+    bool waiting = false;
     for (auto& [id, record] : m_calls) {
         switch (linphone_call_get_state(record.call)) {
         case LinphoneCallStateStreamsRunning:
@@ -699,17 +760,14 @@ void Engine::joinConference()
             if (!linphone_call_get_conference(record.call))
                 ready.push_back(record.call);
             break;
-        case LinphoneCallStatePausing:
-        case LinphoneCallStateResuming:
-        case LinphoneCallStateUpdating:
-        case LinphoneCallStateUpdatedByRemote:
-            settling = true;
-            break;
         default:
+            if (::settling(record.call))
+                waiting = true;
             break;  // calls being set up or ending stay out
         }
     }
-    if (settling && std::chrono::steady_clock::now() < m_conferenceDeadline)
+    waiting = waiting || !m_pendingActions.empty();  // a retrieve not yet made, for example
+    if (waiting && std::chrono::steady_clock::now() < m_conferenceDeadline)
         return;
     m_conferencePending = false;
     for (LinphoneCall* call : ready)

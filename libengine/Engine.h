@@ -69,6 +69,14 @@ public:
 private:
     Engine() = default;
 
+    // A call operation that waits for a re-INVITE under way; the action returns 0 when done.
+    struct PendingAction
+    {
+        int callId;
+        std::function<int(LinphoneCall*)> action;
+        std::chrono::steady_clock::time_point deadline;
+    };
+
     struct CallRecord
     {
         LinphoneCall* call = nullptr;
@@ -85,6 +93,8 @@ private:
     void watchNetwork();
     void applyCodecOrder();
     void joinConference();
+    void actOn(int callId, std::function<int(LinphoneCall*)> action);
+    void runPendingActions();
 
     LinphoneCall* findCall(int callId) const;
     int idOf(LinphoneCall* call);
@@ -115,6 +125,7 @@ private:
     int m_maxCalls = 0;
     int m_sipPort = 0;
     bool m_networkUp = true;
+    std::deque<PendingAction> m_pendingActions;
     bool m_conferencePending = false;
     std::chrono::steady_clock::time_point m_conferenceDeadline;
     std::chrono::steady_clock::time_point m_nextRouteCheck;

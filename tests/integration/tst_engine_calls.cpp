@@ -328,13 +328,17 @@ private Q_SLOTS:
 
         m_engine->retrieveCall(firstCall);
         m_engine->callConference(secondCall);
-        QTest::qWait(1500);
+        // Each peer is invited into the conference: the engine's contact then names a focus.
+        QVERIFY(recorder().waitFor(
+            [&] {
+                return first->messages().contains(QLatin1String("isfocus")) &&
+                       second->messages().contains(QLatin1String("isfocus"));
+            },
+            10000));
+        QTest::qWait(500);
         firstSink.reset();
         secondSink.reset();
         QVERIFY(recorder().waitFor([&] { return firstSink.packets() > 20 && secondSink.packets() > 20; }, 5000));
-        // Each peer was invited into the conference: the engine's contact now names a focus.
-        QVERIFY(first->messages().contains(QLatin1String("isfocus")));
-        QVERIFY(second->messages().contains(QLatin1String("isfocus")));
 
         m_engine->releaseCall(firstCall);
         m_engine->releaseCall(secondCall);
