@@ -293,6 +293,31 @@ private Q_SLOTS:
         QCOMPARE(peer->waitForExit(5000), 0);
     }
 
+    void echoingPeerReturnsTheDigitsToTheEngine()
+    {
+        // SIPp echoes every RTP packet, telephone events included: the engine reports them back.
+        const quint16 echoPort = freePort() & ~1;
+        SippPeer peer(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(peer.startServer(QStringLiteral("uas-answer.xml"),
+                                 {QStringLiteral("rtpport=%1").arg(echoPort), QStringLiteral("codec=0"),
+                                  QStringLiteral("codecname=PCMU")},
+                                 {QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QString::number(echoPort)}));
+        const int callId = connectTo(peer);
+        QVERIFY(callId > 0);
+        m_engine->dialDtmf(callId, QStringLiteral("7"), 1);
+        QVERIFY(recorder().waitFor(
+            [&] {
+                const auto events = recorder().events();
+                return std::any_of(events.begin(), events.end(), [&](const Recorder::Event& e) {
+                    return e.kind == Recorder::Kind::Dtmf && e.id == callId && e.value == '7';
+                });
+            },
+            5000));
+        m_engine->releaseCall(callId);
+        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QCOMPARE(peer.waitForExit(5000), 0);
+    }
+
     void blindTransferSendsReferAndEndsTheCall()
     {
         RtpSink sink;
