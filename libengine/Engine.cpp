@@ -324,6 +324,8 @@ void Engine::destroyCore(bool withFolder)
     for (auto& [id, record] : m_calls)
         linphone_call_unref(record.call);
     m_calls.clear();
+    m_pendingActions.clear();
+    m_conferencePending = false;
     linphone_core_unref(m_core);
     m_core = nullptr;
     if (m_logHandler)
@@ -403,6 +405,8 @@ int Engine::registerAccount(const AccountSettings& settings)
         if (settings.firstRtpPort > 0) {
             const int last = std::min(65535, settings.firstRtpPort + 19);
             linphone_core_set_audio_port_range(m_core, settings.firstRtpPort, last);
+        } else {
+            linphone_core_set_audio_port(m_core, -1);  // any free port
         }
 
         LinphoneAccountParams* params = linphone_core_create_account_params(m_core);

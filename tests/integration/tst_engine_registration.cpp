@@ -156,6 +156,20 @@ private Q_SLOTS:
         QVERIFY2(sinceReturn.elapsed() <= 2000, qPrintable(QString::number(sinceReturn.elapsed())));
     }
 
+    void registersOnceTheNetworkAppears()
+    {
+        if (!privateNetwork())
+            QSKIP("needs a network namespace of its own (run as root with unshare)");
+        m_engine->shutdown();
+        QVERIFY(setDefaultRoute(false));
+        m_engine->init(4, 0);
+        registerAlice(m_registrar->port());
+        const bool refused = recorder().waitForRegistration(503, 3000);
+        QVERIFY(setDefaultRoute(true));
+        QVERIFY(refused);
+        QVERIFY(recorder().waitForRegistration(200, 3000));
+    }
+
     void keepsTheRegistrarPathAliveAtTheGivenInterval()
     {
         // A silent registrar: what arrives besides REGISTER retransmissions are keep-alives.
