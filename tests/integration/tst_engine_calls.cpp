@@ -2,10 +2,13 @@
 // busy, cancelled and missed calls, hold and retrieve, DTMF, blind transfer, a conference of two
 // calls, and the codec order of the offer.
 #include "EngineHarness.h"
+#include "engine/EngineCallbacks.h"
+#include "engine/EngineEventQueue.h"
 #include "engine/EngineLibrary.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTest>
 
 #include <memory>
@@ -43,6 +46,20 @@ int refuseAtOnce(int callId, const char* callerUri)
     engineForCallbacks->answerCall(callId, 486);
     return 1;
 }
+
+// The phone's side of the queue: what reached the window thread, and whether it came there.
+class WindowSink : public EngineEventSink
+{
+public:
+    void handleEngineEvent(const EngineEvent& event) override
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            offThread = true;
+        events.push_back(event);
+    }
+    std::vector<EngineEvent> events;
+    bool offThread = false;
+};
 
 } // namespace
 
@@ -146,6 +163,45 @@ private Q_SLOTS:
         QVERIFY(offer.hasMatch());
         QVERIFY2(offer.captured(1).toInt() >= m_firstRtpPort && offer.captured(1).toInt() < m_firstRtpPort + 20,
                  qPrintable(offer.captured(1)));
+    }
+
+    void phoneRoutingCarriesCallEventsToTheWindowThread()
+    {
+        // The phone's own routing (EngineCallbacks into an EngineEventQueue) on the real engine.
+        EngineEventQueue queue;
+        WindowSink sink;
+        queue.setSink(&sink);
+        std::vector<EngineEvent> seen;
+        bool offThread = false;
+        {
+            EngineCallbacks::QueueAttachment attachment(queue);
+            EngineCallbacks::installCallCallbacks(*m_engine);
+            RtpSink media;
+            auto peer = answeringPeer(media);
+            QVERIFY(peer);
+            const int callId = m_engine->makeCall(m_accountId, peerUri(*peer));
+            QVERIFY(callId > 0);
+            QVERIFY(recorder().waitFor([&] { return sink.events.size() >= 4; }, 10000));
+            m_engine->releaseCall(callId);
+            QVERIFY(recorder().waitFor([&] { return sink.events.size() >= 5; }, 5000));
+            QCOMPARE(peer->waitForExit(5000), 0);
+            QTest::qWait(200);
+            seen = sink.events;
+            offThread = sink.offThread;
+            for (const EngineEvent& event : seen)
+                QCOMPARE(event.callId, callId);
+        }
+        m_engine->setCallStateCallback(&recordCallState);
+        m_engine->setCallIncomingCallback(&recordCallIncoming);
+        m_engine->setDtmfDigitCallback(&recordDtmfDigit);
+        m_engine->setCallHoldConfirmCallback(&recordCallHoldConfirm);
+        queue.setSink(nullptr);
+
+        QVERIFY(!offThread);
+        std::vector<int> states;
+        for (const EngineEvent& event : seen)
+            states.push_back(event.state);
+        QCOMPARE(stateText(states), stateText(OutgoingConnected));
     }
 
     void incomingCallIsOfferedAnsweredAndEndedByTheCaller()
