@@ -280,7 +280,7 @@ bool Registrar::start(const QList<Subscriber>& subscribers)
     QString config = QString::fromUtf8(templateFile.readAll());
     config.replace(QStringLiteral("@PORT@"), QString::number(m_port));
     config.replace(QStringLiteral("@CHALLENGE_PORT@"), QString::number(m_challengePort));
-    config.replace(QStringLiteral("@MODULE_DIR@"), QStringLiteral("/usr/lib/x86_64-linux-gnu/kamailio/modules/"));
+    config.replace(QStringLiteral("@MODULE_DIR@"), QStringLiteral(QUARN_KAMAILIO_MODULES));
     // An absolute SQLite path is written with four slashes in all.
     config.replace(QStringLiteral("@DATABASE@"), QStringLiteral("/") + database);
     QFile configFile(m_dir + QStringLiteral("/kamailio.cfg"));
