@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -45,21 +46,10 @@ bool waitForFile(const QString& path, int ms)
     return true;
 }
 
-bool stopPid(qint64 pid, int ms)
+// The child is sent SIGTERM when the test process ends, however it ends.
+void stopWithParent(QProcess& process)
 {
-    if (pid <= 0)
-        return true;
-    ::kill(static_cast<pid_t>(pid), SIGTERM);
-    QElapsedTimer timer;
-    timer.start();
-    while (::kill(static_cast<pid_t>(pid), 0) == 0) {
-        if (timer.elapsed() > ms) {
-            ::kill(static_cast<pid_t>(pid), SIGKILL);
-            return false;
-        }
-        QThread::msleep(20);
-    }
-    return true;
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 void stopProcess(QProcess& process)
@@ -204,27 +194,25 @@ QString Environment::work() const
 
 bool Environment::startSound()
 {
+    // In the foreground, as our own child: it goes with us even if the test dies.
     const QString run = QDir(m_root.path()).filePath(QStringLiteral("run"));
-    if (!runQuietly(QStringLiteral("pulseaudio"),
-                    {QStringLiteral("-D"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
-                     QStringLiteral("-n"), QStringLiteral("--load=module-native-protocol-unix"),
-                     QStringLiteral("--load=module-null-sink sink_name=spk"),
-                     QStringLiteral("--load=module-null-source source_name=mic")},
-                    10000))
+    stopWithParent(m_pulse);
+    m_pulse.setStandardOutputFile(QDir(work()).filePath(QStringLiteral("pulseaudio.log")));
+    m_pulse.setStandardErrorFile(QDir(work()).filePath(QStringLiteral("pulseaudio.log")));
+    m_pulse.start(QStringLiteral("pulseaudio"),
+                  {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                   QStringLiteral("--disallow-exit"), QStringLiteral("-n"),
+                   QStringLiteral("--load=module-native-protocol-unix"),
+                   QStringLiteral("--load=module-null-sink sink_name=spk"),
+                   QStringLiteral("--load=module-null-source source_name=mic")});
+    if (!m_pulse.waitForStarted(5000))
         return false;
-    const QString pidFile = run + QStringLiteral("/pulse/pid");
-    if (!waitForFile(pidFile, 5000) || !waitForFile(run + QStringLiteral("/pulse/native"), 5000))
-        return false;
-    QFile file(pidFile);
-    if (file.open(QIODevice::ReadOnly))
-        m_pulsePid = file.readAll().trimmed().toLongLong();
-    return m_pulsePid > 0;
+    return waitForFile(run + QStringLiteral("/pulse/native"), 10000) && m_pulse.state() == QProcess::Running;
 }
 
 void Environment::stopSound()
 {
-    stopPid(m_pulsePid, 3000);
-    m_pulsePid = 0;
+    stopProcess(m_pulse);
 }
 
 QStringList Environment::filesUnderHome() const
@@ -289,6 +277,7 @@ bool Registrar::start(const QList<Subscriber>& subscribers)
     configFile.write(config.toUtf8());
     configFile.close();
 
+    stopWithParent(m_process);
     m_process.setStandardOutputFile(m_dir + QStringLiteral("/kamailio.log"), QIODevice::Append);
     m_process.setStandardErrorFile(m_dir + QStringLiteral("/kamailio.log"), QIODevice::Append);
     m_process.start(QStringLiteral("kamailio"),
@@ -352,6 +341,7 @@ bool SippPeer::launch(const QStringList& arguments)
         << QStringLiteral("40s") << QStringLiteral("-trace_msg") << QStringLiteral("-message_file")
         << m_dir + QLatin1Char('/') + m_name + QStringLiteral(".messages") << QStringLiteral("-trace_err")
         << QStringLiteral("-error_file") << m_dir + QLatin1Char('/') + m_name + QStringLiteral(".errors");
+    stopWithParent(m_process);
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(m_dir + QLatin1Char('/') + m_name + QStringLiteral(".stderr"));
     m_process.start(QStringLiteral("sipp"), all);

@@ -51,7 +51,7 @@ public:
 
 private:
     QTemporaryDir m_root;
-    qint64 m_pulsePid = 0;
+    QProcess m_pulse;
 };
 
 struct Subscriber
