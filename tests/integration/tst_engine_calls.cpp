@@ -431,6 +431,34 @@ private Q_SLOTS:
         QCOMPARE(stateText(recorder().statesOf(secondCall)), stateText(OutgoingConnected));
     }
 
+    void callsBeyondTheLimitAreRefused()
+    {
+        // Started for one call at a time, the engine places no second one.
+        m_engine->shutdown();
+        m_engine->init(1, 0);
+        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_registrar->port());
+        m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300,
+                                                m_firstRtpPort, 30, 1);
+        QVERIFY(recorder().waitForRegistration(200, 10000));
+
+        RtpSink sink;
+        auto peer = answeringPeer(sink);
+        QVERIFY(peer);
+        const int callId = connectTo(*peer);
+        QVERIFY(callId > 0);
+        QCOMPARE(m_engine->makeCall(m_accountId, QStringLiteral("sip:other@127.0.0.1:%1").arg(freePort())), -1);
+        m_engine->releaseCall(callId);
+        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QCOMPARE(peer->waitForExit(5000), 0);
+
+        m_engine->shutdown();
+        m_engine->init(4, 0);
+        recorder().clear();
+        m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300,
+                                                m_firstRtpPort, 30, 1);
+        QVERIFY(recorder().waitForRegistration(200, 10000));
+    }
+
     void offerFollowsTheCodecPriorities_data()
     {
         QTest::addColumn<QStringList>("codecs");
