@@ -1,5 +1,7 @@
 #include "EngineHarness.h"
 
+#include "engine/EngineLibrary.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -587,6 +589,54 @@ int recordCallHoldConfirm(int callId)
 {
     Recorder::instance().add({Recorder::Kind::HoldConfirm, callId, 0, {}});
     return 1;
+}
+
+
+// ---------------------------------------------------------------------------------------------
+
+CallTestBed::CallTestBed() : m_registrar(m_environment.work() + QStringLiteral("/kamailio")) {}
+
+CallTestBed::~CallTestBed()
+{
+    stop();
+}
+
+QString CallTestBed::start(const Subscriber& subscriber, int firstRtpPort)
+{
+    if (!m_environment.startSound())
+        return QStringLiteral("PulseAudio did not start");
+    if (!m_registrar.start({subscriber}))
+        return QStringLiteral("Kamailio did not start: ") + m_registrar.log();
+    m_engine = std::make_unique<EngineLibrary>(enginePath());
+    if (!m_engine->load())
+        return m_engine->errorString();
+    m_engine->setRegStateCallback(&recordRegState);
+    m_engine->init(4, 0);
+    const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(subscriber.user).arg(m_registrar.port());
+    m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), subscriber.user, subscriber.password,
+                                            QString(), 1, 300, firstRtpPort, 30, 1);
+    if (!Recorder::instance().waitForRegistration(200, 10000))
+        return QStringLiteral("the engine did not register");
+    return QString();
+}
+
+void CallTestBed::stop()
+{
+    if (m_engine && m_engine->isLoaded())
+        m_engine->shutdown();
+    m_engine.reset();
+    m_registrar.stop();
+    m_environment.stopSound();
+}
+
+std::unique_ptr<SippPeer> CallTestBed::answeringPeer(const RtpSink& sink, int codec, const QString& codecName)
+{
+    auto peer = std::make_unique<SippPeer>(m_environment.work() + QStringLiteral("/sipp"));
+    if (!peer->startServer(QStringLiteral("uas-answer.xml"),
+                           {QStringLiteral("rtpport=%1").arg(sink.port()), QStringLiteral("codec=%1").arg(codec),
+                            QStringLiteral("codecname=") + codecName}))
+        return nullptr;
+    return peer;
 }
 
 } // namespace EngineHarness

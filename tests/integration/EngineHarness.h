@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QUdpSocket>
 
+class EngineLibrary;
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -161,6 +163,36 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<Event> m_events;
+};
+
+// What the call tests start from: sound, a registrar that knows one subscriber, and the engine
+// loaded, initialised and registered as that subscriber over UDP, its registration results going to
+// the recorder. The call callbacks are the test's to hand over.
+class CallTestBed
+{
+public:
+    CallTestBed();
+    ~CallTestBed();
+
+    // Empty when everything runs; otherwise what failed.
+    QString start(const Subscriber& subscriber, int firstRtpPort = 0);
+    // Shuts the engine down and stops the registrar and the sound; the environment stays for checks.
+    void stop();
+
+    Environment& environment() { return m_environment; }
+    Registrar& registrar() { return m_registrar; }
+    EngineLibrary& engine() { return *m_engine; }
+    int accountId() const { return m_accountId; }
+
+    // A peer that answers with one codec and sends its media to `sink`; nullptr when it did not start.
+    std::unique_ptr<SippPeer> answeringPeer(const RtpSink& sink, int codec = 0,
+                                            const QString& codecName = QStringLiteral("PCMU"));
+
+private:
+    Environment m_environment;
+    Registrar m_registrar;
+    std::unique_ptr<EngineLibrary> m_engine;
+    int m_accountId = -1;
 };
 
 // The five C callbacks, writing into the recorder.

@@ -75,16 +75,10 @@ private:
         return QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(peer.port());
     }
 
-    // A peer that answers with one codec and sends its media to `sink`.
     std::unique_ptr<SippPeer> answeringPeer(const RtpSink& sink, int codec = 0,
                                             const QString& codecName = QStringLiteral("PCMU"))
     {
-        auto peer = std::make_unique<SippPeer>(m_environment->work() + QStringLiteral("/sipp"));
-        if (!peer->startServer(QStringLiteral("uas-answer.xml"),
-                               {QStringLiteral("rtpport=%1").arg(sink.port()), QStringLiteral("codec=%1").arg(codec),
-                                QStringLiteral("codecname=") + codecName}))
-            return nullptr;
-        return peer;
+        return m_bed->answeringPeer(sink, codec, codecName);
     }
 
     // Places a call to `peer` and waits until it is connected.
@@ -96,32 +90,28 @@ private:
         return callId;
     }
 
-    std::unique_ptr<Environment> m_environment;
-    std::unique_ptr<Registrar> m_registrar;
-    std::unique_ptr<EngineLibrary> m_engine;
+    std::unique_ptr<CallTestBed> m_bed;
+    Environment* m_environment = nullptr;
+    Registrar* m_registrar = nullptr;
+    EngineLibrary* m_engine = nullptr;
     int m_accountId = -1;
     int m_firstRtpPort = 0;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_environment = std::make_unique<Environment>();
-        QVERIFY(m_environment->startSound());
-        m_registrar = std::make_unique<Registrar>(m_environment->work() + QStringLiteral("/kamailio"));
-        QVERIFY2(m_registrar->start({{Alice, AlicePassword}}), qPrintable(m_registrar->log()));
-        m_engine = std::make_unique<EngineLibrary>(enginePath());
-        QVERIFY2(m_engine->load(), qPrintable(m_engine->errorString()));
-        m_engine->setRegStateCallback(&recordRegState);
+        m_bed = std::make_unique<CallTestBed>();
+        m_environment = &m_bed->environment();
+        m_registrar = &m_bed->registrar();
+        m_firstRtpPort = freePort() & ~1;
+        const QString failure = m_bed->start({Alice, AlicePassword}, m_firstRtpPort);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        m_engine = &m_bed->engine();
+        m_accountId = m_bed->accountId();
         m_engine->setCallStateCallback(&recordCallState);
         m_engine->setCallIncomingCallback(&recordCallIncoming);
         m_engine->setDtmfDigitCallback(&recordDtmfDigit);
         m_engine->setCallHoldConfirmCallback(&recordCallHoldConfirm);
-        m_engine->init(4, 0);
-        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_registrar->port());
-        m_firstRtpPort = freePort() & ~1;
-        m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300,
-                                                m_firstRtpPort, 30, 1);
-        QVERIFY(recorder().waitForRegistration(200, 10000));
         for (const char* codec : {"PCMU/8000/1", "PCMA/8000/1"})
             m_engine->setCodecPriority(QString::fromLatin1(codec), 255);
     }
@@ -133,11 +123,8 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (m_engine)
-            m_engine->shutdown();
-        m_registrar.reset();
-        if (m_environment) {
-            m_environment->stopSound();
+        if (m_bed) {
+            m_bed->stop();
             QCOMPARE(m_environment->filesUnderHome(), QStringList());
             QCOMPARE(m_environment->engineFoldersLeft(), QStringList());
         }
@@ -255,7 +242,7 @@ private Q_SLOTS:
     void exportCalledFromInsideACallbackRunsAtOnce()
     {
         // The engine calls back on its own thread; an export made there must not wait for itself.
-        engineForCallbacks = m_engine.get();
+        engineForCallbacks = m_engine;
         m_engine->setCallIncomingCallback(&refuseAtOnce);
         SippPeer caller(m_environment->work() + QStringLiteral("/sipp"));
         QVERIFY(caller.startClient(QStringLiteral("uac-refused.xml"),

@@ -24,15 +24,7 @@ class PhoneCallsTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<SippPeer> answeringPeer(const RtpSink& sink)
-    {
-        auto peer = std::make_unique<SippPeer>(m_environment->work() + QStringLiteral("/sipp"));
-        if (!peer->startServer(QStringLiteral("uas-answer.xml"),
-                               {QStringLiteral("rtpport=%1").arg(sink.port()), QStringLiteral("codec=0"),
-                                QStringLiteral("codecname=PCMU")}))
-            return nullptr;
-        return peer;
-    }
+    std::unique_ptr<SippPeer> answeringPeer(const RtpSink& sink) { return m_bed->answeringPeer(sink); }
 
     // The phone dials "peer" at the SIPp peer, as if the peer were the service's registrar.
     void dialPeer(const SippPeer& peer)
@@ -44,9 +36,8 @@ private:
 
     LineRecord& line(int n) { return m_model->state().lineTable.at(n); }
 
-    std::unique_ptr<Environment> m_environment;
-    std::unique_ptr<Registrar> m_registrar;
-    std::unique_ptr<EngineLibrary> m_engine;
+    std::unique_ptr<CallTestBed> m_bed;
+    EngineLibrary* m_engine = nullptr;
     std::unique_ptr<EngineEventQueue> m_queue;
     std::unique_ptr<EngineCallbacks::QueueAttachment> m_attachment;
     std::unique_ptr<PhoneSides> m_sides;
@@ -56,18 +47,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_environment = std::make_unique<Environment>();
-        QVERIFY(m_environment->startSound());
-        m_registrar = std::make_unique<Registrar>(m_environment->work() + QStringLiteral("/kamailio"));
-        QVERIFY2(m_registrar->start({{Alice, AlicePassword}}), qPrintable(m_registrar->log()));
-        m_engine = std::make_unique<EngineLibrary>(enginePath());
-        QVERIFY2(m_engine->load(), qPrintable(m_engine->errorString()));
-        m_engine->setRegStateCallback(&recordRegState);
-        m_engine->init(4, 0);
-        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_registrar->port());
-        m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300,
-                                                0, 30, 1);
-        QVERIFY(Recorder::instance().waitForRegistration(200, kCallTimeoutMs));
+        m_bed = std::make_unique<CallTestBed>();
+        const QString failure = m_bed->start({Alice, AlicePassword});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        m_engine = &m_bed->engine();
+        m_accountId = m_bed->accountId();
         m_engine->setCodecPriority(QStringLiteral("PCMU/8000/1"), 255);
 
         // As the phone window wires itself once registered.
@@ -93,11 +77,8 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_attachment.reset();
-        if (m_engine)
-            m_engine->shutdown();
-        m_registrar.reset();
-        if (m_environment)
-            m_environment->stopSound();
+        if (m_bed)
+            m_bed->stop();
     }
 
     void outgoingCallIsPlacedEndedAndLogged()
@@ -125,9 +106,9 @@ private Q_SLOTS:
     void offeredCallIsAnsweredWithTheCallButton()
     {
         RtpSink sink;
-        SippPeer caller(m_environment->work() + QStringLiteral("/sipp"));
+        SippPeer caller(m_bed->environment().work() + QStringLiteral("/sipp"));
         QVERIFY(caller.startClient(QStringLiteral("uac-hangup.xml"),
-                                   QStringLiteral("127.0.0.1:%1").arg(m_registrar->port()), Alice,
+                                   QStringLiteral("127.0.0.1:%1").arg(m_bed->registrar().port()), Alice,
                                    {QStringLiteral("rtpport=%1").arg(sink.port()), QStringLiteral("hold_ms=1500")}));
         QTRY_VERIFY_WITH_TIMEOUT(line(0).incoming, kCallTimeoutMs);
         QCOMPARE(line(0).callerNumber, QStringLiteral("caller"));
