@@ -138,8 +138,8 @@ void InterimLoginDialog::login()
         m_dialog->accept();
         return;
     }
-    showStatus(registrationText(m_registration.lastStatus()).isEmpty() ? QStringLiteral("Request Timeout")
-                                                                        : registrationText(m_registration.lastStatus()));
+    const QString result = registrationText(m_registration.lastStatus());
+    showStatus(result.isEmpty() ? QStringLiteral("Request Timeout") : result);
     enableFields();
 }
 
