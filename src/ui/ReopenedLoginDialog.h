@@ -1,0 +1,30 @@
+#pragma once
+
+#include "storage/AccountFile.h"
+
+#include <memory>
+#include <optional>
+
+class PhoneWindowForLogin;
+
+// The login dialog that Account Login opens from the phone window: a new dialog object marked
+// reopened, prefilled with the phone window's account.
+class ReopenedLoginDialog
+{
+public:
+    virtual ~ReopenedLoginDialog() = default;
+
+    // Shows the dialog modally: the account confirmed, or nullopt when it was closed.
+    virtual std::optional<AccountRecord> exec() = 0;
+    // Closes it without showing it (the re-login was refused during Account Login's wait).
+    virtual void close() = 0;
+};
+
+// Made by the composition root; the phone window asks it for each Account Login.
+class ReopenedLoginDialogFactory
+{
+public:
+    virtual ~ReopenedLoginDialogFactory() = default;
+    virtual std::unique_ptr<ReopenedLoginDialog> create(PhoneWindowForLogin& phoneWindow,
+                                                        const AccountRecord& account) = 0;
+};
