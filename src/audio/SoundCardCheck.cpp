@@ -1,0 +1,17 @@
+#include "audio/SoundCardCheck.h"
+
+#include "common/Prompter.h"
+
+#include <QString>
+
+bool soundCardPresent(std::chrono::milliseconds budget)
+{
+    PulseConnection connection;
+    return connection.device(PulseDevice::DefaultSink, PulseConnection::Clock::now() + budget).has_value();
+}
+
+void checkSoundCard(Prompter& prompter, std::chrono::milliseconds budget)
+{
+    if (!soundCardPresent(budget))
+        prompter.information(QStringLiteral("Sound Card Not Detected "));
+}

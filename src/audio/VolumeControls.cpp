@@ -1,0 +1,130 @@
+#include "audio/VolumeControls.h"
+
+#include "audio/IVolume.h"
+#include "audio/SavedVolumes.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int SliderMinimum = 0;
+constexpr int SliderMaximum = 65535;
+constexpr int StartVolume = 32000;
+
+// Bitmaps of the skin.
+constexpr int MicThumb = 147;
+constexpr int MicChannel = 148;
+constexpr int SpeakerChannel = 290;
+constexpr int SpeakerThumb = 299;
+constexpr int MicNotMuted = 375;
+constexpr int MicMuted = 379;
+constexpr int SpeakerNotMuted = 377;
+constexpr int SpeakerMuted = 380;
+
+// A thumb position for a volume, held inside the slider's range: an unknown volume (all bits set)
+// puts the thumb at the bottom.
+int positionFor(unsigned int volume)
+{
+    return static_cast<int>(std::clamp<long long>(SliderMaximum - static_cast<long long>(volume), SliderMinimum,
+                                                  SliderMaximum));
+}
+
+// The volume for a thumb position; a position outside the range gives a value the volume ignores.
+unsigned int volumeFor(int position)
+{
+    return static_cast<unsigned int>(SliderMaximum - position);
+}
+
+} // namespace
+
+VolumeControls::VolumeControls(VolumeControlsView& view, IVolume& micVolume, IVolume& speakerVolume,
+                               SavedVolumes& saved)
+    : m_view(view), m_micVolume(micVolume), m_speakerVolume(speakerVolume), m_saved(saved)
+{
+}
+
+void VolumeControls::setUpVolumeControls()
+{
+    m_view.setUpSlider(VolumeSide::Microphone, MicThumb, MicChannel, SliderMinimum, SliderMaximum);
+    m_view.setUpSlider(VolumeSide::Speaker, SpeakerThumb, SpeakerChannel, SliderMinimum, SliderMaximum);
+    // Turns the speaker's mute off; does nothing without a speaker.
+    m_speakerVolume.enable();
+    // The thumbs stand at 32000 while the volumes are 32000 too: the first movement of a thumb
+    // sets 65535 minus its position.
+    m_view.setSliderPosition(VolumeSide::Microphone, StartVolume);
+    m_view.setSliderPosition(VolumeSide::Speaker, StartVolume);
+    m_micVolume.setCurrentVolume(StartVolume);
+    m_speakerVolume.setCurrentVolume(StartVolume);
+}
+
+void VolumeControls::sliderMoving(int controlId, int position)
+{
+    if (const auto side = sideOfSlider(controlId)) {
+        side->volume.setCurrentVolume(volumeFor(position));
+        showNotMuted(*side);
+    }
+}
+
+void VolumeControls::sliderMoved(int controlId, int /*position*/)
+{
+    // A release shows only the not-muted picture; the tool-tip stays as it was.
+    if (const auto side = sideOfSlider(controlId)) {
+        m_view.setMuteButtonImage(side->side, side->notMutedImage);
+        side->muted = false;
+    }
+}
+
+void VolumeControls::speakerMuteCommand()
+{
+    toggleMute(speakerSide());
+}
+
+void VolumeControls::micMuteCommand()
+{
+    toggleMute(micSide());
+}
+
+VolumeControls::Side VolumeControls::micSide()
+{
+    return {VolumeSide::Microphone, m_micVolume, m_micMuted, m_saved.savedMicVolume, MicNotMuted, MicMuted,
+            QStringLiteral("mute"), QStringLiteral("unmute")};
+}
+
+VolumeControls::Side VolumeControls::speakerSide()
+{
+    return {VolumeSide::Speaker, m_speakerVolume, m_speakerMuted, m_saved.savedSpeakerVolume, SpeakerNotMuted,
+            SpeakerMuted, QStringLiteral("Speaker off"), QStringLiteral("Speaker on")};
+}
+
+std::optional<VolumeControls::Side> VolumeControls::sideOfSlider(int controlId)
+{
+    if (controlId == MicSliderId)
+        return micSide();
+    if (controlId == SpeakerSliderId)
+        return speakerSide();
+    return std::nullopt;
+}
+
+void VolumeControls::showNotMuted(const Side& side)
+{
+    m_view.setMuteButtonImage(side.side, side.notMutedImage);
+    side.muted = false;
+    m_view.setMuteButtonToolTip(side.side, side.notMutedToolTip);
+}
+
+void VolumeControls::toggleMute(const Side& side)
+{
+    if (!side.muted) {
+        side.muted = true;
+        side.saved = side.volume.currentVolume();
+        m_view.setSliderPosition(side.side, SliderMaximum);
+        side.volume.setCurrentVolume(0);
+        m_view.setMuteButtonImage(side.side, side.mutedImage);
+        m_view.setMuteButtonToolTip(side.side, side.mutedToolTip);
+    } else {
+        side.volume.setCurrentVolume(side.saved);
+        side.muted = false;
+        m_view.setSliderPosition(side.side, positionFor(side.saved));
+        showNotMuted(side);
+    }
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Writes the phone's ring and key sounds as 8 kHz, 16-bit mono WAV files into the given folder.
+
+The ring is a two-tone ringer (440 + 480 Hz) with a two seconds on, four seconds off cadence; it is
+played looped. Each dial-pad key gets its standard dual tone (a low row tone and a high column
+tone) for 150 ms.
+"""
+
+import math
+import os
+import struct
+import sys
+import wave
+
+RATE = 8000
+AMPLITUDE = 0.35  # of full scale, for each of the two tones
+FADE = 0.005      # seconds of fade in and out: no clicks at the edges of a tone
+
+KEYS = {
+    "1": (697, 1209), "2": (697, 1336), "3": (697, 1477),
+    "4": (770, 1209), "5": (770, 1336), "6": (770, 1477),
+    "7": (852, 1209), "8": (852, 1336), "9": (852, 1477),
+    "star": (941, 1209), "0": (941, 1336), "pound": (941, 1477),
+}
+
+
+def tone(low, high, seconds):
+    count = int(RATE * seconds)
+    fade = int(RATE * FADE)
+    samples = []
+    for n in range(count):
+        t = n / RATE
+        value = AMPLITUDE * (math.sin(2 * math.pi * low * t) + math.sin(2 * math.pi * high * t))
+        edge = min(n, count - 1 - n)
+        if edge < fade:
+            value *= edge / fade
+        samples.append(int(round(value * 32767)))
+    return samples
+
+
+def silence(seconds):
+    return [0] * int(RATE * seconds)
+
+
+def write(path, samples):
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(RATE)
+        out.writeframes(struct.pack("<%dh" % len(samples), *samples))
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_sounds.py OUTPUT_FOLDER")
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    ring = tone(440, 480, 2.0) + silence(4.0)
+    # The phone asks for the ring under both spellings.
+    for name in ("Ring.wav", "ring.wav"):
+        write(os.path.join(folder, name), ring)
+    for key, (low, high) in KEYS.items():
+        write(os.path.join(folder, "Dtmf-%s.wav" % key), tone(low, high, 0.15))
+
+
+if __name__ == "__main__":
+    main()
