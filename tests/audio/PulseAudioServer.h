@@ -1,0 +1,39 @@
+#pragma once
+
+// A sound server for one test program: HOME and XDG_RUNTIME_DIR in fresh folders, so the phone's
+// sound client finds only what the test starts there, and a PulseAudio with null devices, started
+// and stopped on demand and checked from outside with pactl.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class PulseAudioServer
+{
+public:
+    static QStringList speakerAndMicrophone();
+
+    // Points this process at the fresh folders; no server runs yet.
+    PulseAudioServer();
+    ~PulseAudioServer();
+
+    static bool installed();
+    // Starts a server with these modules (besides the native protocol) and waits until pactl reaches it.
+    bool start(const QStringList& modules = speakerAndMicrophone());
+    void stop();
+    QString runtimeDir() const;
+
+    // pactl's output, or an empty text when it failed.
+    QString pactl(const QStringList& arguments) const;
+    // The volume of every channel of the default sink or source, in the server's units.
+    QList<unsigned int> sinkVolumes() const;
+    QList<unsigned int> sourceVolumes() const;
+    bool sinkMuted() const;
+    // Sink inputs (playback streams) that are playing, not corked.
+    int playingStreams() const;
+
+private:
+    QTemporaryDir m_root;
+    QProcess m_server;
+};
