@@ -4,6 +4,7 @@
 #include "audio/SavedVolumes.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -21,12 +22,13 @@ constexpr int MicMuted = 379;
 constexpr int SpeakerNotMuted = 377;
 constexpr int SpeakerMuted = 380;
 
-// A thumb position for a volume, held inside the slider's range: an unknown volume (all bits set)
-// puts the thumb at the bottom.
+// A thumb position for a volume, held inside the slider's range. The difference is taken in the
+// volume's 32-bit arithmetic, as a signed position: an unknown volume (all bits set, -1) puts the
+// thumb at the bottom.
 int positionFor(unsigned int volume)
 {
-    return static_cast<int>(std::clamp<long long>(SliderMaximum - static_cast<long long>(volume), SliderMinimum,
-                                                  SliderMaximum));
+    const auto position = static_cast<std::int32_t>(static_cast<std::uint32_t>(SliderMaximum) - volume);
+    return std::clamp<int>(position, SliderMinimum, SliderMaximum);
 }
 
 // The volume for a thumb position; a position outside the range gives a value the volume ignores.
