@@ -12,6 +12,10 @@
 #include "audio/VolumeControls.h"
 #include "audio/VolumeMicrophoneCheck.h"
 
+#ifdef QUARN_SOUND_DIR
+#include "audio/SoundPlayer.h"
+#endif
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -29,6 +33,9 @@ private Q_SLOTS:
     void muteButtonsOnlySwapPictures();
     void callGoesOutWithoutMicrophone();
     void silentServerKeepsWaitsShort();
+#ifdef QUARN_SOUND_DIR
+    void soundsNeverHoldThePhone();
+#endif
 
 private:
     // Folders of our own and no server in them.
@@ -126,6 +133,24 @@ void NoSoundServerTest::silentServerKeepsWaitsShort()
     QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(view.image(VolumeSide::Speaker), 377);
 }
+
+#ifdef QUARN_SOUND_DIR
+void NoSoundServerTest::soundsNeverHoldThePhone()
+{
+    // Without a server a sound never finishes: nothing may wait for that.
+    SoundPlayer player{QStringLiteral(QUARN_SOUND_DIR)};
+    QElapsedTimer timer;
+    timer.start();
+    player.playLooped(QStringLiteral("ring.wav"));
+    for (const char* key : {"Dtmf-1.wav", "Dtmf-2.wav", "Dtmf-1.wav"})
+        player.playOnce(QLatin1String(key));
+    player.stop();
+    player.playLooped(QStringLiteral("Ring.wav"));
+    QTest::qWait(200);
+    player.stop();
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+}
+#endif
 
 QTEST_GUILESS_MAIN(NoSoundServerTest)
 #include "tst_nosoundserver.moc"
