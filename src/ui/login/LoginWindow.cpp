@@ -100,7 +100,7 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     m_attemptPicture->setObjectName(QStringLiteral("attemptPicture"));
     m_attemptPicture->setGeometry(24, 204, 60, 20);
     m_attemptPicture->setPixmap(
-        LoginPictures::picture(LoginPictures::LoginButton, m_attemptPicture->size(), devicePixelRatioF()));
+        LoginPictures::picture(LoginPictures::LoginButton, m_attemptPicture->size(), 2.0));
     m_attemptPicture->setAccessibleName(QStringLiteral("Login attempted"));
     m_attemptPicture->hide();
 
@@ -194,7 +194,9 @@ void LoginWindow::moveInCycle(int step)
 void LoginWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, LoginPictures::picture(LoginPictures::Background, size(), devicePixelRatioF()));
+    // Drawn at the ratio of the device painted on, so that a grab at 200 % is as sharp as the screen.
+    painter.drawPixmap(0, 0,
+                       LoginPictures::picture(LoginPictures::Background, size(), painter.device()->devicePixelRatioF()));
 }
 
 void LoginWindow::showEvent(QShowEvent* event)

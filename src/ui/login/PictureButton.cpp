@@ -22,7 +22,8 @@ void PictureButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0,
-                       LoginPictures::picture(m_resource, size(), devicePixelRatioF(), m_hovered, isDown()));
+                       LoginPictures::picture(m_resource, size(), painter.device()->devicePixelRatioF(), m_hovered,
+                                              isDown()));
     if (hasFocus()) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(25, 25, 112), 1, Qt::DotLine));
