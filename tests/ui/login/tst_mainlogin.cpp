@@ -328,23 +328,32 @@ private Q_SLOTS:
     void closingAtStartUp_data()
     {
         QTest::addColumn<bool>("attempted");
-        QTest::newRow("without an attempt") << false;
-        QTest::newRow("after a timed-out attempt") << true;
+        QTest::addColumn<bool>("fromDesktop"); // Alt+F4 instead of the close button
+        QTest::newRow("without an attempt") << false << false;
+        QTest::newRow("after a timed-out attempt") << true << false;
+        QTest::newRow("from the desktop after an attempt") << true << true;
     }
 
     void closingAtStartUp()
     {
         QFETCH(bool, attempted);
+        QFETCH(bool, fromDesktop);
         LoginTestRig rig;
         CMainLogin dialog(rig.services);
+        bool closedAtOnce = false;
         const auto outcome = LoginTestRig::run(dialog, [&](LoginWindow& w) {
             if (attempted) {
                 fill(w, pin, alice, QStringLiteral("pw"));
                 clickLogin(w);
             }
             rig.engine.clearCalls();
-            clickClose(w);
+            if (fromDesktop)
+                w.close();
+            else
+                clickClose(w);
+            closedAtOnce = !w.isVisible();
         });
+        QVERIFY(closedAtOnce);
         QVERIFY(!outcome);
         // A registration left behind by the attempt is taken away with the engine.
         QCOMPARE(rig.engine.callNames(),
