@@ -47,20 +47,27 @@ bool CKivSoftPhoneApp::initInstance()
     StartupPhoneWindow& window = m_services.phoneWindow;
     window.open(opening);
     QTimer autoLoginCheck;
+    // The account did not register in time: forget the automatic login so that the next start
+    // shows the login dialog, prefilled.
+    const auto forgetAutomaticLogin = [&] {
+        AccountRecord fallback{0, opening.brandPin, opening.userName, opening.password};
+        writeAccountFile(m_services.dataFolder, fallback, m_services.secrets);
+        m_ending = Ending::AutoLoginNotRegistered;
+    };
     if (opening.autoLoginPending) {
-        // The account did not register in time: forget the automatic login so that the next start
-        // shows the login dialog, prefilled, and end this run.
         autoLoginCheck.setSingleShot(true);
         QObject::connect(&autoLoginCheck, &QTimer::timeout, [&] {
             if (window.autoLoginRegistered())
                 return;
-            AccountRecord fallback{0, opening.brandPin, opening.userName, opening.password};
-            writeAccountFile(m_services.dataFolder, fallback, m_services.secrets);
-            m_ending = Ending::AutoLoginNotRegistered;
+            forgetAutomaticLogin();
             window.close();
         });
         autoLoginCheck.start(m_services.autoLoginCheckMilliseconds);
     }
     window.exec();
+    // The window closed before the check, with nothing registered (the account was refused and
+    // the phone window ended itself): the check's verdict is already known.
+    if (autoLoginCheck.isActive() && !window.autoLoginRegistered())
+        forgetAutomaticLogin();
     return false;
 }

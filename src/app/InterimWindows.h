@@ -5,6 +5,7 @@
 #include "engine/EngineEvent.h"
 #include "enginesetup/LoginDialogAccess.h"
 #include "enginesetup/PhoneWindowAccess.h"
+#include "enginesetup/PhoneWindowEffects.h"
 #include "storage/AccountFile.h"
 
 #include <QDialog>
@@ -12,69 +13,22 @@
 
 class EngineApi;
 class EngineSetup;
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class RegistrationMonitor;
+struct RegistrationFlags;
 
-// Stand-ins for the login dialog and the phone window until those windows are built. They run the
-// real login and phone window sequences, so the quarn executable provisions, registers, shows the
-// balance and places and ends a call for real; the skinned windows replace them.
-class InterimLoginDialog : public StartupLoginDialog, public LoginDialogAccess
-{
-public:
-    InterimLoginDialog(EngineSetup& setup, EngineApi& engine, RegistrationMonitor& registration);
-
-    void prefill(const QString& brandPin, const QString& userName) override;
-    std::optional<LoginOutcome> exec() override;
-
-    QString brandPinField() const override;
-    QString userNameField() const override;
-    QString passwordField() const override;
-    bool savePasswordChecked() const override;
-    void showStatus(const QString& text) override;
-    void enableFields() override;
-    bool loginAttempted() const override { return m_loginAttempted; }
-    bool reopenedFromPhone() const override { return false; }
-    bool restoringAccount() const override { return false; }
-    bool allFailureFlagsSet() const override { return false; }
-    void clearFailureFlags() override {}
-    void setStatusCode(const QString& status) override { m_statusCode = status; }
-    void setLastReply(const QByteArray& reply) override { m_lastReply = reply; }
-    QByteArray lastReply() const override { return m_lastReply; }
-    void takeAccount(const AccountRecord& account, const QString& registeredUser) override;
-    void setAccountId(int accountId) override { m_outcome.accountId = accountId; }
-
-private:
-    void login();
-
-    EngineSetup& m_setup;
-    EngineApi& m_engine;
-    RegistrationMonitor& m_registration;
-    QString m_brandPinPrefill;
-    QString m_userNamePrefill;
-    bool m_loginAttempted = false;
-    QString m_statusCode;
-    QByteArray m_lastReply;
-    LoginOutcome m_outcome;
-
-    // Alive while the dialog is shown.
-    QPointer<QDialog> m_dialog;
-    QLineEdit* m_brandPin = nullptr;
-    QLineEdit* m_userName = nullptr;
-    QLineEdit* m_password = nullptr;
-    QCheckBox* m_savePassword = nullptr;
-    QLabel* m_status = nullptr;
-};
-
+// Stand-in for the phone window until the skinned window is built. It runs the real phone window
+// sequence, so the quarn executable provisions, registers, shows the balance and places and ends a
+// call for real.
 class InterimPhoneWindow : public StartupPhoneWindow,
                            public PhoneWindowAccess,
                            public BalanceLabel,
-                           public EngineEventSink
+                           public EngineEventSink,
+                           public PhoneWindowEffects
 {
 public:
-    InterimPhoneWindow(EngineSetup& setup, EngineApi& engine, RegistrationMonitor& registration,
+    InterimPhoneWindow(EngineSetup& setup, EngineApi& engine, RegistrationFlags& flags,
                        const LoginDialogAccess& loginDialog, HttpClient& http, Prompter& prompter,
                        BalanceQuerySettings balanceSettings);
     ~InterimPhoneWindow() override;
@@ -101,14 +55,18 @@ public:
 
     void handleEngineEvent(const EngineEvent& event) override;
 
+    void showMessage(const QString& text) override;
+    void closePhoneWindow() override { close(); }
+
 private:
     void call();
     void end();
 
     EngineSetup& m_setup;
     EngineApi& m_engine;
-    RegistrationMonitor& m_registration;
+    RegistrationFlags& m_flags;
     const LoginDialogAccess& m_loginDialog;
+    Prompter& m_prompter;
     BalanceQuery m_balance;
 
     AccountRecord m_account;

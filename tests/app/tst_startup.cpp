@@ -203,6 +203,18 @@ private Q_SLOTS:
         QCOMPARE(next.login.prefilledUserName, QStringLiteral("dee"));
     }
 
+    void automaticLoginRefusedBeforeTheCheckIsForgotten()
+    {
+        // The refused account closes the phone window long before the check would run.
+        Rig rig;
+        rig.checkMilliseconds = 5000;
+        rig.saveAccount({1, QStringLiteral("77"), QStringLiteral("dee"), QStringLiteral("secret")});
+        rig.window.closeAfterMilliseconds = 20;
+        QCOMPARE(rig.run(), CKivSoftPhoneApp::Ending::AutoLoginNotRegistered);
+        QVERIFY(rig.window.ranMilliseconds < 4000);
+        QCOMPARE(readAccountFile(rig.data.folder(), rig.secrets).savePassword, 0);
+    }
+
     void missingEngineIsReportedOnceAndTheDialogStillOpens()
     {
         Rig rig;

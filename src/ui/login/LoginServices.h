@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+
+class EngineApi;
+class EngineSetup;
+class HttpClient;
+class Prompter;
+class RegistrationStateHandler;
+class Sleeper;
+struct RegistrationFlags;
+
+// What every login dialog object works with, made once by the composition root.
+struct LoginServices
+{
+    EngineSetup& setup;
+    EngineApi& engine;
+    Prompter& prompter;
+    HttpClient& http;
+    QByteArray connectivityUrl; // the site of the forced connectivity check
+    int connectivityTimeoutMs = 5000;
+    Sleeper& sleeper;
+    RegistrationFlags& flags;
+    RegistrationStateHandler& registration;
+};
