@@ -1,5 +1,6 @@
 #include "CallLogBytes.h"
 #include "FakeCallTree.h"
+#include "FixedCallClock.h"
 #include "TempDataFolder.h"
 #include "contacts/ContactList.h"
 #include "history/CallClock.h"
@@ -15,18 +16,6 @@
 
 namespace {
 
-const QString dialedRoot = QStringLiteral("Dialed Calls");
-const QString receivedRoot = QStringLiteral("Received Calls");
-const QString missedRoot = QStringLiteral("Missed Calls");
-
-// 2:03:27 p.m. on Thursday 14 December 2023.
-class FixedClock : public CallClock
-{
-public:
-    QDateTime time{QDate(2023, 12, 14), QTime(14, 3, 27)};
-    QDateTime now() const override { return time; }
-};
-const QString fixedTime = QStringLiteral("14:03:27 Thu Dec-14-2023");
 
 QString t(const char* text)
 {
