@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -44,7 +44,7 @@ inline void hover(QTreeWidget& tree, QTreeWidgetItem* item)
 // Clicks the menu button and returns the menu that pops up (nullptr when none does).
 inline QMenu* openMenu(QWidget& window, const char* buttonName)
 {
-    QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(buttonName)), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QAbstractButton*>(QString::fromLatin1(buttonName)), Qt::LeftButton);
     for (QMenu* menu : window.findChildren<QMenu*>()) {
         if (menu->isVisible())
             return menu;

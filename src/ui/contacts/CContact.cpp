@@ -3,14 +3,14 @@
 #include "common/Prompter.h"
 #include "contacts/ContactBook.h"
 #include "ui/SideWindowHost.h"
+#include "ui/controls/CKivLabel.h"
+#include "ui/controls/CaptionPictureButton.h"
 #include "ui/contacts/CContactProperties.h"
 #include "ui/sidewindows/SideCommands.h"
 #include "ui/sidewindows/TreeToolTip.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -49,36 +49,37 @@ CContact::CContact(ContactBook& book, SideWindowHost& host, Prompter& prompter, 
 {
     setObjectName(QStringLiteral("contactsWindow"));
 
-    QPushButton* menu = addMenuButton(QStringLiteral("cmdcontacts"), QStringLiteral("Contact Options"),
-                                      QStringLiteral("CMDCONTACTSU"));
-    connect(menu, &QPushButton::clicked, this, &CContact::openMenu);
+    CaptionPictureButton* menu = addMenuButton(QStringLiteral("cmdcontacts"), QStringLiteral("Contact Options"));
+    menu->setControlId(1166);
+    connect(menu, &QAbstractButton::clicked, this, &CContact::openMenu);
 
-    auto* searchLabel = new QLabel(QStringLiteral("Search"), this);
+    auto* searchLabel = new CKivLabel(QStringLiteral("Search"), this);
     searchLabel->setObjectName(QStringLiteral("searchLabel"));
-    QFont labelFont(QStringLiteral("Arial Black"));
+    QFont labelFont(QStringLiteral("ArialBlack"));
     labelFont.setPixelSize(14);
     labelFont.setBold(true);
     searchLabel->setFont(labelFont);
-    searchLabel->setStyleSheet(QStringLiteral("color: #191970; background: transparent;"));
+    searchLabel->setTextColor(QColor(0x19, 0x19, 0x70));
     searchLabel->setBuddy(m_search);
     searchLabel->adjustSize();
-    const int searchTop = belowMenuButton();
-    searchLabel->move(margin, searchTop + 4);
+    const int searchTop = panelTop + panelInset + 4;
+    const int searchLeft = menu->x() + 4;
+    searchLabel->move(searchLeft, searchTop + (28 - searchLabel->height()) / 2);
     m_search->setObjectName(QStringLiteral("searchEdit"));
     m_search->setAccessibleName(QStringLiteral("Search"));
     m_search->setPlaceholderText(QStringLiteral("Name"));
     m_search->setClearButtonEnabled(true);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #9fbfdf; border-radius: 4px;"
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #a9c6e6; border-radius: 4px;"
                                            " padding: 3px 6px; }"));
-    const int searchLeft = searchLabel->geometry().right() + 9;
-    m_search->setGeometry(searchLeft, searchTop, width() - margin - searchLeft, 28);
+    const int editLeft = searchLabel->geometry().right() + 9;
+    m_search->setGeometry(editLeft, searchTop, width() - editLeft - searchLeft, 28);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_book.applySearch(text); });
     clearSelectionOnPress(m_search);
 
     m_tree->setObjectName(QStringLiteral("contactTree"));
     m_tree->setAccessibleName(QStringLiteral("Contacts"));
     m_tree->setRootIsDecorated(false);
-    addTree(m_tree, m_search->geometry().bottom() + 11);
+    addTree(m_tree, m_search->geometry().bottom() + 9);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (selectedItem())
             callSelected();
@@ -163,7 +164,7 @@ void CContact::openMenu()
     const bool selected = selectedItem() != nullptr;
     for (QAction* action : m_menu->actions())
         action->setEnabled(action->objectName() == QLatin1StringView("addContactAction") ? !selected : selected);
-    QPushButton* button = menuButton();
+    QWidget* button = menuButton();
     m_menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
 }
 

@@ -4,11 +4,11 @@
 #include "history/CallLog.h"
 #include "history/RecentCalls.h"
 #include "ui/SideWindowHost.h"
+#include "ui/controls/CaptionPictureButton.h"
 #include "ui/sidewindows/SideCommands.h"
 #include "ui/sidewindows/TreeToolTip.h"
 
 #include <QMenu>
-#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -40,12 +40,13 @@ CCall::CCall(RecentCalls& calls, SideWindowHost& host, Prompter& prompter, QWidg
       m_callMenu(new QMenu(this))
 {
     setObjectName(QStringLiteral("recentCallsWindow"));
-    QPushButton* menu = addMenuButton(QStringLiteral("cmdcalls"), QStringLiteral("Call Options"), QStringLiteral("CMDCALLSU"));
-    connect(menu, &QPushButton::clicked, this, &CCall::openMenu);
+    CaptionPictureButton* menu = addMenuButton(QStringLiteral("cmdcalls"), QStringLiteral("Call Options"));
+    menu->setControlId(1165);
+    connect(menu, &QAbstractButton::clicked, this, &CCall::openMenu);
 
     m_tree->setObjectName(QStringLiteral("callTree"));
     m_tree->setAccessibleName(QStringLiteral("Recent calls"));
-    addTree(m_tree, belowMenuButton());
+    addTree(m_tree);
     for (size_t i = 0; i < m_icons.size(); ++i)
         m_icons[i] = pictureIcon(iconPictures[i]);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &CCall::selectionChanged);
@@ -129,7 +130,7 @@ void CCall::openMenu()
     QMenu* menu = m_menuMode == 2 ? m_callMenu : m_categoryMenu;
     for (QAction* action : menu->actions())
         action->setEnabled(selected);
-    QPushButton* button = menuButton();
+    QWidget* button = menuButton();
     menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
 }
 

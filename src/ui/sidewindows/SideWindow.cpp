@@ -1,57 +1,78 @@
 #include "ui/sidewindows/SideWindow.h"
 
-#include "ui/sidewindows/SidePictures.h"
+#include "ui/controls/CKivLabel.h"
+#include "ui/controls/CaptionPictureButton.h"
+#include "ui/controls/SkinButton.h"
+#include "ui/skin/SkinCatalog.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QWindow>
 
 namespace {
+
 constexpr int closePicture = 242;
-constexpr int titleBandHeight = 34;
-constexpr int gap = 10;
+constexpr int titleBandHeight = 30;
+// The face's white panel (x, y, width, height): the tree lives in it, the menu button below it.
+constexpr QRect panel(8, 36, 256, 420);
+
 } // namespace
 
 SideWindow::SideWindow(const QString& title, int facePicture, int centreOffsetX, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_facePicture(facePicture), m_centreOffsetX(centreOffsetX)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(SidePictures::size(facePicture));
+    setFixedSize(SkinCatalog::size(facePicture));
     setWindowTitle(title);
 
-    auto* caption = new QLabel(title, this);
+    auto* caption = new CKivLabel(title, this);
     caption->setObjectName(QStringLiteral("titleLabel"));
     QFont bold = caption->font();
     bold.setBold(true);
     bold.setPixelSize(15);
     caption->setFont(bold);
-    caption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    caption->setGeometry(margin, 0, width() - 2 * margin - 24, titleBandHeight);
+    caption->setTextColor(Qt::white);
+    caption->setGeometry(16, 0, width() - 60, titleBandHeight);
 
-    QPushButton* close = pictureButton(QStringLiteral("closeButton"), QStringLiteral("Close"), pictureIcon(closePicture),
-                                       SidePictures::size(closePicture));
-    close->move(width() - close->width() - 8, (titleBandHeight - close->height()) / 2);
-    connect(close, &QPushButton::clicked, this, &SideWindow::closeWindow);
+    auto* close = new SkinButton(this);
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setControlId(1079);
+    close->setToolTip(QStringLiteral("Close"));
+    skinButton(*close, closePicture);
+    close->move(width() - close->width() - 10, (titleBandHeight - close->height()) / 2 + 1);
+    connect(close, &QAbstractButton::clicked, this, &SideWindow::closeWindow);
 }
 
-QPushButton* SideWindow::addMenuButton(const QString& objectName, const QString& toolTip, const QString& picture)
+CaptionPictureButton* SideWindow::addMenuButton(const QString& caption, const QString& toolTip)
 {
-    QIcon icon;
-    for (qreal ratio : {1.0, 2.0})
-        icon.addPixmap(SidePictures::pixmap(picture, ratio));
-    m_menuButton = pictureButton(objectName, toolTip, icon, SidePictures::size(picture));
-    m_menuButton->move(margin, titleBandHeight + gap);
+    m_menuButton = new CaptionPictureButton(caption, this);
+    m_menuButton->setObjectName(caption);
+    m_menuButton->setToolTip(toolTip);
+    m_menuButton->setFocusPolicy(Qt::StrongFocus);
+    const int below = panel.bottom() + 1;
+    m_menuButton->move(panel.left() + 4, below + (height() - below - m_menuButton->height()) / 2);
     return m_menuButton;
 }
 
-int SideWindow::belowMenuButton() const
+void SideWindow::addTree(QTreeWidget* tree, int top)
 {
-    return m_menuButton->geometry().bottom() + 1 + gap;
+    m_tree = tree;
+    const int from = std::max(top, panel.top() + panelInset);
+    tree->setGeometry(panel.left() + panelInset, from, panel.width() - 2 * panelInset,
+                      panel.bottom() - panelInset - from);
+    tree->setHeaderHidden(true);
+    tree->setIconSize(QSize(16, 16));
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setFrameShape(QFrame::NoFrame);
+    tree->setStyleSheet(QStringLiteral("QTreeWidget { background: white; font-size: 13px; }"
+                                       "QTreeWidget::item { padding: 2px 0; }"
+                                       "QTreeWidget::item:selected { background: #1f5fa8; color: white; }"));
+    tree->installEventFilter(this);
+    tree->viewport()->installEventFilter(this);
 }
 
 QTreeWidgetItem* SideWindow::selectedItem() const
@@ -60,51 +81,17 @@ QTreeWidgetItem* SideWindow::selectedItem() const
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
-QIcon SideWindow::pictureIcon(int picture)
-{
-    QIcon icon;
-    for (qreal ratio : {1.0, 2.0})
-        icon.addPixmap(SidePictures::pixmap(picture, ratio));
-    return icon;
-}
-
-void SideWindow::addTree(QTreeWidget* tree, int top)
-{
-    m_tree = tree;
-    tree->setGeometry(margin, top, width() - 2 * margin, height() - top - margin);
-    tree->setHeaderHidden(true);
-    tree->setIconSize(QSize(16, 16));
-    tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->setStyleSheet(QStringLiteral("QTreeWidget { background: white; border: 1px solid #9fbfdf; border-radius: 6px;"
-                                       " padding: 4px; font-size: 13px; }"
-                                       "QTreeWidget::item { padding: 2px 0; }"
-                                       "QTreeWidget::item:selected { background: #2b6cb0; color: white; }"));
-    tree->installEventFilter(this);
-    tree->viewport()->installEventFilter(this);
-}
-
 void SideWindow::clearSelectionOnPress(QWidget* widget)
 {
     widget->installEventFilter(this);
 }
 
-QPushButton* SideWindow::pictureButton(const QString& objectName, const QString& toolTip, const QIcon& picture,
-                                       const QSize& size)
+QIcon SideWindow::pictureIcon(int picture)
 {
-    auto* button = new QPushButton(this);
-    button->setObjectName(objectName);
-    button->setToolTip(toolTip);
-    button->setAccessibleName(toolTip);
-    button->setIcon(picture);
-    button->setIconSize(size);
-    button->setFixedSize(size);
-    button->setFlat(true);
-    button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"
-                                         "QPushButton:focus { outline: 1px dotted #1b4f86; }"));
-    return button;
+    QIcon icon;
+    for (qreal ratio : {1.0, 2.0})
+        icon.addPixmap(SkinCatalog::pixmap(picture, ratio));
+    return icon;
 }
 
 void SideWindow::showAt(const QPoint& topLeft)
@@ -145,7 +132,7 @@ void SideWindow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     // Drawn at the ratio of the device painted on, so the face is sharp on scaled screens and in
     // pictures taken at another scale.
-    painter.drawPixmap(0, 0, SidePictures::pixmap(m_facePicture, painter.device()->devicePixelRatioF()));
+    painter.drawPixmap(0, 0, SkinCatalog::pixmap(m_facePicture, painter.device()->devicePixelRatioF()));
 }
 
 void SideWindow::mousePressEvent(QMouseEvent* event)

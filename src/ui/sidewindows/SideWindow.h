@@ -3,16 +3,16 @@
 #include <QIcon>
 #include <QWidget>
 
-class QAbstractButton;
-class QPushButton;
+class CaptionPictureButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 // What the recent-calls and contacts windows share: a frameless face of fixed size drawn from the
-// skin, a close button in its corner, a first place centred on the screen (shifted sideways by
-// `centreOffsetX`), a background that drags the window, and Enter and Escape that never close it.
-// Showing the window, and clicking its background, clear the tree's selection and give the focus
-// to the menu button.
+// skin, its title, a close button in its corner, a first place centred on the screen (shifted
+// sideways by `centreOffsetX`), a background that drags the window, and Enter and Escape that
+// never close it. Showing the window, and clicking its background, clear the tree's selection and
+// give the focus to the menu button. On the tree a left press with nothing selected selects the
+// first visible item, and a right press selects the item under the pointer.
 class SideWindow : public QWidget
 {
     Q_OBJECT
@@ -32,24 +32,26 @@ Q_SIGNALS:
     void closed();
 
 protected:
-    // The menu button below the title band, showing the named picture.
-    QPushButton* addMenuButton(const QString& objectName, const QString& toolTip, const QString& picture);
-    // Places and styles the tree from `top` down to the bottom of the face.
-    void addTree(QTreeWidget* tree, int top);
-    // An icon drawn from a picture, sharp at every scale.
-    static QIcon pictureIcon(int picture);
-    static constexpr int margin = 14;
+    // The menu button below the tree, drawn from the pictures named after `caption`
+    // ("cmdcalls": CMDCALLSU ...).
+    CaptionPictureButton* addMenuButton(const QString& caption, const QString& toolTip);
+    // Places the tree in the face's white panel, from `top` (0: the panel's top) down.
+    void addTree(QTreeWidget* tree, int top = 0);
+    // The top of the face's white panel and its inner margin.
+    static constexpr int panelTop = 36;
+    static constexpr int panelInset = 6;
+
     QTreeWidget* tree() const { return m_tree; }
-    QPushButton* menuButton() const { return m_menuButton; }
-    int belowMenuButton() const;
+    CaptionPictureButton* menuButton() const { return m_menuButton; }
     // The one selected item of the tree, nullptr when nothing is selected.
     QTreeWidgetItem* selectedItem() const;
 
     // A left click on `widget` clears the tree's selection, like one on the background.
     void clearSelectionOnPress(QWidget* widget);
+    void clearSelectionAndFocusMenu();
 
-    // A push button that is only its picture, named for screen readers by its tool tip.
-    QPushButton* pictureButton(const QString& objectName, const QString& toolTip, const QIcon& picture, const QSize& size);
+    // An icon drawn from a skin picture, sharp at every scale.
+    static QIcon pictureIcon(int picture);
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -60,11 +62,7 @@ protected:
     // The tree's Delete key: runs the window's "Delete" (the key then goes on to the tree).
     virtual void deleteKey() = 0;
 
-    void clearSelectionAndFocusMenu();
-
 private:
-    // Left press with nothing selected selects the first visible item; right press selects the
-    // item under the pointer.
     void treePress(const QMouseEvent& press);
     QPoint centredPlace() const;
 
@@ -72,5 +70,5 @@ private:
     int m_centreOffsetX;
     bool m_placed = false;
     QTreeWidget* m_tree = nullptr;
-    QPushButton* m_menuButton = nullptr;
+    CaptionPictureButton* m_menuButton = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "RecordingSideWindowHost.h"
 #include "ScriptedPrompter.h"
 #include "TempDataFolder.h"
-#include "WindowShots.h"
+#include "WidgetShots.h"
 #include "contacts/ContactList.h"
 #include "history/CallLogFile.h"
 #include "history/RecentCalls.h"
@@ -116,10 +116,10 @@ private Q_SLOTS:
         QCOMPARE(tip->title(), missedRoot);
         QCOMPARE(tip->text(), QString());
 
-        QCOMPARE(rig.window.findChild<QPushButton*>(QStringLiteral("closeButton"))->accessibleName(), QStringLiteral("Close"));
+        QCOMPARE(rig.window.findChild<QAbstractButton*>(QStringLiteral("closeButton"))->accessibleName(), QStringLiteral("Close"));
         QCOMPARE(rig.window.size(), QSize(272, 502));
         rig.tree.setCurrentItem(call);
-        QVERIFY(saveWindowShots(rig.window, QStringLiteral("recent-calls")));
+        QCOMPARE(saveWidgetShots(rig.window, QStringLiteral("recent-calls")).size(), 2);
     }
 
     void menuFollowsTheSelection()
@@ -286,7 +286,7 @@ private Q_SLOTS:
     {
         Rig rig(sampleLog());
         rig.tree.setCurrentItem(rig.root(dialedRoot)->child(0));
-        QTest::mouseClick(rig.window.findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
+        QTest::mouseClick(rig.window.findChild<QAbstractButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
         QVERIFY(!rig.window.isVisible());
         QCOMPARE(rig.host.recentCallsCloses, 1);
 
@@ -294,7 +294,7 @@ private Q_SLOTS:
         rig.window.showAt(QPoint(40, 30));
         QCOMPARE(rig.window.pos(), QPoint(40, 30));
         QVERIFY(rig.tree.selectedItems().isEmpty());
-        QCOMPARE(rig.window.focusWidget(), rig.window.findChild<QPushButton*>(QStringLiteral("cmdcalls")));
+        QCOMPARE(rig.window.focusWidget(), rig.window.findChild<QAbstractButton*>(QStringLiteral("cmdcalls")));
     }
 
     void callsLoggedLaterAppearOnTop()
