@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QAbstractButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 // Steps a user takes on a side window's tree and menu, shared by the side windows' tests.
@@ -82,6 +83,22 @@ inline QStringList labels(const QTreeWidgetItem* parent)
     for (int i = 0; i < parent->childCount(); ++i)
         out << parent->child(i)->text(0);
     return out;
+}
+
+// Runs `step` on the dialog of type Dialog as soon as one is open modally; `step` must close it.
+template <class Dialog, class Step>
+void whenModal(Step step)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, step] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            step(*dialog);
+        }
+    });
+    poll->start();
 }
 
 } // namespace SideWindowTesting
