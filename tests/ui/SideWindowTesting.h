@@ -1,15 +1,33 @@
 #pragma once
 
+#include "ScriptedPrompter.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 #include <QTreeWidget>
 
 // Steps a user takes on a side window's tree and menu, shared by the side windows' tests.
 namespace SideWindowTesting {
+
+// Notes, at every box, whether the windows report their "Multiple calls" box as open.
+class WatchingPrompter : public ScriptedPrompter
+{
+public:
+    std::function<bool()> boxOpen;
+    QList<bool> boxOpenFlags;
+
+    void information(const QString& text) override
+    {
+        boxOpenFlags << (boxOpen && boxOpen());
+        ScriptedPrompter::information(text);
+    }
+};
 
 inline QPoint centreOf(QTreeWidget& tree, QTreeWidgetItem* item)
 {

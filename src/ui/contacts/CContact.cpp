@@ -68,7 +68,6 @@ CContact::CContact(ContactBook& book, SideWindowHost& host, Prompter& prompter, 
     m_search->setObjectName(QStringLiteral("searchEdit"));
     m_search->setAccessibleName(QStringLiteral("Search"));
     m_search->setPlaceholderText(QStringLiteral("Name"));
-    m_search->setClearButtonEnabled(true);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #a9c6e6; border-radius: 4px;"
                                            " padding: 3px 6px; }"));
     const int editLeft = searchLabel->geometry().right() + 9;

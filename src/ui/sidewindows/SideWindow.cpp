@@ -70,7 +70,7 @@ void SideWindow::addTree(QTreeWidget* tree, int top)
     tree->setFrameShape(QFrame::NoFrame);
     tree->setStyleSheet(QStringLiteral("QTreeWidget { background: white; font-size: 13px; }"
                                        "QTreeWidget::item { padding: 2px 0; }"
-                                       "QTreeWidget::item:selected { background: #1f5fa8; color: white; }"));
+                                       "QTreeWidget::item:selected { background: #cfe2f7; color: #0b2f57; }"));
     tree->installEventFilter(this);
     tree->viewport()->installEventFilter(this);
 }
@@ -164,8 +164,8 @@ bool SideWindow::eventFilter(QObject* watched, QEvent* event)
         const auto* press = static_cast<QMouseEvent*>(event);
         if (m_tree && watched == m_tree->viewport())
             treePress(*press);
-        else if (press->button() == Qt::LeftButton)
-            clearSelectionAndFocusMenu();
+        else if (press->button() == Qt::LeftButton && m_tree)
+            m_tree->clearSelection(); // the pressed control keeps the focus it just took
     }
     if (watched == m_tree && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

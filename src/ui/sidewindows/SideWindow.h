@@ -46,7 +46,7 @@ protected:
     // The one selected item of the tree, nullptr when nothing is selected.
     QTreeWidgetItem* selectedItem() const;
 
-    // A left click on `widget` clears the tree's selection, like one on the background.
+    // A left click on `widget` clears the tree's selection; the widget keeps the focus it takes.
     void clearSelectionOnPress(QWidget* widget);
     void clearSelectionAndFocusMenu();
 

@@ -91,6 +91,24 @@ private Q_SLOTS:
             QVERIFY(!nobody->data(0, TreeToolTip::textRole).isValid());
     }
 
+    void clickInTheSearchBoxClearsTheSelectionAndKeepsTheFocus()
+    {
+        RecordingSideWindowHost host;
+        ContactsWindowRig rig(host);
+        press(rig.tree, rig.item(QStringLiteral("John")), Qt::RightButton);
+        QTest::mouseClick(&rig.search, Qt::LeftButton);
+        QVERIFY(rig.tree.selectedItems().isEmpty());
+        QCOMPARE(rig.window.focusWidget(), &rig.search);
+
+        // Delete in the search box edits the text; it deletes no contact.
+        rig.search.setText(QStringLiteral("jx"));
+        rig.search.setCursorPosition(1);
+        QTest::keyClick(&rig.search, Qt::Key_Delete);
+        QCOMPARE(rig.search.text(), QStringLiteral("j"));
+        QVERIFY(rig.prompter.shown.isEmpty());
+        QCOMPARE(rig.storedNames().size(), 6);
+    }
+
     void deleteSelectsTheItemAbove_data()
     {
         QTest::addColumn<QString>("deleted");

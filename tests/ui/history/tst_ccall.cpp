@@ -16,19 +16,6 @@ using namespace SideWindowTesting;
 
 namespace {
 
-// Notes whether the window said its "Multiple calls" box was open while the box was up.
-class WatchingPrompter : public ScriptedPrompter
-{
-public:
-    const CCall* window = nullptr;
-    QList<bool> boxOpenFlags;
-    void information(const QString& text) override
-    {
-        boxOpenFlags << window->multipleCallsBoxOpen();
-        ScriptedPrompter::information(text);
-    }
-};
-
 CallLogEntry entry(const QString& number, const QString& duration = QString())
 {
     return {QStringLiteral("Name ") + number, number, QStringLiteral("10:00:00 Mon Jan-01-2024"), duration};
@@ -48,7 +35,7 @@ struct Rig
 
     explicit Rig(const CallLog& stored = CallLog())
     {
-        prompter.window = &window;
+        prompter.boxOpen = [this] { return window.multipleCallsBoxOpen(); };
         saveCallLog(data.folder(), stored);
         calls.setRecentCallsLimit(QStringLiteral("10"));
         window.setUp(data.folder());
