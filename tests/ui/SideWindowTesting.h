@@ -117,6 +117,8 @@ void whenModal(Step step)
         }
     });
     poll->start();
+    // A dialog that never opens must not leave the poll to answer a later test's dialog.
+    QTimer::singleShot(10000, poll, &QObject::deleteLater);
 }
 
 } // namespace SideWindowTesting

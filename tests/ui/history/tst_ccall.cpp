@@ -99,6 +99,7 @@ private Q_SLOTS:
         QVERIFY(tip->text().contains(QStringLiteral("Comments     Answered Call")));
         QCOMPARE(tip->maximumWidth(), 2000);
         QCOMPARE(tip->palette().color(QPalette::Window), QColor(220, 220, 220));
+        QCOMPARE(saveWidgetShots(*tip, QStringLiteral("recent-calls-tooltip")).size(), 2);
         hover(rig.tree, rig.root(missedRoot));
         QCOMPARE(tip->title(), missedRoot);
         QCOMPARE(tip->text(), QString());
