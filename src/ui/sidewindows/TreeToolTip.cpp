@@ -9,6 +9,7 @@
 TreeToolTip::TreeToolTip(QTreeWidget& tree, int maximumWidth, TitleFor titleFor)
     : QFrame(&tree, Qt::ToolTip | Qt::FramelessWindowHint),
       m_tree(tree),
+      m_viewport(tree.viewport()),
       m_titleFor(std::move(titleFor)),
       m_title(new QLabel(this)),
       m_text(new QLabel(this))
@@ -46,7 +47,7 @@ TreeToolTip::TreeToolTip(QTreeWidget& tree, int maximumWidth, TitleFor titleFor)
     connect(&m_autoPop, &QTimer::timeout, this, &QWidget::hide);
 
     tree.setMouseTracking(true);
-    tree.viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 QString TreeToolTip::title() const
@@ -73,7 +74,9 @@ void TreeToolTip::forget()
 
 bool TreeToolTip::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_tree.viewport()) {
+    // Kept from construction: while the tree is being destroyed its viewport still sends events,
+    // and the tree can no longer be asked for it.
+    if (watched == m_viewport) {
         if (event->type() == QEvent::MouseMove)
             hover(static_cast<QMouseEvent*>(event)->position().toPoint());
         else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
@@ -97,7 +100,7 @@ void TreeToolTip::hover(const QPoint& viewportPos)
     // The texts begin and end with line breaks; the balloon shows them without the blank lines.
     m_text->setText(m_rawText.trimmed());
     adjustSize();
-    move(m_tree.viewport()->mapToGlobal(viewportPos) + QPoint(16, 16));
+    move(m_viewport->mapToGlobal(viewportPos) + QPoint(16, 16));
     show();
     m_autoPop.start();
 }

@@ -39,6 +39,7 @@ private:
     void hover(const QPoint& viewportPos);
 
     QTreeWidget& m_tree;
+    QWidget* m_viewport;
     TitleFor m_titleFor;
     QLabel* m_title;
     QLabel* m_text;
