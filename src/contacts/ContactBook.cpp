@@ -25,6 +25,11 @@ QString trimmedName(const QString& typed)
 
 } // namespace
 
+QString contactGoneMessage()
+{
+    return QStringLiteral("This contact is no longer in the Contact list. Nothing was changed.");
+}
+
 ContactBook::ContactBook(Prompter& prompter) : m_prompter(prompter) {}
 
 bool ContactBook::setUp(const DataFolder& folder)
@@ -108,8 +113,7 @@ ContactBook::EditorResult ContactBook::acceptEditor(EditorMode mode, const Conta
     }
     if (mode == EditorMode::Add)
         return addContact(entries);
-    editContact(entries, selected);
-    return EditorResult::Stored;
+    return editContact(entries, selected);
 }
 
 ContactBook::EditorResult ContactBook::addContact(const ContactEntries& entries)
@@ -128,11 +132,13 @@ ContactBook::EditorResult ContactBook::addContact(const ContactEntries& entries)
     return EditorResult::Stored;
 }
 
-void ContactBook::editContact(const ContactEntries& entries, ContactId selected)
+ContactBook::EditorResult ContactBook::editContact(const ContactEntries& entries, ContactId selected)
 {
     const int index = m_contacts.indexOfId(selected);
-    if (index < 0)
-        return;
+    if (index < 0) {
+        m_prompter.information(contactGoneMessage());
+        return EditorResult::ContactGone;
+    }
     // An edited contact keeps the name exactly as typed.
     const ContactRecord contact = contactFromEntries(entries, entries.name);
     const std::optional<QString> tip = contactToolTip(contact);
@@ -146,4 +152,5 @@ void ContactBook::editContact(const ContactEntries& entries, ContactId selected)
         }
     }
     m_contacts.replace(index, contact);
+    return EditorResult::Stored;
 }

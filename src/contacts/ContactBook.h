@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/ViewLink.h"
 #include "contacts/ContactList.h"
 #include "contacts/ContactValidation.h"
+#include "contacts/ContactsTreeView.h"
 
 #include <QString>
 
@@ -9,7 +11,9 @@
 
 class DataFolder;
 class Prompter;
-class ContactsTreeView;
+
+// Shown when the editor's OK finds that the contact it was editing no longer exists.
+QString contactGoneMessage();
 
 // The contacts window's model: the contact list and everything its commands, its search box and
 // its editor do to the list and to the tree. The window passes the id of the selected item.
@@ -22,7 +26,8 @@ public:
         Stored,         // the dialog closes with OK
         InvalidEntries, // a rule failed: the name box gets the focus
         TooLong,        // name or number too long
-        ListFull        // no free slot for a new contact
+        ListFull,       // no free slot for a new contact
+        ContactGone     // the contact being edited no longer exists
     };
 
     explicit ContactBook(Prompter& prompter);
@@ -30,7 +35,8 @@ public:
     ContactList& contacts() { return m_contacts; }
     const ContactList& contacts() const { return m_contacts; }
 
-    void setView(ContactsTreeView* view) { m_view = view; }
+    // The view is forgotten when it is destroyed first.
+    void setView(ContactsTreeView* view) { m_view.set(view); }
 
     // The window's set-up: loads the contact file and lists every contact that has a mobile, phone
     // or pager. False, with nothing listed, when the data folder cannot be created.
@@ -58,9 +64,9 @@ public:
 
 private:
     EditorResult addContact(const ContactEntries& entries);
-    void editContact(const ContactEntries& entries, ContactId selected);
+    EditorResult editContact(const ContactEntries& entries, ContactId selected);
 
     Prompter& m_prompter;
-    ContactsTreeView* m_view = nullptr;
+    ViewLink<ContactsTreeView> m_view;
     ContactList m_contacts;
 };

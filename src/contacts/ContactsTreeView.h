@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ViewLink.h"
 #include "contacts/ContactList.h"
 
 #include <QString>
@@ -8,11 +9,9 @@
 
 // The contacts tree as the contacts window shows it: one top-level item per listed contact, kept in
 // label order, each standing for one contact (its id) and carrying its tool-tip text.
-class ContactsTreeView
+class ContactsTreeView : public LinkedView
 {
 public:
-    virtual ~ContactsTreeView() = default;
-
     // Deletes every item and every tool-tip text.
     virtual void clearItems() = 0;
 

@@ -138,15 +138,11 @@ void RecentCalls::deleteCall(const QString& rootLabel, int row, const QString& n
     if (!category)
         return;
     const int count = m_log.count(*category);
-    int index = count - 1 - row;
-    // The tree and the log always agree; should they not, the first entry with the number goes.
-    if (index < 0 || index >= count || m_log.entry(*category, index).number != number) {
-        index = -1;
-        for (int i = 0; i < count && index < 0; ++i) {
-            if (m_log.entry(*category, i).number == number)
-                index = i;
-        }
-    }
+    const int index = count - 1 - row;
+    // Only the entry the user selected may go. Should the tree and the log ever disagree, another
+    // call with the same number is not a stand-in for it: nothing is deleted.
+    if (index < 0 || index >= count || m_log.entry(*category, index).number != number)
+        return;
     m_log.removeAt(*category, index);
     if (m_view)
         m_view->removeChild(rootLabel, row);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/ViewLink.h"
 #include "history/CallLog.h"
+#include "history/RecentCallsTreeView.h"
 
 #include <QChar>
 #include <QString>
@@ -8,7 +10,6 @@
 class CallClock;
 class ContactList;
 class DataFolder;
-class RecentCallsTreeView;
 struct FinishedCallLine;
 
 // How many calls a category keeps, from the preferences' text: its leading decimal digits (a text
@@ -27,7 +28,8 @@ public:
     CallLog& log() { return m_log; }
     const CallLog& log() const { return m_log; }
 
-    void setView(RecentCallsTreeView* view) { m_view = view; }
+    // The view is forgotten when it is destroyed first.
+    void setView(RecentCallsTreeView* view) { m_view.set(view); }
 
     // The preferences' text, as read at start-up.
     void setRecentCallsLimit(const QString& text) { m_limit = text; }
@@ -49,7 +51,8 @@ public:
     void addRecentCall(const QString& number, const QString& duration, QChar kind);
 
     // "Delete" on the call in `row` under the root `rootLabel`, whose label is `number`: that very
-    // entry leaves the log, and the item leaves the tree.
+    // entry leaves the log, and the item leaves the tree. When that entry does not hold `number`
+    // (tree and log disagree) nothing changes.
     void deleteCall(const QString& rootLabel, int row, const QString& number);
 
     // "Delete All Calls" on a root: its category is emptied, in the log and in the tree.
@@ -60,7 +63,7 @@ private:
 
     const ContactList& m_contacts;
     const CallClock& m_clock;
-    RecentCallsTreeView* m_view = nullptr;
+    ViewLink<RecentCallsTreeView> m_view;
     QString m_limit;
     CallLog m_log;
 };

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "common/ViewLink.h"
+
 #include <QString>
 
 // The recent-calls tree as the window shows it: one root per category, labelled with the category's
 // label, and under it one child per logged call, labelled with the number, newest first. The child
 // in row r of a root with n children stands for the entry at index n - 1 - r of the category.
-class RecentCallsTreeView
+class RecentCallsTreeView : public LinkedView
 {
 public:
-    virtual ~RecentCallsTreeView() = default;
-
     // Adds a root as the last top-level item.
     virtual void addRoot(const QString& label, int icon) = 0;
 

@@ -1,5 +1,6 @@
 #include "storage/StoredFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
@@ -14,7 +15,18 @@ bool read(const DataFolder& folder, const QString& fileName, const std::function
     QFile file(folder.filePath(fileName));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    RecordReader reader(file);
+    // The records are read from memory: a file device asks the file system for its size at every
+    // string, which made a full address book slow to open. A file too large for that is read as is.
+    constexpr qint64 largestInMemory = 64 * 1024 * 1024;
+    if (file.size() > largestInMemory) {
+        RecordReader reader(file);
+        read(reader);
+        return true;
+    }
+    QByteArray bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    RecordReader reader(buffer);
     read(reader);
     return true;
 }

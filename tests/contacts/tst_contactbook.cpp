@@ -257,6 +257,62 @@ private Q_SLOTS:
         QCOMPARE(book.contacts().count(), 3);
     }
 
+    void editOfADeletedContactIsRefused()
+    {
+        ScriptedPrompter prompter;
+        FakeContactsTree tree;
+        ContactBook book(prompter);
+        book.contacts().add(record(QStringLiteral("Ann"), QStringLiteral("111"), {}, {}));
+        book.contacts().add(record(QStringLiteral("Bob"), {}, QStringLiteral("222"), {}));
+        book.setView(&tree);
+        book.populateView();
+        const ContactId ann = book.contacts().idAt(0);
+        const ContactEntries e = *book.entriesFor(ann);
+        QVERIFY(book.deleteContact(ann));
+        prompter.shown.clear();
+
+        for (const QString& name : {QStringLiteral("Ann"), QStringLiteral("Cy")}) {
+            ContactEntries changed = e;
+            changed.name = name;
+            QCOMPARE(book.acceptEditor(ContactBook::EditorMode::Edit, changed, ann),
+                     ContactBook::EditorResult::ContactGone);
+        }
+        QCOMPARE(prompter.shown, (QStringList{contactGoneMessage(), contactGoneMessage()}));
+        QCOMPARE(book.contacts().count(), 1);
+        QCOMPARE(book.contacts().at(0).name, QStringLiteral("Bob"));
+        QCOMPARE(tree.labels(), QStringList{"Bob"});
+    }
+
+    void viewDestroyedFirstIsForgotten()
+    {
+        ScriptedPrompter prompter;
+        ContactBook book(prompter);
+        std::optional<FakeContactsTree> tree(std::in_place);
+        book.setView(&*tree);
+        QCOMPARE(book.acceptEditor(ContactBook::EditorMode::Add, entries(QStringLiteral("Ann"))),
+                 ContactBook::EditorResult::Stored);
+        QCOMPARE(tree->labels(), QStringList{"Ann"});
+        tree.reset();
+        // The storage is still there: a call through a stale pointer would reach a dead object.
+        const ContactId ann = book.contacts().idAt(0);
+        QCOMPARE(book.acceptEditor(ContactBook::EditorMode::Edit, entries(QStringLiteral("Bo")), ann),
+                 ContactBook::EditorResult::Stored);
+        QCOMPARE(book.acceptEditor(ContactBook::EditorMode::Add, entries(QStringLiteral("Cy"))),
+                 ContactBook::EditorResult::Stored);
+        book.applySearch(QStringLiteral("b"));
+        QVERIFY(book.deleteContact(ann));
+        QCOMPARE(book.contacts().count(), 1);
+
+        FakeContactsTree later;
+        {
+            ContactBook shortLived(prompter);
+            shortLived.setView(&later);
+        }
+        book.setView(&later);
+        book.populateView();
+        QCOMPARE(later.labels(), QStringList{"Cy"});
+    }
+
     void addedNameSurvivesAnUnchangedEdit()
     {
         ScriptedPrompter prompter;

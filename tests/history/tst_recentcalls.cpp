@@ -1,5 +1,6 @@
 #include "CallLogBytes.h"
 #include "FakeCallTree.h"
+#include "FixedCallClock.h"
 #include "TempDataFolder.h"
 #include "contacts/ContactList.h"
 #include "history/CallClock.h"
@@ -11,20 +12,10 @@
 #include <QLocale>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
-const QString dialedRoot = QStringLiteral("Dialed Calls");
-const QString receivedRoot = QStringLiteral("Received Calls");
-const QString missedRoot = QStringLiteral("Missed Calls");
-
-// 2:03:27 p.m. on Thursday 14 December 2023.
-class FixedClock : public CallClock
-{
-public:
-    QDateTime time{QDate(2023, 12, 14), QTime(14, 3, 27)};
-    QDateTime now() const override { return time; }
-};
-const QString fixedTime = QStringLiteral("14:03:27 Thu Dec-14-2023");
 
 QString t(const char* text)
 {
@@ -420,6 +411,60 @@ private Q_SLOTS:
         for (int i = 0; i < rig.calls.log().count(CallCategory::Received); ++i)
             QVERIFY(rig.calls.log().entry(CallCategory::Received, i).time != removedTime);
         QCOMPARE(rig.stored(CallCategory::Dialed), numbers);
+    }
+
+    void deleteOfAnEntryThatIsNotThereChangesNothing_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("label");
+
+        // The log holds 7, 5, 7 (oldest first): row 1 is the 5, so a 7 there is not the selected call.
+        QTest::newRow("label differs from the entry") << 1 << QStringLiteral("7");
+        QTest::newRow("row past the newest") << -1 << QStringLiteral("7");
+        QTest::newRow("row past the oldest") << 3 << QStringLiteral("7");
+    }
+
+    void deleteOfAnEntryThatIsNotThereChangesNothing()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, label);
+        Rig rig;
+        for (const char* n : {"7", "5", "7"})
+            rig.calls.addRecentCall(QString::fromLatin1(n), QString(), QLatin1Char('R'));
+
+        rig.calls.deleteCall(receivedRoot, row, label);
+        QCOMPARE(rig.stored(CallCategory::Received), (QStringList{"7", "5", "7"}));
+        QCOMPARE(rig.tree.labels(receivedRoot), (QStringList{"7", "5", "7"}));
+    }
+
+    void viewDestroyedFirstIsForgotten()
+    {
+        ContactList contacts;
+        FixedClock clock;
+        RecentCalls calls(contacts, clock);
+        {
+            std::optional<FakeCallTree> tree(std::in_place);
+            calls.setView(&*tree);
+            calls.populateView();
+            calls.addRecentCall(QStringLiteral("1"), QString(), QLatin1Char('D'));
+            QCOMPARE(tree->labels(dialedRoot), QStringList{"1"});
+            tree.reset();
+            // The storage is still there: a call through a stale pointer would reach a dead object.
+            calls.addRecentCall(QStringLiteral("2"), QString(), QLatin1Char('D'));
+            calls.deleteCall(dialedRoot, 0, QStringLiteral("2"));
+            calls.deleteAllCalls(dialedRoot);
+        }
+        QCOMPARE(calls.log().count(CallCategory::Dialed), 0);
+
+        // The other way round: a model that goes first leaves its view free to go later.
+        FakeCallTree tree;
+        {
+            RecentCalls shortLived(contacts, clock);
+            shortLived.setView(&tree);
+        }
+        calls.setView(&tree);
+        calls.populateView();
+        QCOMPARE(tree.roots.size(), 3);
     }
 
     void deleteAllEmptiesOneCategory()
