@@ -1,7 +1,7 @@
 #include "ui/login/LoginWindow.h"
 
 #include "ui/login/LoginPictures.h"
-#include "ui/login/PictureButton.h"
+#include "ui/controls/SkinButton.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -63,9 +63,12 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     setAccessibleName(QStringLiteral("Quarn Login"));
     setFixedSize(LoginPictures::backgroundSize());
 
-    m_close = new PictureButton(LoginPictures::CloseButton, QStringLiteral("Close"), this);
+    m_close = new SkinButton(this);
     m_close->setObjectName(QStringLiteral("closeButton"));
-    m_close->setGeometry(292, 5, 20, 20);
+    m_close->setControlId(1304);
+    m_close->setToolTip(QStringLiteral("Close"));
+    m_close->setGeometry(294, 6, 18, 18);
+    skinButton(*m_close, LoginPictures::CloseButton);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("statusLabel"));
@@ -92,9 +95,12 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     m_savePassword->setGeometry(124, 166, 148, 22);
     m_savePassword->setAccessibleName(QStringLiteral("Save Password"));
 
-    m_login = new PictureButton(LoginPictures::LoginButton, QStringLiteral("Login"), this);
+    m_login = new SkinButton(QStringLiteral("Login"), this);
     m_login->setObjectName(QStringLiteral("loginButton"));
-    m_login->setGeometry(124, 198, 108, 32);
+    m_login->setControlId(1302);
+    m_login->setToolTip(QStringLiteral("Login"));
+    m_login->setGeometry(124, 194, 140, 36);
+    skinButton(*m_login, LoginPictures::LoginButton);
 
     m_attemptPicture = new QLabel(this);
     m_attemptPicture->setObjectName(QStringLiteral("attemptPicture"));

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class PictureButton;
+class SkinButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -63,8 +63,8 @@ private:
     QCheckBox* m_savePassword;
     QLabel* m_status;
     QLabel* m_attemptPicture;
-    PictureButton* m_login;
-    PictureButton* m_close;
+    SkinButton* m_login;
+    SkinButton* m_close;
 
     QList<QWidget*> m_cycle;  // brand pin, user name, password, check box
     int m_cyclePosition = 0;
