@@ -1,10 +1,7 @@
 #pragma once
 
-#include "account/BalanceQuery.h"
 #include "app/StartupWindows.h"
-#include "engine/EngineEvent.h"
 #include "enginesetup/LoginDialogAccess.h"
-#include "enginesetup/PhoneWindowAccess.h"
 #include "storage/AccountFile.h"
 
 #include <QDialog>
@@ -18,9 +15,11 @@ class QLineEdit;
 class QPushButton;
 class RegistrationMonitor;
 
-// Stand-ins for the login dialog and the phone window until those windows are built. They run the
-// real login and phone window sequences, so the quarn executable provisions, registers, shows the
-// balance and places and ends a call for real; the skinned windows replace them.
+// The text the login dialog and the phone window show for a registration status.
+QString registrationText(int status);
+
+// A stand-in for the login dialog until the skinned one is built. It runs the real login sequence,
+// so the quarn executable provisions and registers for real.
 class InterimLoginDialog : public StartupLoginDialog, public LoginDialogAccess
 {
 public:
@@ -66,66 +65,4 @@ private:
     QLineEdit* m_password = nullptr;
     QCheckBox* m_savePassword = nullptr;
     QLabel* m_status = nullptr;
-};
-
-class InterimPhoneWindow : public StartupPhoneWindow,
-                           public PhoneWindowAccess,
-                           public BalanceLabel,
-                           public EngineEventSink
-{
-public:
-    InterimPhoneWindow(EngineSetup& setup, EngineApi& engine, RegistrationMonitor& registration,
-                       const LoginDialogAccess& loginDialog, HttpClient& http, Prompter& prompter,
-                       BalanceQuerySettings balanceSettings);
-    ~InterimPhoneWindow() override;
-
-    void open(const StartupAccount& account) override;
-    bool autoLoginRegistered() const override;
-    void exec() override;
-    void close() override;
-
-    AccountRecord account() const override { return m_account; }
-    void showRegistrationState(const QString& text) override;
-    void enableSavePasswordBox() override {}
-    void showSubmitButton() override {}
-    void showHeader(const QString& text) override;
-    void showFooter(const QString& text) override;
-    void keepStatus(const QString& status) override { m_status = status; }
-    void keepReplyValues(const PhoneReplyValues& values) override { m_reply = values; }
-    void setRegisteredUser(const QString& userName) override { m_registeredUser = userName; }
-    void setAccountId(int accountId) override { m_accountId = accountId; }
-    void skipOpeningBalanceQuery() override { m_skipBalance = true; }
-
-    void setBalanceText(const QString& text) override;
-    void showBalance() override;
-
-    void handleEngineEvent(const EngineEvent& event) override;
-
-private:
-    void call();
-    void end();
-
-    EngineSetup& m_setup;
-    EngineApi& m_engine;
-    RegistrationMonitor& m_registration;
-    const LoginDialogAccess& m_loginDialog;
-    BalanceQuery m_balance;
-
-    AccountRecord m_account;
-    QString m_status;
-    PhoneReplyValues m_reply;
-    QString m_registeredUser;
-    int m_accountId = 0;
-    bool m_skipBalance = false;
-    int m_callId = -1;
-
-    QDialog m_window;
-    QLabel* m_header;
-    QLabel* m_registrationState;
-    QLabel* m_balanceLabel;
-    QLabel* m_callState;
-    QLabel* m_footer;
-    QLineEdit* m_number;
-    QPushButton* m_callButton;
-    QPushButton* m_endButton;
 };
