@@ -32,6 +32,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 #include <QWindow>
@@ -593,10 +595,12 @@ bool CKivSoftPhoneDlg::eventFilter(QObject* watched, QEvent* event)
     m_model->state().phoneReady = true;
     if (!m_firstMessageSeen) {
         m_firstMessageSeen = true;
-        m_face.brandPinField->setFocus();
-        m_face.brandPinField->selectAll();
+        focusAccountField(m_face.brandPinField);
     }
-    if (event->type() == QEvent::KeyPress)
+    // A key goes to the focused control first and then up through its parents: it is handled
+    // once, where it first arrives.
+    QWidget* keyTarget = focusWidget() ? focusWidget() : this;
+    if (event->type() == QEvent::KeyPress && widget == keyTarget)
         return preprocessKey(static_cast<QKeyEvent*>(event));
     return false;
 }
@@ -666,8 +670,17 @@ void CKivSoftPhoneDlg::tabCycle(bool shiftHeld)
     const QList<QWidget*> cycle{m_face.brandPinField, m_face.userNameField, m_face.passwordField,
                                 m_face.savePasswordBox};
     m_tabPosition = (m_tabPosition + 1) % cycle.size();
-    cycle[m_tabPosition]->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(cycle[m_tabPosition]))
+    focusAccountField(cycle[m_tabPosition]);
+}
+
+void CKivSoftPhoneDlg::focusAccountField(QWidget* field)
+{
+    // The account fields are kept out of view: a hidden field given the focus would swallow
+    // every key, so the focus only moves to a field that is shown.
+    if (field->isHidden())
+        return;
+    field->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
         edit->selectAll();
 }
 
@@ -677,6 +690,22 @@ void CKivSoftPhoneDlg::mousePressEvent(QMouseEvent* event)
         windowHandle()->startSystemMove();
     focusSink();
     QWidget::mousePressEvent(event);
+}
+
+void CKivSoftPhoneDlg::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        if (QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    // Shown after the login dialog, the window takes the keyboard, and within it the sink does:
+    // typed digits are for the number, not for the first control in the focus chain.
+    QTimer::singleShot(0, this, [this] {
+        activateWindow();
+        focusSink();
+    });
 }
 
 void CKivSoftPhoneDlg::paintEvent(QPaintEvent*)

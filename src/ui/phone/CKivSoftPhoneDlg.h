@@ -148,6 +148,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void connectControls();
@@ -155,6 +156,7 @@ private:
     bool preprocessKey(QKeyEvent* key);
     bool shortcutKey(QKeyEvent* key);
     void tabCycle(bool shiftHeld);
+    void focusAccountField(QWidget* field);
     bool askToQuit();
     void showBox(const QString& text);
     void openAboutBox();
@@ -188,4 +190,5 @@ private:
     int m_tabPosition = -1;
     bool m_engineShutDown = false;
     bool m_leaving = false;
+    bool m_placed = false; // centred on the screen at the first show
 };

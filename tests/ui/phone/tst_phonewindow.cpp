@@ -41,6 +41,8 @@ struct OpenedPhone : PhoneWindowWorld
     }
     QString text(const char* labelName) const { return control<QLabel>(labelName)->text(); }
     CallModel& model() { return window.model(); }
+    // Where the desktop delivers a key: the window's focused control.
+    QWidget* keys() { return window.focusWidget() ? window.focusWidget() : &window; }
     int engineCalls(const char* name) const { return int(fakeEngine.callsNamed(QLatin1String(name)).size()); }
 
     void click(const char* name) { QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton); }
@@ -152,11 +154,11 @@ void PhoneWindowTest::dialPadAndKeyboardEnterTheNumber()
 {
     OpenedPhone phone;
     phone.dial(QStringLiteral("12"));
-    QTest::keyClicks(&phone.window, QStringLiteral("3#"));
+    QTest::keyClicks(phone.keys(), QStringLiteral("3#"));
     QCOMPARE(phone.text("numberLabel"), QStringLiteral("123#"));
     phone.click("backButton");
     QCOMPARE(phone.text("numberLabel"), QStringLiteral("123"));
-    QTest::keyClick(&phone.window, Qt::Key_Backspace);
+    QTest::keyClick(phone.keys(), Qt::Key_Backspace);
     QCOMPARE(phone.text("numberLabel"), QStringLiteral("12"));
     phone.click("clearButton");
     QCOMPARE(phone.text("numberLabel"), QString());
@@ -195,11 +197,11 @@ void PhoneWindowTest::connectivityLostAndBack()
 void PhoneWindowTest::enterRules()
 {
     OpenedPhone phone;
-    QTest::keyClick(&phone.window, Qt::Key_Return);
+    QTest::keyClick(phone.keys(), Qt::Key_Return);
     QCOMPARE(phone.prompter.shown, QStringList{QStringLiteral("Please Enter Phone Number")});
 
     const int id = phone.connectCall(QStringLiteral("100"));
-    QTest::keyClick(&phone.window, Qt::Key_Enter);
+    QTest::keyClick(phone.keys(), Qt::Key_Enter);
     QCOMPARE(phone.fakeEngine.callsNamed(QStringLiteral("dll_releaseCall")).size(), 1);
     QCOMPARE(phone.fakeEngine.callsNamed(QStringLiteral("dll_releaseCall")).first().args.first().toInt(), id);
 
@@ -207,7 +209,7 @@ void PhoneWindowTest::enterRules()
     OpenedPhone second;
     second.connectCall(QStringLiteral("200"));
     second.click("endButton");
-    QTest::keyClick(&second.window, Qt::Key_Return);
+    QTest::keyClick(second.keys(), Qt::Key_Return);
     QCOMPARE(second.engineCalls("dll_releaseCall"), 1);
 }
 
@@ -234,9 +236,9 @@ void PhoneWindowTest::waysOutSaveAndShutDown()
     else if (way == QLatin1String("exit"))
         phone.window.menu()->findChild<QAction*>(QStringLiteral("exitAction"))->trigger();
     else if (way == QLatin1String("escape"))
-        QTest::keyClick(&phone.window, Qt::Key_Escape);
+        QTest::keyClick(phone.keys(), Qt::Key_Escape);
     else if (way == QLatin1String("f4"))
-        QTest::keyClick(&phone.window, Qt::Key_F4);
+        QTest::keyClick(phone.keys(), Qt::Key_F4);
     else if (way == QLatin1String("closeEvent"))
         phone.window.QWidget::close();
     else if (way == QLatin1String("fallback"))
@@ -287,11 +289,11 @@ void PhoneWindowTest::cancelOrCallKeepsRunning()
 void PhoneWindowTest::shiftTabAndF3()
 {
     OpenedPhone phone;
-    QTest::keyClick(&phone.window, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(phone.keys(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(phone.prompter.shown, QStringList{QStringLiteral("Shif+Tab is not working on this page")});
 
     phone.model().lines().selectLine(1);
-    QTest::keyClick(&phone.window, Qt::Key_F3);
+    QTest::keyClick(phone.keys(), Qt::Key_F3);
     QVERIFY(phone.control<QAbstractButton>("lineButton3")->isChecked());
     QVERIFY(!phone.control<QAbstractButton>("lineButton2")->isChecked());
     QCOMPARE(phone.model().state().activeLine, 1);
@@ -417,7 +419,7 @@ void PhoneWindowTest::linesAndFeaturesByMouseAndKeyboard()
     saveWidgetShots(phone.window, QStringLiteral("phone-line-on-hold"));
 
     // Alt+1 selects line 1 again and retrieves its call.
-    QTest::keyClick(&phone.window, Qt::Key_1, Qt::AltModifier);
+    QTest::keyClick(phone.keys(), Qt::Key_1, Qt::AltModifier);
     QCOMPARE(phone.model().state().activeLine, 0);
     QVERIFY(!phone.model().state().lineTable[0].onHold);
     QCOMPARE(phone.engineCalls("dll_retrieveCall"), 1);
@@ -425,12 +427,12 @@ void PhoneWindowTest::linesAndFeaturesByMouseAndKeyboard()
     // The hold button, by mouse and by Alt+H.
     phone.click("holdButton");
     QVERIFY(phone.model().state().lineTable[0].onHold);
-    QTest::keyClick(&phone.window, Qt::Key_H, Qt::AltModifier);
+    QTest::keyClick(phone.keys(), Qt::Key_H, Qt::AltModifier);
     QVERIFY(!phone.model().state().lineTable[0].onHold);
 
     phone.click("autoAnswerButton");
     QVERIFY(phone.model().state().autoAnswer);
-    QTest::keyClick(&phone.window, Qt::Key_D, Qt::AltModifier);
+    QTest::keyClick(phone.keys(), Qt::Key_D, Qt::AltModifier);
     QVERIFY(phone.model().state().doNotDisturb);
     phone.click("transferButton");
     QVERIFY(phone.model().state().transferMode);
