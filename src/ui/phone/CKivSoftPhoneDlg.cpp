@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -117,6 +118,7 @@ CKivSoftPhoneDlg::CKivSoftPhoneDlg(const PhoneWindowServices& services, QWidget*
 
     m_model->attachTo(services.callEvents);
     connectControls();
+    describeShortcuts();
     qApp->installEventFilter(this);
     // The desktop session is ending: leave as every other way out does.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { saveAndExit(); });
@@ -637,24 +639,32 @@ bool CKivSoftPhoneDlg::preprocessKey(QKeyEvent* key)
     return false;
 }
 
+QList<std::pair<int, QAbstractButton*>> CKivSoftPhoneDlg::shortcutButtons() const
+{
+    QList<std::pair<int, QAbstractButton*>> keys{
+        {Qt::Key_H, m_face.hold},         {Qt::Key_T, m_face.transfer},     {Qt::Key_C, m_face.conference},
+        {Qt::Key_A, m_face.autoAnswer},   {Qt::Key_D, m_face.doNotDisturb}, {Qt::Key_R, m_face.recentCalls},
+        {Qt::Key_K, m_face.contacts},     {Qt::Key_M, m_face.menu},         {Qt::Key_P, m_face.account},
+        {Qt::Key_E, m_face.end},          {Qt::Key_N, m_face.minimize},
+    };
+    for (int line = 0; line < m_face.lines.size(); ++line)
+        keys.append({Qt::Key_1 + line, m_face.lines[line]});
+    return keys;
+}
+
+void CKivSoftPhoneDlg::describeShortcuts()
+{
+    for (const auto& [shortcut, button] : shortcutButtons())
+        button->setAccessibleDescription(QKeySequence(Qt::ALT | Qt::Key(shortcut)).toString(QKeySequence::NativeText));
+}
+
 // Alt + a letter or digit reaches every button on the face, since Tab does not move through them.
 bool CKivSoftPhoneDlg::shortcutKey(QKeyEvent* key)
 {
     if (!key->modifiers().testFlag(Qt::AltModifier))
         return false;
-    const int code = key->key();
-    if (code >= Qt::Key_1 && code <= Qt::Key_6) {
-        m_face.lines[code - Qt::Key_1]->click();
-        return true;
-    }
-    const std::pair<int, QAbstractButton*> keys[] = {
-        {Qt::Key_H, m_face.hold},         {Qt::Key_T, m_face.transfer},    {Qt::Key_C, m_face.conference},
-        {Qt::Key_A, m_face.autoAnswer},   {Qt::Key_D, m_face.doNotDisturb}, {Qt::Key_R, m_face.recentCalls},
-        {Qt::Key_K, m_face.contacts},     {Qt::Key_M, m_face.menu},        {Qt::Key_P, m_face.account},
-        {Qt::Key_E, m_face.end},          {Qt::Key_N, m_face.minimize},
-    };
-    for (const auto& [shortcut, button] : keys) {
-        if (code == shortcut) {
+    for (const auto& [shortcut, button] : shortcutButtons()) {
+        if (key->key() == shortcut) {
             if (button->isEnabled())
                 button->click();
             return true;

@@ -155,6 +155,8 @@ private:
     PhoneTimers& phoneTimers();
     bool preprocessKey(QKeyEvent* key);
     bool shortcutKey(QKeyEvent* key);
+    QList<std::pair<int, QAbstractButton*>> shortcutButtons() const;
+    void describeShortcuts();
     void tabCycle(bool shiftHeld);
     void focusAccountField(QWidget* field);
     bool askToQuit();

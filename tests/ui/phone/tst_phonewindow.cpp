@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QKeySequence>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -453,6 +454,7 @@ void PhoneWindowTest::everyControlIsNamed()
         ++checked;
     }
     QVERIFY(checked > 30);
+    QCOMPARE(phone.control("holdButton")->accessibleDescription(), QKeySequence(QStringLiteral("Alt+H")).toString(QKeySequence::NativeText));
 }
 
 QTEST_MAIN(PhoneWindowTest)
