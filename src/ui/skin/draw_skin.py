@@ -82,7 +82,7 @@ def key(w, h, top, bottom, ring=None):
 DIAL_NORMAL = [279, 273, 283, 276, 275, 281, 280, 274, 278, 318, 284, 277]
 DIAL_HOVER = [338, 339, 340, 341, 342, 343, 344, 345, 346, 347, 336, 348]
 for n in DIAL_NORMAL:
-    add(n, key(64, 38, ACCENT_LIGHT, ACCENT))
+    add(n, key(64, 38, ACCENT, "#153f73"))
 for n in DIAL_HOVER:
     add(n, key(64, 38, "#6aa8ea", ACCENT_LIGHT, ring="#ffffff"))
 
