@@ -789,6 +789,38 @@ QAbstractButton* CKivSoftPhoneDlg::button(PhoneButton which) const
 void CKivSoftPhoneDlg::setLabelText(PhoneLabel which, const QString& text)
 {
     label(which)->setText(text);
+    // The status follows every step of a call: the line buttons' marks follow with it.
+    if (which == PhoneLabel::Status)
+        showLineStates();
+}
+
+void CKivSoftPhoneDlg::showLineStates()
+{
+    // Once the operation that changed the status has set the line's flags too.
+    if (m_lineStatesDue)
+        return;
+    m_lineStatesDue = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_lineStatesDue = false;
+        markLineStates();
+    }, Qt::QueuedConnection);
+}
+
+void CKivSoftPhoneDlg::markLineStates()
+{
+    static const QColor connected(0x2e, 0x9d, 0x48);
+    static const QColor underWay(0x3f, 0x86, 0xd4);
+    const LineTable& lines = m_model->state().lineTable;
+    for (int n = 0; n < kLineCount; ++n) {
+        const LineRecord& line = lines[n];
+        QColor mark;
+        if (line.connected && !line.onHold && !line.inConference)
+            mark = connected;
+        else if ((line.dialing || line.ringing || line.answering || line.callId >= 0) && !line.connected
+                 && !line.incoming && !line.onHold)
+            mark = underWay;
+        m_face.lines[n]->setStateMark(mark);
+    }
 }
 
 QString CKivSoftPhoneDlg::labelText(PhoneLabel which) const
@@ -842,6 +874,7 @@ void CKivSoftPhoneDlg::setLineButtonImage(int line, LineButtonImage image)
         return;
     CheckPictureButton* target = m_face.lines[line];
     const LinePictures& pictures = linePictures[line];
+    showLineStates();
     switch (image) {
     case LineButtonImage::Idle:
         target->setPictures(pictures.idle, pictures.idleHighlighted);

@@ -170,6 +170,8 @@ private:
     bool sideWindowBoxOpen() const;
     bool runSequence();
     void accountToFields();
+    void showLineStates();
+    void markLineStates();
     CKivLabel* label(PhoneLabel label) const;
     QAbstractButton* button(PhoneButton button) const;
 
@@ -192,5 +194,6 @@ private:
     int m_tabPosition = -1;
     bool m_engineShutDown = false;
     bool m_leaving = false;
+    bool m_lineStatesDue = false;
     bool m_placed = false; // centred on the screen at the first show
 };

@@ -178,6 +178,7 @@ void PhoneWindowTest::callTimerCounts()
     for (int tick = 1; tick < 3662; ++tick)
         phone.window.timerTick(PhoneTimers::durationId(0));
     QCOMPARE(phone.text("callTimerLabel"), QStringLiteral("01:01:01"));
+    QTRY_VERIFY(phone.control<CheckPictureButton>("lineButton1")->stateMark().isValid());
     saveWidgetShots(phone.window, QStringLiteral("phone-in-call"));
 }
 
@@ -411,8 +412,17 @@ void PhoneWindowTest::accountLogin()
 void PhoneWindowTest::linesAndFeaturesByMouseAndKeyboard()
 {
     OpenedPhone phone;
-    const int first = phone.connectCall(QStringLiteral("100"));
+    const auto mark = [&](const char* name) { return phone.control<CheckPictureButton>(name)->stateMark(); };
+    phone.dial(QStringLiteral("100"));
+    phone.click("callButton");
+    QTRY_COMPARE(mark("lineButton1"), QColor(0x3f, 0x86, 0xd4)); // under way
+    const int first = phone.model().state().active().callId;
+    for (int callState : {1, 3, 4, 5})
+        phone.model().events().onCallState(first, callState);
+    QTRY_COMPARE(mark("lineButton1"), QColor(0x2e, 0x9d, 0x48)); // connected
+    QVERIFY(!mark("lineButton2").isValid());
     phone.click("lineButton2");
+    QTRY_VERIFY(!mark("lineButton1").isValid()); // on hold: its own picture says so
     QCOMPARE(phone.model().state().activeLine, 1);
     QVERIFY(phone.model().state().lineTable[0].onHold);
     QCOMPARE(phone.control("lineButton1")->toolTip(), QStringLiteral("ON HOLD"));
