@@ -1,19 +1,41 @@
 #include "app/CKivSoftPhoneApp.h"
-#include "app/InterimWindows.h"
+#include "app/CurrentLoginDialog.h"
+#include "app/FinishedCallLogger.h"
+#include "app/PhoneWindowEffectsForwarder.h"
+#include "app/RouteConnection.h"
 #include "app/RuntimeSettings.h"
+#include "audio/CVolumeInXXX.h"
+#include "audio/CVolumeOutWave.h"
+#include "audio/SavedVolumes.h"
+#include "audio/SoundCardCheck.h"
+#include "audio/SoundFolder.h"
+#include "audio/SoundPlayer.h"
+#include "audio/VolumeControls.h"
+#include "audio/VolumeMicrophoneCheck.h"
+#include "common/Sleeper.h"
+#include "contacts/ContactBook.h"
 #include "engine/EngineCallbacks.h"
 #include "engine/EngineEventQueue.h"
 #include "engine/EngineLibrary.h"
-#include "common/Sleeper.h"
 #include "enginesetup/EngineSetup.h"
 #include "enginesetup/RegistrationFlags.h"
 #include "enginesetup/RegistrationStateHandler.h"
+#include "history/CallClock.h"
+#include "history/RecentCalls.h"
+#include "history/TerminationWatcher.h"
 #include "net/CurlHttpClient.h"
+#include "net/SystemConnectivity.h"
+#include "phone/ModalGuard.h"
 #include "provisioning/ProvisioningExchange.h"
+#include "settings/Autostart.h"
 #include "storage/DataFolder.h"
 #include "storage/SecretServiceStore.h"
 #include "ui/MessageBoxPrompter.h"
+#include "ui/SideWindowPair.h"
 #include "ui/login/CMainLogin.h"
+#include "ui/login/ReopenedMainLogin.h"
+#include "ui/phone/CKivSoftPhoneDlg.h"
+#include "ui/phone/FaceVolumeView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +46,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarn"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.3"));
+    // The phone window is shown modally and hidden to the tray: closing it is the phone's decision.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     const QString genericData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const RuntimeSettings settings = RuntimeSettings::fromEnvironment(
@@ -41,43 +65,62 @@ int main(int argc, char* argv[])
     ProvisioningExchange exchange(http, prompter, settings.provisioningUrl.toUtf8());
     EngineSetup setup(engine, prompter, exchange, dataFolder);
 
-    // The phone window is built after the login dialog it reads; the registration handler, built
-    // before both, reaches it through this forwarder.
-    class PhoneWindowEffectsForwarder : public PhoneWindowEffects
-    {
-    public:
-        PhoneWindowEffects* target = nullptr;
-        void showMessage(const QString& text) override
-        {
-            if (target)
-                target->showMessage(text);
-        }
-        void closePhoneWindow() override
-        {
-            if (target)
-                target->closePhoneWindow();
-        }
-    } phoneWindowEffects;
-
     RegistrationFlags flags;
+    PhoneWindowEffectsForwarder phoneWindowEffects;
     RegistrationStateHandler registration(flags, phoneWindowEffects);
     EngineCallbacks::RegistrationAttachment registrationRoute(registration);
     EngineEventQueue callEvents;
     EngineCallbacks::QueueAttachment callRoute(callEvents);
 
     ThreadSleeper sleeper;
-    const LoginServices loginServices{setup,    engine, prompter, http, settings.connectivityUrl.toUtf8(), 5000,
-                                      sleeper,  flags,  registration};
+    const LoginServices loginServices{setup,   engine, prompter, http, settings.connectivityUrl.toUtf8(), 5000,
+                                      sleeper, flags,  registration};
     CMainLogin loginDialog(loginServices);
-    InterimPhoneWindow phoneWindow(setup, engine, flags, loginDialog, http, prompter,
-                                   BalanceQuerySettings{settings.balanceHttpsPort});
-    phoneWindowEffects.target = &phoneWindow;
-    callEvents.setSink(&phoneWindow);
+    CurrentLoginDialog currentLoginDialog(registration, loginDialog);
+    MainLoginFactory reloginFactory(loginServices);
+
+    ContactBook contactBook(prompter);
+    SystemCallClock clock;
+    RecentCalls recentCalls(contactBook.contacts(), clock);
+    FinishedCallLogger finishedCalls(recentCalls);
+    ModalGuard modalGuard;
+    SystemConnectivity connectivity(http, settings.connectivityUrl.toUtf8());
+    RouteConnection connection(connectivity);
+    SoundPlayer sounds(soundFolderFor(QCoreApplication::applicationDirPath()));
+    CVolumeInXXX micVolume;
+    CVolumeOutWave speakerVolume;
+    SavedVolumes savedVolumes;
+    VolumeMicrophoneCheck microphone(micVolume);
+    XdgAutostart autostart(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/autostart"));
+
+    PhoneWindowServices phoneServices{
+        engine, setup, currentLoginDialog, callEvents, prompter, modalGuard, flags, sounds, connection, microphone,
+        sleeper, http, BalanceQuerySettings{settings.balanceHttpsPort}, dataFolder, secrets, contactBook, recentCalls,
+        finishedCalls, autostart, QCoreApplication::applicationFilePath()};
+    phoneServices.reloginFactory = &reloginFactory;
+    phoneServices.checkSoundCard = [&prompter] { checkSoundCard(prompter); };
+    CKivSoftPhoneDlg phoneWindow(phoneServices);
+    prompter.setParent(&phoneWindow);
+    phoneWindowEffects.setTarget(&phoneWindow);
+
+    FaceVolumeView volumeView(phoneWindow.volumeWidgets());
+    VolumeControls volume(volumeView, micVolume, speakerVolume, savedVolumes);
+    phoneWindow.setVolumeControls(&volume);
+
+    // The side windows live as long as the phone window; they read the contacts and the call log
+    // now, so that every way out writes back what was read.
+    SideWindowPair sideWindows(recentCalls, contactBook, phoneWindow, prompter);
+    sideWindows.setUp(dataFolder);
+    phoneWindow.setSideWindows(&sideWindows);
+
+    TerminationWatcher termination;
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &phoneWindow,
+                     [&] { phoneWindow.terminate(); });
 
     CKivSoftPhoneApp app(StartupServices{settings.runtimeFolder, dataFolder, secrets, engine, prompter, loginDialog,
                                          phoneWindow});
     app.initInstance();
-    phoneWindowEffects.target = nullptr;
-    callEvents.setSink(nullptr);
+    phoneWindowEffects.setTarget(nullptr);
     return 0;
 }

@@ -24,6 +24,8 @@ public:
                                 const QString& user, const QString& password, const QString& proxy, int one,
                                 int rereg, int rtrp, int keep, int udp) = 0;
     virtual void shutdown() = 0;
+    // The engine's own version text (`dll_version`); empty when the library does not tell.
+    virtual QString version() const { return {}; }
 
     virtual void setSIPEncryptionConfiguration(int on, int k2, int k1) = 0;
     virtual void setRTPEncryptionConfiguration(int on, int k2, int k1, int one, int p2, int p3, int p1) = 0;

@@ -80,6 +80,15 @@ void EngineLibrary::shutdown()
     QUARN_CALL(dll_shutdown);
 }
 
+QString EngineLibrary::version() const
+{
+    if (auto function = lookup<decltype(&::dll_version)>("dll_version")) {
+        if (const char* text = function())
+            return QString::fromLocal8Bit(text);
+    }
+    return {};
+}
+
 void EngineLibrary::setSIPEncryptionConfiguration(int on, int k2, int k1)
 {
     QUARN_CALL(dll_setSIPEncryptionConfiguration, on, k2, k1);

@@ -25,6 +25,7 @@ public:
                         const QString& password, const QString& proxy, int one, int rereg, int rtrp, int keep,
                         int udp) override;
     void shutdown() override;
+    QString version() const override;
 
     void setSIPEncryptionConfiguration(int on, int k2, int k1) override;
     void setRTPEncryptionConfiguration(int on, int k2, int k1, int one, int p2, int p3, int p1) override;

@@ -16,6 +16,8 @@ public:
     QString filePath(const QString& name) const { return m_folder.filePath(name); }
     // The folder that holds the data folder: for tests that need a parent of their own.
     QString root() const { return m_dir.path(); }
+    // Leaves the folder behind, for another process to read.
+    void keep() { m_dir.setAutoRemove(false); }
 
     QByteArray readFile(const QString& name) const
     {

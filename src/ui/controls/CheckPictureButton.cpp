@@ -25,6 +25,14 @@ void CheckPictureButton::setPictures(const QString& normal, const QString& highl
     update();
 }
 
+void CheckPictureButton::setStateMark(const QColor& colour)
+{
+    if (colour == m_stateMark)
+        return;
+    m_stateMark = colour;
+    update();
+}
+
 void CheckPictureButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -41,6 +49,12 @@ void CheckPictureButton::paintEvent(QPaintEvent*)
         painter.setPen(QPen(QColor(0x19, 0x32, 0x4f), 2.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 7, 7);
+    }
+    if (m_stateMark.isValid()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setBrush(m_stateMark);
+        painter.drawEllipse(QPointF(width() - 7.5, 7.5), 4.5, 4.5);
     }
     paintFocusMark(painter);
 }

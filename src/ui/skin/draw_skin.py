@@ -22,6 +22,7 @@ AMBER = "#e0a020"
 ORANGE = "#f07c1e"
 PURPLE = "#7a4fbf"
 GREY = "#8a9bb0"
+TITLE_BAND = "#c4dcf4"
 
 pictures = {}
 
@@ -56,7 +57,7 @@ def face(w, h, title_band=True, panel=None):
     defs = vgrad("bg", "#ffffff", ACCENT_PALE)
     body = f'<rect width="{w}" height="{h}" rx="14" fill="url(#bg)" stroke="#a9c6e6" stroke-width="2"/>'
     if title_band:
-        body += f'<path d="M2 14 a12 12 0 0 1 12 -12 h{w - 28} a12 12 0 0 1 12 12 v16 h-{w - 4} z" fill="{ACCENT}"/>'
+        body += f'<path d="M2 14 a12 12 0 0 1 12 -12 h{w - 28} a12 12 0 0 1 12 12 v16 h-{w - 4} z" fill="{TITLE_BAND}"/>'
     if panel:
         x, y, pw, ph = panel
         body += (f'<rect x="{x}" y="{y}" width="{pw}" height="{ph}" rx="10" fill="#ffffff"'
@@ -82,7 +83,7 @@ def key(w, h, top, bottom, ring=None):
 DIAL_NORMAL = [279, 273, 283, 276, 275, 281, 280, 274, 278, 318, 284, 277]
 DIAL_HOVER = [338, 339, 340, 341, 342, 343, 344, 345, 346, 347, 336, 348]
 for n in DIAL_NORMAL:
-    add(n, key(64, 38, ACCENT_LIGHT, ACCENT))
+    add(n, key(64, 38, ACCENT, "#153f73"))
 for n in DIAL_HOVER:
     add(n, key(64, 38, "#6aa8ea", ACCENT_LIGHT, ring="#ffffff"))
 
@@ -106,6 +107,7 @@ add("CMDCALLU", pill(100, 40, GREEN_LIGHT, GREEN, handset(50, 22, "#ffffff")))
 add("CMDCALLD", pill(100, 40, GREEN, "#23803a", handset(50, 24, "#ffffff")))
 add("CMDENDU", pill(100, 40, RED_LIGHT, RED, handset(50, 20, "#ffffff", 180)))
 add("CMDENDD", pill(100, 40, RED, "#a82b2b", handset(50, 22, "#ffffff", 180)))
+add("CMDCLEARU", svg(30, 24, rounded(30, 24, "#ffffff", ACCENT, r=6) + text(15, 17, "C", 13, ACCENT)))
 add("CMDCALLSU", pill(90, 28, ACCENT_LIGHT, ACCENT, text(45, 19, "Calls ▾", 12, "#ffffff")))
 add("CMDCONTACTSU", pill(90, 28, ACCENT_LIGHT, ACCENT, text(45, 19, "Contacts ▾", 12, "#ffffff")))
 

@@ -1,0 +1,55 @@
+#include "ui/about/AboutBox.h"
+
+#include "ui/skin/SkinCatalog.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+AboutBox::AboutBox(const QString& engineVersion, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("aboutBox"));
+    setWindowTitle(QStringLiteral("About Quarn"));
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(SkinCatalog::pixmap(302, devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignTop);
+
+    auto* title = new QLabel(QStringLiteral("<b>Quarn %1</b>").arg(QCoreApplication::applicationVersion()), this);
+    title->setObjectName(QStringLiteral("aboutVersion"));
+    auto* engine = new QLabel(QStringLiteral("Engine: %1")
+                                  .arg(engineVersion.isEmpty() ? QStringLiteral("version not reported") : engineVersion),
+                              this);
+    engine->setObjectName(QStringLiteral("aboutEngineVersion"));
+    engine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* licence = new QLabel(licenceText(), this);
+    licence->setObjectName(QStringLiteral("aboutLicence"));
+    licence->setWordWrap(true);
+
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(title);
+    texts->addWidget(engine);
+    texts->addWidget(licence);
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon);
+    row->addLayout(texts, 1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    setFixedWidth(360);
+}
+
+QString AboutBox::licenceText()
+{
+    // The SIP engine is built on liblinphone, which is distributed under the GNU GPL version 3.
+    return QStringLiteral("A desktop SIP phone for prepaid voice service.\n\n"
+                          "This program is free software: you can redistribute it and/or modify it under the "
+                          "terms of the GNU General Public License, version 3 or later. It comes with "
+                          "ABSOLUTELY NO WARRANTY.");
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QDialog>
+
+// The about box: the program's name and version, its licence and the engine library's version.
+class AboutBox : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit AboutBox(const QString& engineVersion, QWidget* parent = nullptr);
+
+    static QString licenceText();
+};

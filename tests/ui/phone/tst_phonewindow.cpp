@@ -1,0 +1,471 @@
+#include "PhoneWindowRig.h"
+#include "WidgetShots.h"
+#include "phone/CallTimers.h"
+#include "contacts/ContactFile.h"
+#include "history/CallLogFile.h"
+#include "storage/AccountFile.h"
+#include "ui/ReopenedLoginDialog.h"
+#include "ui/controls/CKivLabel.h"
+#include "ui/controls/CaptionPictureButton.h"
+#include "ui/controls/CheckPictureButton.h"
+#include "ui/controls/SkinButton.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QKeySequence>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// An opened phone window on the fake engine, shown offscreen.
+struct OpenedPhone : PhoneWindowWorld
+{
+    RecordingSideWindows* side;
+    CKivSoftPhoneDlg window;
+
+    explicit OpenedPhone(RecordingSideWindows* sideWindows = nullptr, ReopenedLoginDialogFactory* factory = nullptr)
+        : side(sideWindows), window(services(sideWindows, factory))
+    {
+        window.open(aliceAccount());
+        window.show();
+    }
+
+    template <typename T = QWidget> T* control(const char* name) const
+    {
+        T* found = window.findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QString text(const char* labelName) const { return control<QLabel>(labelName)->text(); }
+    CallModel& model() { return window.model(); }
+    // Where the desktop delivers a key: the window's focused control.
+    QWidget* keys() { return window.focusWidget() ? window.focusWidget() : &window; }
+    int engineCalls(const char* name) const { return int(fakeEngine.callsNamed(QLatin1String(name)).size()); }
+
+    void click(const char* name) { QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton); }
+    void dial(const QString& digits)
+    {
+        for (QChar digit : digits)
+            click(qPrintable(QStringLiteral("dialKey%1").arg(QString::fromLatin1(PhoneFace::dialKeys).indexOf(digit))));
+    }
+    // Dials on the pad, presses call and lets the engine connect the call; returns its id.
+    int connectCall(const QString& digits)
+    {
+        dial(digits);
+        click("callButton");
+        const int id = model().state().active().callId;
+        for (int callState : {1, 3, 4, 5})
+            model().events().onCallState(id, callState);
+        return id;
+    }
+    bool filesWritten() const
+    {
+        return QFile::exists(data.filePath(accountFileName)) && QFile::exists(data.filePath(contactFileName)) &&
+               QFile::exists(data.filePath(callLogFileName));
+    }
+};
+
+// Closes whatever modal window opens next, once it is up.
+void closeNextModal(QString* title = nullptr)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, title] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (title) {
+                QStringList texts;
+                for (QLabel* label : modal->findChildren<QLabel*>())
+                    texts << label->text();
+                *title = texts.join(QLatin1Char('\n'));
+            }
+            modal->close();
+            timer->deleteLater();
+        }
+    });
+    timer->start(20);
+}
+
+class ScriptedRelogin : public ReopenedLoginDialogFactory, public ReopenedLoginDialog
+{
+public:
+    std::optional<AccountRecord> answer;
+    int created = 0;
+    int closed = 0;
+    std::unique_ptr<ReopenedLoginDialog> create(PhoneWindowForLogin&, const AccountRecord&) override
+    {
+        ++created;
+        struct Handle : ReopenedLoginDialog
+        {
+            ScriptedRelogin& owner;
+            explicit Handle(ScriptedRelogin& o) : owner(o) {}
+            std::optional<AccountRecord> exec() override { return owner.answer; }
+            void close() override { ++owner.closed; }
+        };
+        return std::make_unique<Handle>(*this);
+    }
+    std::optional<AccountRecord> exec() override { return answer; }
+    void close() override {}
+};
+
+} // namespace
+
+class PhoneWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QDir().mkpath(QStringLiteral("shots")); }
+
+    void openingShowsReadyAndRegisters();
+    void dialPadAndKeyboardEnterTheNumber();
+    void callTimerCounts();
+    void connectivityLostAndBack();
+    void enterRules();
+    void waysOutSaveAndShutDown_data();
+    void waysOutSaveAndShutDown();
+    void cancelOrCallKeepsRunning_data();
+    void cancelOrCallKeepsRunning();
+    void shiftTabAndF3();
+    void menuFromTrayAndButton();
+    void aboutBoxShowsVersionsUnderGuard();
+    void sideWindowButtons();
+    void accountLogin();
+    void linesAndFeaturesByMouseAndKeyboard();
+    void everyControlIsNamed();
+};
+
+void PhoneWindowTest::openingShowsReadyAndRegisters()
+{
+    OpenedPhone phone;
+    QCOMPARE(phone.text("statusLabel"), QStringLiteral("Ready : alice"));
+    QCOMPARE(phone.text("captionLabel"), QStringLiteral("Quarn Talk"));
+    QCOMPARE(phone.text("footerLabel"), QStringLiteral("Support 24/7"));
+    QVERIFY(phone.timers.isRunning(PhoneTimers::kConnectivity));
+    QVERIFY(phone.flags.loginDone);
+    QVERIFY(phone.control("balanceLabel")->isVisible());
+    QCOMPARE(phone.window.size(), QSize(272, 502));
+    QVERIFY(phone.control("lineButton1")->property("checked").toBool());
+    saveWidgetShots(phone.window, QStringLiteral("phone-idle"));
+}
+
+void PhoneWindowTest::dialPadAndKeyboardEnterTheNumber()
+{
+    OpenedPhone phone;
+    phone.dial(QStringLiteral("12"));
+    QTest::keyClicks(phone.keys(), QStringLiteral("3#"));
+    QCOMPARE(phone.text("numberLabel"), QStringLiteral("123#"));
+    phone.click("backButton");
+    QCOMPARE(phone.text("numberLabel"), QStringLiteral("123"));
+    QTest::keyClick(phone.keys(), Qt::Key_Backspace);
+    QCOMPARE(phone.text("numberLabel"), QStringLiteral("12"));
+    phone.click("clearButton");
+    QCOMPARE(phone.text("numberLabel"), QString());
+}
+
+void PhoneWindowTest::callTimerCounts()
+{
+    OpenedPhone phone;
+    phone.connectCall(QStringLiteral("100"));
+    QCOMPARE(phone.text("statusLabel"), QStringLiteral("Connected..."));
+    QCOMPARE(phone.fakeEngine.callsNamed(QStringLiteral("dll_makeCall")).first().args.value(1).toString(),
+             QStringLiteral("sip:100@sip.example.net"));
+    QVERIFY(phone.timers.isRunning(PhoneTimers::durationId(0)));
+    phone.window.timerTick(PhoneTimers::durationId(0));
+    QCOMPARE(phone.text("callTimerLabel"), QStringLiteral("00:00:00"));
+    for (int tick = 1; tick < 3662; ++tick)
+        phone.window.timerTick(PhoneTimers::durationId(0));
+    QCOMPARE(phone.text("callTimerLabel"), QStringLiteral("01:01:01"));
+    QTRY_VERIFY(phone.control<CheckPictureButton>("lineButton1")->stateMark().isValid());
+    saveWidgetShots(phone.window, QStringLiteral("phone-in-call"));
+}
+
+void PhoneWindowTest::connectivityLostAndBack()
+{
+    OpenedPhone phone;
+    phone.connection.connected = false;
+    phone.window.timerTick(PhoneTimers::kConnectivity);
+    QCOMPARE(phone.text("internetLabel"), QStringLiteral("! No Internet Access"));
+    QCOMPARE(phone.text("statusLabel"), QString());
+    saveWidgetShots(phone.window, QStringLiteral("phone-offline"));
+    phone.connection.connected = true;
+    phone.window.timerTick(PhoneTimers::kConnectivity);
+    QCOMPARE(phone.text("statusLabel"), QStringLiteral("Ready : alice"));
+    QCOMPARE(phone.text("internetLabel"), QString());
+}
+
+void PhoneWindowTest::enterRules()
+{
+    OpenedPhone phone;
+    QTest::keyClick(phone.keys(), Qt::Key_Return);
+    QCOMPARE(phone.prompter.shown, QStringList{QStringLiteral("Please Enter Phone Number")});
+
+    const int id = phone.connectCall(QStringLiteral("100"));
+    QTest::keyClick(phone.keys(), Qt::Key_Enter);
+    QCOMPARE(phone.fakeEngine.callsNamed(QStringLiteral("dll_releaseCall")).size(), 1);
+    QCOMPARE(phone.fakeEngine.callsNamed(QStringLiteral("dll_releaseCall")).first().args.first().toInt(), id);
+
+    // After the end button, Enter does not end the call a second time.
+    OpenedPhone second;
+    second.connectCall(QStringLiteral("200"));
+    second.click("endButton");
+    QTest::keyClick(second.keys(), Qt::Key_Return);
+    QCOMPARE(second.engineCalls("dll_releaseCall"), 1);
+}
+
+void PhoneWindowTest::waysOutSaveAndShutDown_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Close button, OK") << QStringLiteral("close");
+    QTest::newRow("menu Exit, OK") << QStringLiteral("exit");
+    QTest::newRow("Escape, OK") << QStringLiteral("escape");
+    QTest::newRow("F4, OK") << QStringLiteral("f4");
+    QTest::newRow("window close request") << QStringLiteral("closeEvent");
+    QTest::newRow("start-up's automatic-login fallback") << QStringLiteral("fallback");
+    QTest::newRow("terminated") << QStringLiteral("terminate");
+}
+
+void PhoneWindowTest::waysOutSaveAndShutDown()
+{
+    QFETCH(QString, way);
+    OpenedPhone phone;
+    QVERIFY(!phone.filesWritten());
+    phone.window.trayIcon()->show();
+    if (way == QLatin1String("close"))
+        phone.click("closeButton");
+    else if (way == QLatin1String("exit"))
+        phone.window.menu()->findChild<QAction*>(QStringLiteral("exitAction"))->trigger();
+    else if (way == QLatin1String("escape"))
+        QTest::keyClick(phone.keys(), Qt::Key_Escape);
+    else if (way == QLatin1String("f4"))
+        QTest::keyClick(phone.keys(), Qt::Key_F4);
+    else if (way == QLatin1String("closeEvent"))
+        phone.window.QWidget::close();
+    else if (way == QLatin1String("fallback"))
+        phone.window.close();
+    else
+        phone.window.terminate();
+
+    if (way != QLatin1String("fallback") && way != QLatin1String("terminate"))
+        QCOMPARE(phone.prompter.shown.value(0), QStringLiteral("Are you sure you want to close the Application?"));
+    QCOMPARE(phone.engineCalls("dll_shutdown"), 1);
+    QVERIFY(!phone.window.trayIcon()->isVisible());
+    QVERIFY(!phone.window.isVisible());
+    QVERIFY(QFile::exists(phone.data.filePath(contactFileName)));
+    QVERIFY(QFile::exists(phone.data.filePath(callLogFileName)));
+    if (way != QLatin1String("fallback")) {
+        // The account is written by the "Save Password" rules: saved, it comes back whole.
+        const AccountRecord saved = readAccountFile(phone.data.folder(), phone.secrets);
+        QCOMPARE(saved.userName, QStringLiteral("alice"));
+        QCOMPARE(saved.password, QStringLiteral("secret"));
+    }
+}
+
+void PhoneWindowTest::cancelOrCallKeepsRunning_data()
+{
+    QTest::addColumn<bool>("inCall");
+    QTest::addColumn<QStringList>("expectedBoxes");
+    QTest::newRow("idle, Cancel") << false
+                                  << QStringList{QStringLiteral("Are you sure you want to close the Application?")};
+    QTest::newRow("in a call") << true << QStringList{QStringLiteral("Please disconnect call first")};
+}
+
+void PhoneWindowTest::cancelOrCallKeepsRunning()
+{
+    QFETCH(bool, inCall);
+    QFETCH(QStringList, expectedBoxes);
+    OpenedPhone phone;
+    if (inCall)
+        phone.connectCall(QStringLiteral("100"));
+    phone.prompter.answers = {false};
+    phone.click("closeButton");
+    QCOMPARE(phone.prompter.shown, expectedBoxes);
+    QCOMPARE(phone.engineCalls("dll_shutdown"), 0);
+    QVERIFY(phone.window.isVisible());
+    QVERIFY(!phone.filesWritten());
+    QVERIFY(!phone.modalGuard.isSet());
+}
+
+void PhoneWindowTest::shiftTabAndF3()
+{
+    OpenedPhone phone;
+    QTest::keyClick(phone.keys(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(phone.prompter.shown, QStringList{QStringLiteral("Shif+Tab is not working on this page")});
+
+    phone.model().lines().selectLine(1);
+    QTest::keyClick(phone.keys(), Qt::Key_F3);
+    QVERIFY(phone.control<QAbstractButton>("lineButton3")->isChecked());
+    QVERIFY(!phone.control<QAbstractButton>("lineButton2")->isChecked());
+    QCOMPARE(phone.model().state().activeLine, 1);
+}
+
+void PhoneWindowTest::menuFromTrayAndButton()
+{
+    OpenedPhone phone;
+    QMenu* menu = phone.window.menu();
+    phone.window.trayActivated(QSystemTrayIcon::Context);
+    QTRY_VERIFY(menu->isVisible());
+    QStringList items;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            items << action->text();
+    }
+    QCOMPARE(items, (QStringList{QStringLiteral("Account Login"), QStringLiteral("About..."), QStringLiteral("Exit")}));
+    menu->hide();
+
+    phone.click("menuButton");
+    QTRY_VERIFY(menu->isVisible());
+    menu->hide();
+
+    phone.connectCall(QStringLiteral("100"));
+    phone.click("menuButton");
+    QTest::qWait(50);
+    QVERIFY(!menu->isVisible());
+
+    // The tray's left click minimises and restores.
+    phone.window.trayActivated(QSystemTrayIcon::Trigger);
+    QVERIFY(phone.window.isMinimized());
+    phone.window.trayActivated(QSystemTrayIcon::Trigger);
+    QVERIFY(!phone.window.isMinimized());
+}
+
+void PhoneWindowTest::aboutBoxShowsVersionsUnderGuard()
+{
+    OpenedPhone phone;
+    QString shown;
+    bool guardWhileOpen = false;
+    closeNextModal(&shown);
+    QTimer::singleShot(10, [&] { guardWhileOpen = phone.modalGuard.isSet(); });
+    phone.window.aboutCommand();
+    QVERIFY(shown.contains(QStringLiteral("Quarn")));
+    QVERIFY(shown.contains(QStringLiteral("Engine:")));
+    QVERIFY(shown.contains(QStringLiteral("GNU General Public License")));
+    QVERIFY(guardWhileOpen);
+    QVERIFY(!phone.modalGuard.isSet());
+
+    phone.connectCall(QStringLiteral("100"));
+    phone.window.aboutCommand();
+    QCOMPARE(phone.prompter.shown, QStringList{QStringLiteral("Call is in progress")});
+}
+
+void PhoneWindowTest::sideWindowButtons()
+{
+    RecordingSideWindows side;
+    OpenedPhone phone(&side);
+    phone.window.move(400, 100);
+    const QPoint at = phone.window.pos();
+    phone.click("recentCallsButton");
+    phone.click("contactsButton");
+    QCOMPARE(side.calls, (QStringList{QStringLiteral("recent@%1,%2").arg(at.x() - 273).arg(at.y()),
+                                      QStringLiteral("contacts@%1,%2").arg(at.x() + 272 + 1).arg(at.y())}));
+    QVERIFY(phone.control("showRecentCallsButton")->isHidden());
+    QVERIFY(phone.control("showContactsButton")->isHidden());
+    phone.window.contactsClosed();
+    QVERIFY(!phone.control("showContactsButton")->isHidden());
+    phone.click("showContactsButton");
+    QCOMPARE(side.calls.last(), QStringLiteral("contacts"));
+
+    // While a side window's box is open, Exit does nothing at all.
+    side.boxOpen = true;
+    phone.window.exitCommand();
+    QVERIFY(phone.prompter.shown.isEmpty());
+
+    // Without side windows the buttons only check readiness.
+    OpenedPhone bare;
+    bare.model().state().phoneReady = false;
+    bare.window.findChild<QAbstractButton*>(QStringLiteral("recentCallsButton"))->click();
+    QCOMPARE(bare.prompter.shown, QStringList{QStringLiteral("You are not Registered")});
+}
+
+void PhoneWindowTest::accountLogin()
+{
+    ScriptedRelogin relogin;
+    relogin.answer = AccountRecord{1, QStringLiteral("999"), QStringLiteral("bob"), QStringLiteral("pw")};
+    OpenedPhone phone(nullptr, &relogin);
+    phone.window.accountLoginCommand();
+    QCOMPARE(relogin.created, 1);
+    QCOMPARE(phone.engineCalls("dll_shutdown"), 1);
+    QCOMPARE(phone.sleeper.waits, QList<int>{1500});
+    QVERIFY(!phone.flags.reloginPending);
+    QCOMPARE(phone.window.account().userName, QStringLiteral("bob"));
+    QCOMPARE(phone.text("statusLabel"), QStringLiteral("Ready : alice"));
+
+    // A call in progress keeps the dialog away.
+    phone.window.timerTick(PhoneTimers::kConnectivity);
+    phone.connectCall(QStringLiteral("100"));
+    phone.window.accountLoginCommand();
+    QCOMPARE(relogin.created, 1);
+    QCOMPARE(phone.prompter.shown, QStringList{QStringLiteral("Call is in progress")});
+
+    // Refused during the wait: the dialog and the phone close, saving.
+    ScriptedRelogin refused;
+    OpenedPhone other(nullptr, &refused);
+    other.flags.reloginRejected = true;
+    other.window.accountLoginCommand();
+    QCOMPARE(refused.closed, 1);
+    QVERIFY(other.filesWritten());
+    QVERIFY(!other.window.isVisible());
+}
+
+void PhoneWindowTest::linesAndFeaturesByMouseAndKeyboard()
+{
+    OpenedPhone phone;
+    const auto mark = [&](const char* name) { return phone.control<CheckPictureButton>(name)->stateMark(); };
+    phone.dial(QStringLiteral("100"));
+    phone.click("callButton");
+    QTRY_COMPARE(mark("lineButton1"), QColor(0x3f, 0x86, 0xd4)); // under way
+    const int first = phone.model().state().active().callId;
+    for (int callState : {1, 3, 4, 5})
+        phone.model().events().onCallState(first, callState);
+    QTRY_COMPARE(mark("lineButton1"), QColor(0x2e, 0x9d, 0x48)); // connected
+    QVERIFY(!mark("lineButton2").isValid());
+    phone.click("lineButton2");
+    QTRY_VERIFY(!mark("lineButton1").isValid()); // on hold: its own picture says so
+    QCOMPARE(phone.model().state().activeLine, 1);
+    QVERIFY(phone.model().state().lineTable[0].onHold);
+    QCOMPARE(phone.control("lineButton1")->toolTip(), QStringLiteral("ON HOLD"));
+    QCOMPARE(phone.fakeEngine.callsNamed(QStringLiteral("dll_holdCall")).first().args.first().toInt(), first);
+    saveWidgetShots(phone.window, QStringLiteral("phone-line-on-hold"));
+
+    // Alt+1 selects line 1 again and retrieves its call.
+    QTest::keyClick(phone.keys(), Qt::Key_1, Qt::AltModifier);
+    QCOMPARE(phone.model().state().activeLine, 0);
+    QVERIFY(!phone.model().state().lineTable[0].onHold);
+    QCOMPARE(phone.engineCalls("dll_retrieveCall"), 1);
+
+    // The hold button, by mouse and by Alt+H.
+    phone.click("holdButton");
+    QVERIFY(phone.model().state().lineTable[0].onHold);
+    QTest::keyClick(phone.keys(), Qt::Key_H, Qt::AltModifier);
+    QVERIFY(!phone.model().state().lineTable[0].onHold);
+
+    phone.click("autoAnswerButton");
+    QVERIFY(phone.model().state().autoAnswer);
+    QTest::keyClick(phone.keys(), Qt::Key_D, Qt::AltModifier);
+    QVERIFY(phone.model().state().doNotDisturb);
+    phone.click("transferButton");
+    QVERIFY(phone.model().state().transferMode);
+    QCOMPARE(phone.text("captionLabel"), QStringLiteral("Enter Number + Press Call"));
+}
+
+void PhoneWindowTest::everyControlIsNamed()
+{
+    OpenedPhone phone;
+    int checked = 0;
+    for (QWidget* control : phone.window.findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&phone.window) || qobject_cast<QLabel*>(control) || qobject_cast<QMenu*>(control))
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
+        QVERIFY2(control->geometry().right() < 272 && control->geometry().bottom() < 502,
+                 qPrintable(control->objectName()));
+        ++checked;
+    }
+    QVERIFY(checked > 30);
+    QCOMPARE(phone.control("holdButton")->accessibleDescription(), QKeySequence(QStringLiteral("Alt+H")).toString(QKeySequence::NativeText));
+}
+
+QTEST_MAIN(PhoneWindowTest)
+#include "tst_phonewindow.moc"
