@@ -26,6 +26,9 @@ constexpr auto ConferenceSettleTime = 5s;
 // How long a hold, retrieve, transfer or hang-up waits for a re-INVITE under way before it is tried
 // regardless.
 constexpr auto ActionSettleTime = 5s;
+// How far apart digits go out: a telephone event lasts 100 ms and its end is repeated three times,
+// and a digit sent before the previous one ended would replace it on the wire.
+constexpr auto DtmfSpacing = 200ms;
 // Time given at shutdown for BYEs and the un-REGISTER to be answered before the core stops; after
 // it the network is declared gone so that liblinphone does not wait for an absent registrar.
 constexpr auto FarewellTime = 500ms;
@@ -99,8 +102,12 @@ bool Engine::run(const std::function<void()>& work)
         if (!m_thread.joinable() || m_stopRequested)
             return false;
         m_commands.push_back([this, &work, done] {
-            if (m_core)
-                work();
+            try {
+                if (m_core)
+                    work();
+            } catch (...) {
+                // Out of memory inside a command: the command is lost, the worker and its caller go on.
+            }
             done->set_value();
         });
     }
@@ -115,20 +122,44 @@ void Engine::init(int maxCalls, int sipPort)
         return;  // a restart from inside a callback would wait for itself
     std::unique_lock lock(m_mutex);
     stopThread(lock);
+    m_startFailed = true;
 
     const std::string folder = privateFolder();
-    if (folder.empty())
+    if (folder.empty()) {
+        lock.unlock();
+        reportStartFailure();
         return;
+    }
     std::promise<bool> started;
     auto result = started.get_future();
     m_stopRequested = false;
-    m_thread = std::thread(&Engine::threadMain, this, maxCalls, sipPort, folder,
-                           [&started](bool ok) { started.set_value(ok); });
+    try {
+        m_thread = std::thread(&Engine::threadMain, this, maxCalls, sipPort, folder,
+                               [&started](bool ok) { started.set_value(ok); });
+    } catch (const std::system_error&) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        lock.unlock();
+        reportStartFailure();
+        return;
+    }
     lock.unlock();
     const bool ok = result.get();
     lock.lock();
-    if (!ok)
+    if (!ok) {
         stopThread(lock);
+        lock.unlock();
+        reportStartFailure();
+        return;
+    }
+    m_startFailed = false;
+}
+
+void Engine::reportStartFailure()
+{
+    // Without an engine there is no registration: the phone hears so instead of waiting for one.
+    if (auto callback = callbacks.regState.load())
+        callback(0, StatusUnavailable);
 }
 
 void Engine::shutdown()
@@ -185,6 +216,7 @@ void Engine::threadMain(int maxCalls, int sipPort, std::string folder, std::func
             continue;
         linphone_core_iterate(m_core);
         runPendingActions();
+        sendQueuedDtmf();
         joinConference();
         watchNetwork();
     }
@@ -356,7 +388,7 @@ void Engine::watchNetwork()
 int Engine::registerAccount(const AccountSettings& settings)
 {
     int accountId = -1;
-    run([&] {
+    const bool running = run([&] {
         LinphoneFactory* factory = linphone_factory_get();
         LinphoneAddress* identity = parseAddress(settings.identity);
         // REGISTER goes to the server address, not to an outbound route: with a proxy, the proxy
@@ -376,7 +408,7 @@ int Engine::registerAccount(const AccountSettings& settings)
         // liblinphone takes the keep-alive interval only when its core starts: a new interval
         // restarts the SIP stack, unless a call is up or liblinphone itself is calling us (then the
         // old interval stays until the next start).
-        const int keepAliveMs = settings.keepAlive > 0 ? settings.keepAlive * 1000 : 0;
+        const int keepAliveMs = AccountSettings::keepAliveSeconds(settings.keepAlive) * 1000;
         if (keepAliveMs != m_keepAliveMs && m_calls.empty() && !m_insideCallback) {
             m_keepAliveMs = keepAliveMs;
             const std::string folder = m_folder;
@@ -402,9 +434,8 @@ int Engine::registerAccount(const AccountSettings& settings)
         linphone_core_add_auth_info(m_core, auth);
         linphone_auth_info_unref(auth);
 
-        if (settings.firstRtpPort > 0) {
-            const int last = std::min(65535, settings.firstRtpPort + 19);
-            linphone_core_set_audio_port_range(m_core, settings.firstRtpPort, last);
+        if (const int first = AccountSettings::firstRtpPortFor(settings.firstRtpPort); first > 0) {
+            linphone_core_set_audio_port_range(m_core, first, first + AccountSettings::RtpPortSpan - 1);
         } else {
             linphone_core_set_audio_port(m_core, -1);  // any free port
         }
@@ -433,6 +464,13 @@ int Engine::registerAccount(const AccountSettings& settings)
                 callback(0, StatusUnavailable);
         }
     });
+    bool startFailed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        startFailed = m_startFailed;
+    }
+    if (!running && startFailed)
+        reportStartFailure();
     return accountId;
 }
 
@@ -637,8 +675,10 @@ void Engine::answerCall(int callId, int code)
             linphone_call_params_unref(params);
             return;
         }
+        // Anything but a final refusal declines the call: it must not stay offered.
+        const int status = code >= 300 && code <= 699 ? code : 603;
         LinphoneErrorInfo* info = linphone_factory_create_error_info(linphone_factory_get());
-        linphone_error_info_set(info, "SIP", linphone_error_code_to_reason(code), code, nullptr, nullptr);
+        linphone_error_info_set(info, "SIP", linphone_error_code_to_reason(status), status, nullptr, nullptr);
         linphone_call_decline_with_error_info(call, info);
         linphone_error_info_unref(info);
     });
@@ -688,11 +728,14 @@ void Engine::runPendingActions()
         if (!call)
             continue;
         const bool late = now >= pending.deadline;
-        if (std::find(waiting.begin(), waiting.end(), pending.callId) != waiting.end() ||
-            (settling(call) && !late) || (pending.action(call) != 0 && !late)) {
+        if (std::find(waiting.begin(), waiting.end(), pending.callId) != waiting.end() || (settling(call) && !late)) {
             waiting.push_back(pending.callId);
             remaining.push_back(std::move(pending));
+            continue;
         }
+        // Refused by liblinphone (a hold of a call still ringing): dropped at once, so that what
+        // the phone asks next, a hang-up above all, is not kept waiting behind it.
+        pending.action(call);
     }
     m_pendingActions = std::move(remaining);
 }
@@ -728,6 +771,17 @@ void Engine::retrieveCall(int callId)
 void Engine::transferCall(int callId, const std::string& destination)
 {
     actOn(callId, [this, destination](LinphoneCall* call) {
+        // Only an answered call can be transferred; liblinphone would send the REFER into the early
+        // dialog of a ringing one and then fail to cancel it.
+        switch (linphone_call_get_state(call)) {
+        case LinphoneCallStateConnected:
+        case LinphoneCallStateStreamsRunning:
+        case LinphoneCallStatePaused:
+        case LinphoneCallStatePausedByRemote:
+            break;
+        default:
+            return -1;
+        }
         LinphoneAddress* address = linphone_core_interpret_url(m_core, destination.c_str());
         if (!address)
             return 0;  // cannot be understood: nothing to retry
@@ -781,10 +835,22 @@ void Engine::joinConference()
 void Engine::sendDtmf(int callId, const std::string& digits)
 {
     run([&] {
-        LinphoneCall* call = findCall(callId);
-        if (!call)
+        auto found = m_calls.find(callId);
+        if (found == m_calls.end())
             return;
-        for (char digit : digits)
-            linphone_call_send_dtmf(call, digit);
+        found->second.dtmf.insert(found->second.dtmf.end(), digits.begin(), digits.end());
+        sendQueuedDtmf();
     });
+}
+
+void Engine::sendQueuedDtmf()
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& [id, record] : m_calls) {
+        if (record.dtmf.empty() || now < record.nextDtmf)
+            continue;
+        linphone_call_send_dtmf(record.call, record.dtmf.front());
+        record.dtmf.pop_front();
+        record.nextDtmf = now + DtmfSpacing;
+    }
 }

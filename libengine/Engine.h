@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountSettings.h"
 #include "CodecOrder.h"
 #include "engine/QuarnEngine.h"
 
@@ -24,20 +25,6 @@ struct EngineCallbackTable
     std::atomic<QuarnCallIncomingCallback> callIncoming{nullptr};
     std::atomic<QuarnDtmfDigitCallback> dtmfDigit{nullptr};
     std::atomic<QuarnCallHoldConfirmCallback> holdConfirm{nullptr};
-};
-
-struct AccountSettings
-{
-    std::string identity;
-    std::string registrar;
-    std::string realm;
-    std::string user;
-    std::string password;
-    std::string proxy;
-    int expiry = 0;
-    int firstRtpPort = 0;
-    int keepAlive = 0;
-    bool udp = true;
 };
 
 // One liblinphone core driven by one worker thread. Every public function hands its work to that
@@ -81,6 +68,8 @@ private:
     {
         LinphoneCall* call = nullptr;
         int reported = 0;  // the highest state the phone has been told
+        std::deque<char> dtmf;  // digits waiting for the one on the wire to end
+        std::chrono::steady_clock::time_point nextDtmf;
     };
 
     // Runs `work` on the worker thread and waits for it; false when the engine is not running.
@@ -95,6 +84,8 @@ private:
     void joinConference();
     void actOn(int callId, std::function<int(LinphoneCall*)> action);
     void runPendingActions();
+    void sendQueuedDtmf();
+    void reportStartFailure();
 
     LinphoneCall* findCall(int callId) const;
     int idOf(LinphoneCall* call);
@@ -110,6 +101,7 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_commands;
     bool m_stopRequested = false;
+    bool m_startFailed = false;  // the last dll_init could not start the engine
     std::thread m_thread;
     std::atomic<std::thread::id> m_workerId{};
 

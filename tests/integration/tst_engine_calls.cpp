@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 using namespace EngineHarness;
@@ -225,18 +226,34 @@ private Q_SLOTS:
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,6"));
     }
 
+    void incomingCallDeclinedWithTheGivenStatus_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("busy") << 486 << 486;
+        QTest::newRow("declined") << 603 << 603;
+        // Not a final answer: the call is declined, never left half answered.
+        QTest::newRow("zero") << 0 << 603;
+        QTest::newRow("provisional") << 180 << 603;
+        QTest::newRow("beyond 699") << 700 << 603;
+        QTest::newRow("negative") << -486 << 603;
+    }
+
     void incomingCallDeclinedWithTheGivenStatus()
     {
+        QFETCH(int, code);
+        QFETCH(int, sent);
         SippPeer caller(m_environment->work() + QStringLiteral("/sipp"));
         QVERIFY(caller.startClient(QStringLiteral("uac-refused.xml"),
                                    QStringLiteral("127.0.0.1:%1").arg(m_registrar->port()), Alice,
                                    {QStringLiteral("rtpport=%1").arg(freePort())}));
         QVERIFY(recorder().waitFor([&] { return recorder().lastIncomingCall() > 0; }, 10000));
         const int callId = recorder().lastIncomingCall();
-        m_engine->answerCall(callId, 486);
+        m_engine->answerCall(callId, code);
         QVERIFY(recorder().waitForState(callId, 6, 10000));
         QCOMPARE(caller.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,6"));
+        QVERIFY2(caller.messages().contains(QStringLiteral("SIP/2.0 %1 ").arg(sent)), qPrintable(caller.messages()));
     }
 
     void exportCalledFromInsideACallbackRunsAtOnce()
@@ -318,18 +335,32 @@ private Q_SLOTS:
         QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
     }
 
+    void dtmfDigitsReachThePeer_data()
+    {
+        QTest::addColumn<int>("spacingMs");
+        QTest::newRow("one at a time") << 400;
+        // Faster than a digit lasts on the wire: the later ones wait their turn.
+        QTest::newRow("close together") << 40;
+        QTest::newRow("all at once") << 0;
+    }
+
     void dtmfDigitsReachThePeer()
     {
+        QFETCH(int, spacingMs);
         RtpSink sink;
         auto peer = answeringPeer(sink);
         QVERIFY(peer);
         const int callId = connectTo(*peer);
         QVERIFY(callId > 0);
-        for (const char* digit : {"1", "5", "#"}) {
-            m_engine->dialDtmf(callId, QString::fromLatin1(digit), 1);
-            QTest::qWait(400);
+        if (spacingMs == 0) {
+            m_engine->dialDtmf(callId, QStringLiteral("15#9"), 1);
+        } else {
+            for (const char* digit : {"1", "5", "#", "9"}) {
+                m_engine->dialDtmf(callId, QString::fromLatin1(digit), 1);
+                QTest::qWait(spacingMs);
+            }
         }
-        QVERIFY2(recorder().waitFor([&] { return sink.digits() == QLatin1String("15#"); }, 5000),
+        QVERIFY2(recorder().waitFor([&] { return sink.digits() == QLatin1String("15#9"); }, 5000),
                  qPrintable(sink.digits()));
         m_engine->releaseCall(callId);
         QVERIFY(recorder().waitForState(callId, 6, 5000));
@@ -378,6 +409,69 @@ private Q_SLOTS:
                      .hasMatch(),
                  qPrintable(log));
         QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
+    }
+
+    void refusedActionDoesNotHoldBackTheHangUp_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("hold") << QStringLiteral("hold");
+        QTest::newRow("transfer") << QStringLiteral("transfer");
+    }
+
+    void refusedActionDoesNotHoldBackTheHangUp()
+    {
+        // liblinphone refuses to hold or transfer a call that is still ringing.
+        QFETCH(QString, action);
+        SippPeer peer(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(peer.startServer(QStringLiteral("uas-ring.xml")));
+        const int callId = m_engine->makeCall(m_accountId, peerUri(peer));
+        QVERIFY(recorder().waitForState(callId, 3, 10000));
+        if (action == QLatin1String("hold"))
+            m_engine->holdCall(callId);
+        else
+            m_engine->xferCall(callId, QStringLiteral("sip:carol@127.0.0.1:%1").arg(m_registrar->port()));
+        m_engine->releaseCall(callId);
+        // Well within the time a waiting action would have held the hang-up back.
+        QVERIFY(recorder().waitForState(callId, 6, 3000));
+        QCOMPARE(peer.waitForExit(5000), 0);
+        QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,3,6"));
+    }
+
+    void farEndTransferCallsTheReferToTarget()
+    {
+        RtpSink carolSink;
+        auto carol = answeringPeer(carolSink);
+        QVERIFY(carol);
+        RtpSink bobSink;
+        SippPeer bob(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(bob.startServer(QStringLiteral("uas-refer.xml"),
+                                {QStringLiteral("rtpport=%1").arg(bobSink.port()),
+                                 QStringLiteral("target=") + peerUri(*carol, QStringLiteral("carol"))}));
+        const int callId = connectTo(bob);
+        QVERIFY2(callId > 0, qPrintable(bob.errors()));
+
+        // The transfer leg is a call of its own, reported from its start.
+        const auto legId = [&] {
+            for (const Recorder::Event& e : recorder().events()) {
+                if (e.kind == Recorder::Kind::CallState && e.id != callId)
+                    return e.id;
+            }
+            return -1;
+        };
+        QVERIFY2(recorder().waitFor([&] { return legId() > 0; }, 10000), qPrintable(bob.messages()));
+        const int leg = legId();
+        QVERIFY(recorder().waitForState(leg, 5, 10000));
+        QVERIFY(recorder().waitFor([&] { return carolSink.packets() > 10; }, 5000));
+        QVERIFY(carol->messages().contains(QLatin1String("INVITE sip:carol@")));
+
+        // The transferor leaves once the leg is up.
+        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QCOMPARE(bob.waitForExit(5000), 0);
+        m_engine->releaseCall(leg);
+        QVERIFY(recorder().waitForState(leg, 6, 5000));
+        QCOMPARE(carol->waitForExit(5000), 0);
+        QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
+        QCOMPARE(stateText(recorder().statesOf(leg)), stateText(OutgoingConnected));
     }
 
     void conferenceSendsMediaToBothPeers()
@@ -444,6 +538,49 @@ private Q_SLOTS:
         m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300,
                                                 m_firstRtpPort, 30, 1);
         QVERIFY(recorder().waitForRegistration(200, 10000));
+    }
+
+    void outOfRangeAccountValuesStillGiveWorkingCalls_data()
+    {
+        QTest::addColumn<int>("keepAlive");
+        QTest::addColumn<int>("firstRtpPort");
+        QTest::newRow("largest values") << std::numeric_limits<int>::max() << std::numeric_limits<int>::max();
+        QTest::newRow("smallest keep-alive, port near the top") << std::numeric_limits<int>::min() << 65530;
+        QTest::newRow("port below the reserved range") << 86400 << 80;
+    }
+
+    void outOfRangeAccountValuesStillGiveWorkingCalls()
+    {
+        QFETCH(int, keepAlive);
+        QFETCH(int, firstRtpPort);
+        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_registrar->port());
+        const auto registerWith = [&](int keep, int rtp) {
+            recorder().clear();
+            m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1,
+                                                    300, rtp, keep, 1);
+            return recorder().waitForRegistration(200, 10000);
+        };
+        QVERIFY(registerWith(keepAlive, firstRtpPort));
+
+        RtpSink sink;
+        auto peer = answeringPeer(sink);
+        QVERIFY(peer);
+        const int callId = connectTo(*peer);
+        const bool mediaFlowed = callId > 0 && recorder().waitFor([&] { return sink.packets() > 10; }, 5000);
+        if (callId > 0) {
+            m_engine->releaseCall(callId);
+            recorder().waitForState(callId, 6, 5000);
+        }
+        peer->waitForExit(5000);
+        const auto offer = QRegularExpression(QStringLiteral("m=audio (\\d+) ")).match(peer->messages());
+        const bool restored = registerWith(30, m_firstRtpPort);
+
+        QVERIFY(mediaFlowed);
+        QVERIFY(offer.hasMatch());
+        // Outside 1024-65515 the first port means "any": the offer holds a port the system gave.
+        const int port = offer.captured(1).toInt();
+        QVERIFY2(port >= 1024 && port <= 65535, qPrintable(offer.captured(1)));
+        QVERIFY(restored);
     }
 
     void offerFollowsTheCodecPriorities_data()
