@@ -3,6 +3,7 @@
 #include "CoreCodecs.h"
 #include "DefaultRoute.h"
 #include "RegistrationStatus.h"
+#include "ThreadNames.h"
 
 #include <filesystem>
 
@@ -83,6 +84,7 @@ void Engine::shutdown()
 
 bool Engine::startCore(const std::string& folder)
 {
+    m_workerThreadId = ThreadNames::currentId();
     LinphoneCoreCbs* cbs = linphone_factory_create_core_cbs(linphone_factory_get());
     linphone_core_cbs_set_account_registration_state_changed(cbs, &Engine::onAccountRegistration);
     linphone_core_cbs_set_call_state_changed(cbs, &Engine::onCallState);
@@ -166,7 +168,11 @@ void Engine::onAccountRegistration(LinphoneCore*, LinphoneAccount* account, Linp
 
 void Engine::onCallState(LinphoneCore*, LinphoneCall* call, LinphoneCallState state, const char*)
 {
-    instance().m_calls.onStateChanged(call, state);
+    Engine& engine = instance();
+    engine.m_calls.onStateChanged(call, state);
+    // The media threads have just started.
+    if (state == LinphoneCallStateStreamsRunning)
+        ThreadNames::nameUnnamedSince(engine.m_workerThreadId, "quarn-call");
 }
 
 void Engine::onDtmf(LinphoneCore*, LinphoneCall* call, int dtmf)

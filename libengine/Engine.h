@@ -74,6 +74,7 @@ private:
     // Kept across starts: the keep-alive interval of the last registration, so that a new start
     // with the same account needs no restart of the SIP stack.
     int m_keepAliveMs = 0;
+    pid_t m_workerThreadId = 0;
 
     std::atomic<bool> m_startFailed{false};  // the last dll_init could not start the engine
 
