@@ -19,7 +19,7 @@ public:
 
     static constexpr Clock::duration FastTurn = std::chrono::milliseconds(2);
     static constexpr Clock::duration CallTurn = std::chrono::milliseconds(20);
-    static constexpr Clock::duration IdleTurn = std::chrono::milliseconds(100);
+    static constexpr Clock::duration IdleTurn = std::chrono::milliseconds(200);
     // How long the turns stay fast after a command: its answer usually comes within it.
     static constexpr Clock::duration AfterCommand = std::chrono::milliseconds(300);
 

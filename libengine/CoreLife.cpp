@@ -64,6 +64,8 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
     // 150 ms one way on a local network). A value the user set for the process wins.
     setenv("PULSE_LATENCY_MSEC", SoundBufferMs, 0);
 
+    // The engine persists nothing: liblinphone's databases live in memory, which also spares a
+    // start the creation of their files.
     // liblinphone's own network monitor would call a loopback-only host offline and drop the
     // registration; the engine watches the default route itself instead.
     const std::string configText = "[sip]\n"
@@ -79,8 +81,11 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
                                    "automatically_initiate=0\n"
                                    "automatically_accept=0\n"
                                    "[storage]\n"
-                                   "uri=" +
-                                   folder + "/calls.db\n" + "[misc]\n" + "max_calls=" +
+                                   "uri=:memory:\n"
+                                   "call_logs_db_uri=:memory:\n"
+                                   "zrtp_secrets_db_uri=:memory:\n"
+                                   "[misc]\n"
+                                   "max_calls=" +
                                    std::to_string(setup.maxCalls > 0 ? setup.maxCalls : 5) + "\n";
     LinphoneConfig* config = linphone_factory_create_config_from_string(factory, configText.c_str());
     m_core = linphone_factory_create_core_with_config_3(factory, config, nullptr);

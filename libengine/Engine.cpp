@@ -166,10 +166,13 @@ void Engine::onAccountRegistration(LinphoneCore*, LinphoneAccount* account, Linp
     instance().m_registration.onStateChanged(account, state);
 }
 
-void Engine::onCallState(LinphoneCore*, LinphoneCall* call, LinphoneCallState state, const char*)
+void Engine::onCallState(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state, const char*)
 {
     Engine& engine = instance();
     engine.m_calls.onStateChanged(call, state);
+    // The phone keeps its own call log; liblinphone's would grow with every call for nothing.
+    if (state == LinphoneCallStateReleased && engine.m_calls.empty())
+        linphone_core_clear_call_logs(core);
     // The media threads have just started.
     if (state == LinphoneCallStateStreamsRunning)
         ThreadNames::nameUnnamedSince(engine.m_workerThreadId, "quarn-call");
