@@ -34,7 +34,8 @@ namespace {
 
 const QString User = QStringLiteral("bench");
 const QString Password = QStringLiteral("bench4speed");
-constexpr int IdleSeconds = 10;
+// procfs counts CPU time in hundredths of a second: 20 s resolve 0.05 % of a core.
+constexpr int IdleSeconds = 20;
 constexpr int CallSeconds = 10;
 
 double median(std::vector<double> values)

@@ -169,6 +169,16 @@ void Engine::onAccountRegistration(LinphoneCore*, LinphoneAccount* account, Linp
 void Engine::onCallState(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state, const char*)
 {
     Engine& engine = instance();
+    // liblinphone places the transfer leg of a REFER itself, right after this state, and crashes
+    // when it cannot place it: with every line in use the leg still gets one (the transferred call
+    // ends once the leg is up).
+    if (state == LinphoneCallStateReferred && !engine.m_transferLegRoom) {
+        engine.m_transferLegRoom = true;
+        linphone_core_set_max_calls(core, linphone_core_get_max_calls(core) + 1);
+    } else if (state == LinphoneCallStateOutgoingInit && engine.m_transferLegRoom) {
+        engine.m_transferLegRoom = false;
+        linphone_core_set_max_calls(core, linphone_core_get_max_calls(core) - 1);
+    }
     engine.m_calls.onStateChanged(call, state);
     // The phone keeps its own call log; liblinphone's would grow with every call for nothing.
     if (state == LinphoneCallStateReleased && engine.m_calls.empty())

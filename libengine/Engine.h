@@ -75,6 +75,7 @@ private:
     // with the same account needs no restart of the SIP stack.
     int m_keepAliveMs = 0;
     pid_t m_workerThreadId = 0;
+    bool m_transferLegRoom = false;  // one line more, for the transfer leg of a REFER
 
     std::atomic<bool> m_startFailed{false};  // the last dll_init could not start the engine
 

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTest>
 
@@ -89,6 +90,20 @@ private:
         if (callId < 0 || !recorder().waitForState(callId, 5, 10000))
             return -1;
         return callId;
+    }
+
+    // Starts the engine again for `lines` calls at most, registered as before.
+    bool restartEngine(int lines)
+    {
+        m_engine->shutdown();
+        m_engine->init(lines, 0);
+        recorder().clear();
+        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_registrar->port());
+        m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300,
+                                                m_firstRtpPort, 30, 1);
+        const bool registered = recorder().waitForRegistration(200, 10000);
+        recorder().clear();
+        return registered;
     }
 
     std::unique_ptr<CallTestBed> m_bed;
@@ -437,8 +452,23 @@ private Q_SLOTS:
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,3,6"));
     }
 
+    void farEndTransferCallsTheReferToTarget_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("lines to spare") << 4;
+        // The transferred call is the only one allowed: the leg replaces it.
+        QTest::newRow("every line in use") << 1;
+    }
+
     void farEndTransferCallsTheReferToTarget()
     {
+        QFETCH(int, lines);
+        if (lines != 4)
+            QVERIFY(restartEngine(lines));
+        const auto restore = qScopeGuard([&] {
+            if (lines != 4)
+                restartEngine(4);
+        });
         RtpSink carolSink;
         auto carol = answeringPeer(carolSink);
         QVERIFY(carol);
@@ -515,12 +545,7 @@ private Q_SLOTS:
     void callsBeyondTheLimitAreRefused()
     {
         // Started for one call at a time, the engine places no second one.
-        m_engine->shutdown();
-        m_engine->init(1, 0);
-        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_registrar->port());
-        m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300,
-                                                m_firstRtpPort, 30, 1);
-        QVERIFY(recorder().waitForRegistration(200, 10000));
+        QVERIFY(restartEngine(1));
 
         RtpSink sink;
         auto peer = answeringPeer(sink);
@@ -532,12 +557,7 @@ private Q_SLOTS:
         QVERIFY(recorder().waitForState(callId, 6, 5000));
         QCOMPARE(peer->waitForExit(5000), 0);
 
-        m_engine->shutdown();
-        m_engine->init(4, 0);
-        recorder().clear();
-        m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300,
-                                                m_firstRtpPort, 30, 1);
-        QVERIFY(recorder().waitForRegistration(200, 10000));
+        QVERIFY(restartEngine(4));
     }
 
     void outOfRangeAccountValuesStillGiveWorkingCalls_data()
