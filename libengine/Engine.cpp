@@ -185,7 +185,7 @@ void Engine::onCallState(LinphoneCore* core, LinphoneCall* call, LinphoneCallSta
         linphone_core_clear_call_logs(core);
     // The media threads have just started.
     if (state == LinphoneCallStateStreamsRunning)
-        ThreadNames::nameUnnamedSince(engine.m_workerThreadId, "quarn-call");
+        ThreadNames::nameThreadsStartedBy(engine.m_workerThreadId, "quarn-call");
 }
 
 void Engine::onDtmf(LinphoneCore*, LinphoneCall* call, int dtmf)

@@ -1,5 +1,6 @@
 #include "ThreadNames.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,13 +27,16 @@ pid_t currentId()
     return static_cast<pid_t>(::syscall(SYS_gettid));
 }
 
-void nameUnnamedSince(pid_t after, const char* name)
+void nameThreadsStartedBy(pid_t worker, const char* name)
 {
-    const std::string programName = readName("/proc/self/comm");
+    const std::filesystem::path tasks = "/proc/self/task";
+    const std::string workerName = readName(tasks / std::to_string(worker) / "comm");
+    if (workerName.empty())
+        return;
     std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
         const pid_t id = static_cast<pid_t>(std::atoi(task.path().filename().c_str()));
-        if (id <= after || readName(task.path() / "comm") != programName)
+        if (id == worker || readName(task.path() / "comm") != workerName)
             continue;
         // A thread of our own process: its name is ours to set through procfs.
         std::ofstream(task.path() / "comm") << name;

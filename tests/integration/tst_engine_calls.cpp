@@ -7,6 +7,8 @@
 #include "engine/EngineLibrary.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThread>
@@ -37,6 +39,19 @@ QString offeredPayloads(const QString& messages)
 {
     const auto match = QRegularExpression(QStringLiteral("m=audio \\d+ RTP/AVP ([0-9 ]+)")).match(messages);
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
+// The names of this process's threads.
+QStringList threadNames()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    return names;
 }
 
 // For the callback that answers from inside the engine's own thread.
@@ -154,6 +169,10 @@ private Q_SLOTS:
         const int callId = connectTo(*peer);
         QVERIFY2(callId > 0, qPrintable(peer->errors()));
         QVERIFY(recorder().waitFor([&] { return sink.packetsOfType(0) > 10; }, 5000));
+        // The engine's threads say what they are.
+        const QStringList threads = threadNames();
+        QVERIFY2(threads.contains(QLatin1String("quarn-engine")) && threads.contains(QLatin1String("quarn-call")),
+                 qPrintable(threads.join(QLatin1Char(' '))));
 
         m_engine->releaseCall(callId);
         QVERIFY(recorder().waitForState(callId, 6, 5000));
