@@ -1,22 +1,31 @@
-// Measures the engine library Quarn.so against a local Kamailio and SIPp, loaded through the phone's
-// own loader, and prints medians over repeated runs:
-//   - registration time (dll_registerAccount to status 200),
-//   - call set-up time (dll_makeCall to state 5, against an answering peer),
-//   - the process's CPU use and memory while registered and idle,
-//   - its CPU use during a G.711 call.
-// Usage: quarn_engine_bench [runs]   (default 5)
+// Measures the engine library Quarn.so side by side with two general-purpose SIP clients, linphonec
+// (liblinphone's console client) and baresip, on the same Kamailio registrar and the same SIPp
+// answering peer, in the same run. Each client runs in a process of its own. Times are taken on the
+// wire (a capture of the loopback interface), CPU and memory from procfs:
+//   - cold start: process start to the registrar's 200 OK for REGISTER;
+//   - warm calls: dial command to INVITE out, to ACK out, to the first RTP packet out;
+//   - idle CPU while registered, over a plain sleep;
+//   - CPU during a PCMU call, the client's and the sound server's;
+//   - resident memory growth per call over many calls.
+// Usage: quarn_engine_bench [--calls N] [--cold N] [--only NAME]   (run as root: private network)
+#include "BaresipClient.h"
 #include "EngineHarness.h"
-#include "engine/EngineLibrary.h"
+#include "LinphonecClient.h"
+#include "QuarnClient.h"
+#include "WireCapture.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
-#include <QLibrary>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
+#include <map>
+#include <memory>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace EngineHarness;
@@ -25,118 +34,236 @@ namespace {
 
 const QString User = QStringLiteral("bench");
 const QString Password = QStringLiteral("bench4speed");
+// procfs counts CPU time in hundredths of a second: 20 s resolve 0.05 % of a core.
+constexpr int IdleSeconds = 20;
+constexpr int CallSeconds = 10;
 
 double median(std::vector<double> values)
 {
     if (values.empty())
-        return 0;
+        return -1;
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// CPU time of the whole process (every thread, the engine's included), in milliseconds.
-double cpuMilliseconds()
+// CPU time of a process (all its threads) in seconds, from procfs.
+double cpuSeconds(qint64 pid)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name (which may hold spaces) start after its closing bracket.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
-// Resident memory of the process, in KiB.
-double residentKiB()
+double residentKiB(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
-        return 0;
+        return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble();
     }
-    return 0;
+    return -1;
 }
 
-// CPU use in percent of one core over `ms` of waiting (events processed meanwhile).
-double cpuPercentOver(int ms)
+// Waits without processing anything: the benchmark's own process stays asleep.
+void sleepSeconds(int seconds)
 {
-    const double before = cpuMilliseconds();
-    QElapsedTimer wall;
-    wall.start();
-    QTest::qWait(ms);
-    return 100.0 * (cpuMilliseconds() - before) / double(wall.elapsed());
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
 }
 
-struct Bench
+bool startsWith(const std::string& text, const char* prefix)
 {
-    Environment environment;
-    Registrar registrar{environment.work() + QStringLiteral("/kamailio")};
-    EngineLibrary engine{enginePath()};
-    Recorder& recorder = Recorder::instance();
+    return text.rfind(prefix, 0) == 0;
+}
 
-    bool start()
-    {
-        if (!environment.startSound() || !registrar.start({{User, Password}}) || !engine.load())
-            return false;
-        engine.setRegStateCallback(&recordRegState);
-        engine.setCallStateCallback(&recordCallState);
-        engine.setCallIncomingCallback(&recordCallIncoming);
-        engine.setDtmfDigitCallback(&recordDtmfDigit);
-        engine.setCallHoldConfirmCallback(&recordCallHoldConfirm);
-        return true;
-    }
+bool contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
 
-    // Starts the engine and registers; the time to status 200 in ms, or -1.
-    double registerOnce(int& accountId)
-    {
-        recorder.clear();
-        engine.init(4, 0);
-        engine.setCodecPriority(QStringLiteral("PCMU/8000/1"), 255);
-        engine.setCodecPriority(QStringLiteral("PCMA/8000/1"), 254);
-        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(User).arg(registrar.port());
-        QElapsedTimer timer;
-        timer.start();
-        accountId = engine.registerAccount(uri, uri, QStringLiteral("*"), User, Password, QString(), 1, 300, 0, 30, 1);
-        if (!recorder.waitForRegistration(200, 10000))
-            return -1;
-        return double(timer.nsecsElapsed()) / 1e6;
-    }
-
-    // Places a call to an answering peer; the time to state 5 in ms, or -1. With `talkMs`, the CPU
-    // use during that much of the call goes to `callCpu`.
-    double callOnce(int accountId, int talkMs, double* callCpu)
-    {
-        RtpSink sink;
-        SippPeer peer(environment.work() + QStringLiteral("/sipp"));
-        if (!peer.startServer(QStringLiteral("uas-answer.xml"),
-                              {QStringLiteral("rtpport=%1").arg(sink.port()), QStringLiteral("codec=0"),
-                               QStringLiteral("codecname=PCMU")}))
-            return -1;
-        recorder.clear();
-        QElapsedTimer timer;
-        timer.start();
-        const int callId = engine.makeCall(accountId, QStringLiteral("sip:echo@127.0.0.1:%1").arg(peer.port()));
-        if (callId < 0 || !recorder.waitForState(callId, 5, 10000))
-            return -1;
-        const double setup = double(timer.nsecsElapsed()) / 1e6;
-        if (callCpu) {
-            recorder.waitFor([&] { return sink.packetsOfType(0) > 5; }, 3000);
-            *callCpu = cpuPercentOver(talkMs);
-        }
-        engine.releaseCall(callId);
-        recorder.waitForState(callId, 6, 5000);
-        peer.waitForExit(5000);
-        return setup;
-    }
+struct Results
+{
+    std::vector<double> coldStart, toInvite, toAck, toRtp;
+    double idleCpu = -1, callCpu = -1, soundServerCpu = -1, rssPerCall = -1;
+    int failedCalls = 0;
 };
 
-void printRow(const char* what, const std::vector<double>& values, const char* unit)
+class Bench
 {
-    std::printf("  %-44s %10.1f %s   (%zu runs", what, median(values), unit, values.size());
-    if (!values.empty())
-        std::printf(", %.1f to %.1f", *std::min_element(values.begin(), values.end()),
-                    *std::max_element(values.begin(), values.end()));
-    std::printf(")\n");
+public:
+    Bench(int calls, int coldRuns) : m_calls(calls), m_coldRuns(coldRuns) {}
+
+    QString start()
+    {
+        if (!m_capture.start())
+            return QStringLiteral("cannot capture on loopback (run as root)");
+        if (!m_environment.startSound())
+            return QStringLiteral("PulseAudio did not start");
+        if (!m_registrar.start({{User, Password}}))
+            return QStringLiteral("Kamailio did not start: ") + m_registrar.log();
+        // One answering peer for every call of the run: rings, answers at once, waits for the BYE.
+        m_sinkPort = freePort();
+        m_sink.bind(QHostAddress::LocalHost, m_sinkPort);
+        m_peerPort = freePort();
+        m_peer.setStandardOutputFile(QProcess::nullDevice());
+        m_peer.setStandardErrorFile(m_environment.work() + QStringLiteral("/sipp.errors"));
+        m_peer.start(QStringLiteral("sipp"),
+                     {QStringLiteral("-sf"), fixturesDir() + QStringLiteral("/sipp/uas-answer.xml"),
+                      QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                      QString::number(m_peerPort), QStringLiteral("-nostdin"), QStringLiteral("-key"),
+                      QStringLiteral("rtpport"), QString::number(m_sinkPort), QStringLiteral("-key"),
+                      QStringLiteral("codec"), QStringLiteral("0"), QStringLiteral("-key"),
+                      QStringLiteral("codecname"), QStringLiteral("PCMU")});
+        if (!m_peer.waitForStarted(5000))
+            return QStringLiteral("SIPp did not start");
+        QTest::qWait(300);
+        return {};
+    }
+
+    void stop()
+    {
+        m_peer.terminate();
+        m_peer.waitForFinished(3000);
+        m_registrar.stop();
+        m_environment.stopSound();
+        m_capture.stop();
+    }
+
+    Results measure(const std::function<std::unique_ptr<SipClient>()>& make)
+    {
+        Results results;
+        SipClient::Setup setup;
+        setup.registrarPort = m_registrar.port();
+        setup.user = User;
+        setup.password = Password;
+        std::unique_ptr<SipClient> client;
+        for (int run = 0; run < m_coldRuns; ++run) {
+            client = make();
+            setup.workDir = m_environment.work() + QStringLiteral("/%1-%2").arg(client->name()).arg(run);
+            setup.sipPort = freePort(true);
+            setup.rtpPort = 20000 + 40 * run;
+            const qint64 started = WireCapture::nowNs();
+            if (!client->start(setup))
+                return results;
+            const std::uint16_t sipPort = quint16(setup.sipPort);
+            const std::uint16_t registrar = quint16(setup.registrarPort);
+            const std::int64_t ok = m_capture.firstAfter(
+                started,
+                [&](const WireCapture::Datagram& d) {
+                    return d.sourcePort == registrar && d.destinationPort == sipPort &&
+                           startsWith(d.payload, "SIP/2.0 200") && contains(d.payload, "REGISTER");
+                },
+                15000);
+            if (ok > 0)
+                results.coldStart.push_back(double(ok - started) / 1e6);
+            if (run + 1 < m_coldRuns)
+                client->stop();
+        }
+        if (!client || !client->running())
+            return results;
+        const std::uint16_t sipPort = quint16(setup.sipPort);
+
+        // Idle, registered: the client's CPU over a plain sleep.
+        sleepSeconds(2);
+        const double idleBefore = cpuSeconds(client->pid());
+        sleepSeconds(IdleSeconds);
+        results.idleCpu = 100.0 * (cpuSeconds(client->pid()) - idleBefore) / IdleSeconds;
+
+        const QString peerUri = QStringLiteral("sip:echo@127.0.0.1:%1").arg(m_peerPort);
+        const auto callOnce = [&](int holdMs, Results* timed) {
+            const std::int64_t dialled = WireCapture::nowNs();
+            client->dial(peerUri);
+            const auto fromClient = [&](const char* method) {
+                return [&, method](const WireCapture::Datagram& d) {
+                    return d.sourcePort == sipPort && startsWith(d.payload, method);
+                };
+            };
+            const std::int64_t invite = m_capture.firstAfter(dialled, fromClient("INVITE "), 3000);
+            const std::int64_t ack = invite < 0 ? -1 : m_capture.firstAfter(dialled, fromClient("ACK "), 3000);
+            const std::int64_t rtp =
+                ack < 0 ? -1
+                        : m_capture.firstAfter(
+                              dialled, [&](const WireCapture::Datagram& d) { return d.destinationPort == m_sinkPort; },
+                              3000);
+            if (timed) {
+                if (invite > 0 && ack > 0 && rtp > 0) {
+                    timed->toInvite.push_back(double(invite - dialled) / 1e6);
+                    timed->toAck.push_back(double(ack - dialled) / 1e6);
+                    timed->toRtp.push_back(double(rtp - dialled) / 1e6);
+                } else {
+                    ++timed->failedCalls;
+                }
+            }
+            if (holdMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            const std::int64_t hangUp = WireCapture::nowNs();
+            client->hangUp();
+            // Ended once the peer answered the BYE.
+            m_capture.firstAfter(
+                hangUp,
+                [&](const WireCapture::Datagram& d) {
+                    return d.sourcePort == m_peerPort && startsWith(d.payload, "SIP/2.0 200") &&
+                           contains(d.payload, "BYE");
+                },
+                3000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        };
+
+        // Warm: one call first, not counted, so that every later call finds everything loaded.
+        callOnce(200, nullptr);
+        const double rssBefore = residentKiB(client->pid());
+        for (int call = 0; call < m_calls; ++call)
+            callOnce(150, &results);
+        results.rssPerCall = (residentKiB(client->pid()) - rssBefore) / m_calls;
+
+        // A call held for a while: the client's CPU and the sound server's.
+        const std::int64_t dialled = WireCapture::nowNs();
+        client->dial(peerUri);
+        m_capture.firstAfter(dialled, [&](const WireCapture::Datagram& d) { return d.destinationPort == m_sinkPort; },
+                             5000);
+        sleepSeconds(1);
+        const qint64 pulse = m_environment.soundServerPid();
+        const double clientBefore = cpuSeconds(client->pid());
+        const double pulseBefore = cpuSeconds(pulse);
+        sleepSeconds(CallSeconds);
+        results.callCpu = 100.0 * (cpuSeconds(client->pid()) - clientBefore) / CallSeconds;
+        results.soundServerCpu = 100.0 * (cpuSeconds(pulse) - pulseBefore) / CallSeconds;
+        client->hangUp();
+        sleepSeconds(1);
+        client->stop();
+        return results;
+    }
+
+private:
+    int m_calls;
+    int m_coldRuns;
+    WireCapture m_capture;
+    Environment m_environment;
+    Registrar m_registrar{m_environment.work() + QStringLiteral("/kamailio")};
+    QProcess m_peer;
+    QUdpSocket m_sink;  // where the peer's answer sends our media; never read
+    quint16 m_sinkPort = 0;
+    quint16 m_peerPort = 0;
+};
+
+QString cell(double value, int decimals = 1)
+{
+    return value < 0 ? QStringLiteral("n/a") : QString::number(value, 'f', decimals);
+}
+
+QString ratio(double quarn, double other)
+{
+    if (quarn < 0 || other <= 0)
+        return QStringLiteral("n/a");
+    return QString::number(quarn / other, 'f', 2);
 }
 
 } // namespace
@@ -145,54 +272,83 @@ int main(int argc, char** argv)
 {
     enterPrivateNetwork(argc, argv);
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+    int calls = 100;
+    int coldRuns = 3;
+    QString only;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--calls"))
+            calls = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--cold"))
+            coldRuns = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--only"))
+            only = args[i + 1];
+    }
+    if (privateNetwork()) {
+        // liblinphone's network monitor (linphonec uses it) calls a host whose only address is
+        // 127.0.0.1 offline: the namespace's loopback gets a second address as the default source.
+        QProcess::execute(QStringLiteral("ip"), {QStringLiteral("addr"), QStringLiteral("add"),
+                                                 QStringLiteral("10.99.0.1/32"), QStringLiteral("dev"),
+                                                 QStringLiteral("lo")});
+        QProcess::execute(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("replace"),
+                                                 QStringLiteral("default"), QStringLiteral("dev"), QStringLiteral("lo"),
+                                                 QStringLiteral("src"), QStringLiteral("10.99.0.1")});
+    } else {
+        std::fprintf(stderr, "note: not in a private network namespace; run as root for one\n");
+    }
 
-    Bench bench;
-    if (!bench.start()) {
-        std::fprintf(stderr, "cannot start the sound server, Kamailio or the engine library\n");
+    Bench bench(calls, coldRuns);
+    const QString failure = bench.start();
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
         return 1;
     }
-    const double baseline = residentKiB();
-
-    std::vector<double> registration, setup, idleCpu, idleMemory, callCpu;
-    for (int run = 0; run < runs; ++run) {
-        int accountId = -1;
-        const double registered = bench.registerOnce(accountId);
-        if (registered >= 0)
-            registration.push_back(registered);
-
-        QTest::qWait(500);  // let start-up work settle before measuring idle use
-        idleCpu.push_back(cpuPercentOver(2000));
-        idleMemory.push_back(residentKiB());
-
-        const double connected = bench.callOnce(accountId, 0, nullptr);
-        if (connected >= 0)
-            setup.push_back(connected);
-        double cpu = 0;
-        if (bench.callOnce(accountId, 2000, &cpu) >= 0)
-            callCpu.push_back(cpu);
-
-        bench.engine.shutdown();
+    const QString host = QCoreApplication::applicationDirPath() + QStringLiteral("/quarn_bench_host");
+    std::vector<std::pair<QString, std::function<std::unique_ptr<SipClient>()>>> clients{
+        {QStringLiteral("linphonec"), [] { return std::make_unique<LinphonecClient>(); }},
+        {QStringLiteral("baresip"), [] { return std::make_unique<BaresipClient>(); }},
+        {QStringLiteral("Quarn.so"), [&] { return std::make_unique<QuarnClient>(host, enginePath()); }},
+    };
+    std::map<QString, Results> results;
+    for (auto& [name, make] : clients) {
+        if (!only.isEmpty() && name != only)
+            continue;
+        const bool installed = name == QLatin1String("Quarn.so") || !QStandardPaths::findExecutable(name).isEmpty();
+        if (!installed) {
+            std::fprintf(stderr, "%s is not installed (bench/setup-reference-clients): skipped\n", qPrintable(name));
+            continue;
+        }
+        std::fprintf(stderr, "measuring %s ...\n", qPrintable(name));
+        results[name] = bench.measure(make);
     }
+    bench.stop();
 
-    std::vector<double> idleGrowth;
-    for (double rss : idleMemory)
-        idleGrowth.push_back(rss - baseline);
-
-    QLibrary library(enginePath());
-    auto version = reinterpret_cast<const char* (*)()>(library.resolve("dll_version"));
-    std::printf("Quarn engine benchmark (%s)\n", version ? version() : "library without dll_version");
-    std::printf("  %d runs against Kamailio and SIPp on loopback%s; medians (lowest to highest)\n", runs,
-                privateNetwork() ? " in a private network namespace" : "");
-    printRow("registration (register to status 200)", registration, "ms");
-    printRow("call set-up (makeCall to state 5)", setup, "ms");
-    printRow("idle CPU while registered", idleCpu, "% of one core");
-    printRow("resident memory while registered", idleMemory, "KiB");
-    printRow("memory added by the running engine", idleGrowth, "KiB");
-    printRow("CPU during a G.711 call", callCpu, "% of one core");
-    const bool complete = int(registration.size()) == runs && int(setup.size()) == runs &&
-                          int(callCpu.size()) == runs;
-    if (!complete)
-        std::printf("  some runs failed: see the counts above\n");
-    return complete ? 0 : 1;
+    const auto get = [&](const QString& name) { return results.count(name) ? results[name] : Results{}; };
+    const Results lin = get(QStringLiteral("linphonec")), bare = get(QStringLiteral("baresip")),
+                  quarn = get(QStringLiteral("Quarn.so"));
+    std::printf("Engine benchmark: Quarn.so beside linphonec and baresip, one registrar (Kamailio) and one\n"
+                "answering peer (SIPp) on loopback%s. Medians: %d cold starts, %d warm calls each.\n\n",
+                privateNetwork() ? " in a private network namespace" : "", coldRuns, calls);
+    std::printf("| measure | linphonec | baresip | Quarn.so | goal | Quarn/linphonec | Quarn/baresip |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    const auto row = [&](const char* what, double l, double b, double q, const char* goal, int decimals = 1) {
+        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", what, qPrintable(cell(l, decimals)),
+                    qPrintable(cell(b, decimals)), qPrintable(cell(q, decimals)), goal, qPrintable(ratio(q, l)),
+                    qPrintable(ratio(q, b)));
+    };
+    row("cold start -> REGISTER 200 OK, ms", median(lin.coldStart), median(bare.coldStart), median(quarn.coldStart),
+        "<= 150");
+    row("idle CPU, % of one core", lin.idleCpu, bare.idleCpu, quarn.idleCpu, "<= 0.1", 2);
+    row("warm dial -> INVITE out, ms", median(lin.toInvite), median(bare.toInvite), median(quarn.toInvite), "-");
+    row("warm dial -> ACK out, ms", median(lin.toAck), median(bare.toAck), median(quarn.toAck), "<= 5");
+    row("warm dial -> first RTP out, ms", median(lin.toRtp), median(bare.toRtp), median(quarn.toRtp), "<= 20");
+    row("PCMU call: client CPU, % of one core", lin.callCpu, bare.callCpu, quarn.callCpu, "-", 2);
+    row("PCMU call: sound server CPU, %", lin.soundServerCpu, bare.soundServerCpu, quarn.soundServerCpu, "-", 2);
+    const auto total = [](const Results& r) { return r.callCpu < 0 ? -1.0 : r.callCpu + r.soundServerCpu; };
+    row("PCMU call: client + sound server, %", total(lin), total(bare), total(quarn), "<= linphonec", 2);
+    row("RSS growth per call, KB", lin.rssPerCall, bare.rssPerCall, quarn.rssPerCall, "<= 3", 2);
+    std::printf("\nbaresip sends a generated tone and plays nothing (Debian's build has no PulseAudio module), so\n"
+                "its sound server share is nothing. Failed calls: linphonec %d, baresip %d, Quarn.so %d.\n",
+                lin.failedCalls, bare.failedCalls, quarn.failedCalls);
+    return 0;
 }

@@ -6,6 +6,35 @@
 
 namespace {
 
+// Nothing thrown inside (out of memory, a thread that cannot be made) may cross the C interface:
+// the phone is not C++ to this library. What fails is reported as the interface allows, or dropped.
+template <typename Work>
+void guarded(Work&& work) noexcept
+{
+    try {
+        work();
+    } catch (...) {
+    }
+}
+
+template <typename Work>
+int guardedResult(Work&& work) noexcept
+{
+    try {
+        return work();
+    } catch (...) {
+        return -1;
+    }
+}
+
+// A host that ends without dll_shutdown (a crash handler, a careless host) still stops the worker
+// and removes the private folder: this runs when the library is unloaded or the process exits,
+// before liblinphone's own statics go, since liblinphone was loaded first.
+struct ShutdownAtExit
+{
+    ~ShutdownAtExit() { guarded([] { Engine::instance().shutdown(); }); }
+} shutdownAtExit;
+
 std::string text(const char* value)
 {
     return value ? std::string(value) : std::string();
@@ -25,129 +54,131 @@ extern "C" {
 
 void dll_init(int size, int sprt)
 {
-    Engine::instance().init(size, sprt);
+    guarded([&] { Engine::instance().init(size, sprt); });
 }
 
 int dll_registerAccount(const char* id, const char* registrar, const char* realm, const char* user,
                         const char* password, const char* proxy, int /*one*/, int rereg, int rtrp, int keep, int udp)
 {
-    AccountSettings settings;
-    settings.identity = text(id);
-    settings.registrar = text(registrar);
-    settings.realm = text(realm);
-    settings.user = text(user);
-    settings.password = text(password);
-    settings.proxy = text(proxy);
-    settings.expiry = rereg;
-    settings.firstRtpPort = rtrp;
-    settings.keepAlive = keep;
-    settings.udp = udp == 1;
-    return Engine::instance().registerAccount(settings);
+    return guardedResult([&] {
+        AccountSettings settings;
+        settings.identity = text(id);
+        settings.registrar = text(registrar);
+        settings.realm = text(realm);
+        settings.user = text(user);
+        settings.password = text(password);
+        settings.proxy = text(proxy);
+        settings.expiry = rereg;
+        settings.firstRtpPort = rtrp;
+        settings.keepAlive = keep;
+        settings.udp = udp == 1;
+        return Engine::instance().registerAccount(settings);
+    });
 }
 
 void dll_shutdown(void)
 {
-    Engine::instance().shutdown();
+    guarded([&] { Engine::instance().shutdown(); });
 }
 
 void dll_setSIPEncryptionConfiguration(int on, int, int)
 {
-    noteEncryption("SIP", on, true);
+    guarded([&] { noteEncryption("SIP", on, true); });
 }
 
 void dll_setRTPEncryptionConfiguration(int on, int, int, int, int, int, int)
 {
-    noteEncryption("RTP", on, true);
+    guarded([&] { noteEncryption("RTP", on, true); });
 }
 
 void dll_setSIPEncryptionConfiguration2(int on, const char* key)
 {
-    noteEncryption("SIP text key", on, key && *key);
+    guarded([&] { noteEncryption("SIP text key", on, key && *key); });
 }
 
 void dll_setRTPEncryptionConfiguration2(int on, const char* key)
 {
-    noteEncryption("RTP text key", on, key && *key);
+    guarded([&] { noteEncryption("RTP text key", on, key && *key); });
 }
 
 void dll_new_setSIPEncryptionConfiguration(int on, int, int, int)
 {
-    noteEncryption("SIP three-part key", on, true);
+    guarded([&] { noteEncryption("SIP three-part key", on, true); });
 }
 
 void dll_set_new_RTPEncryptionConfiguration(int on, int, int, int, int, int, int, int)
 {
-    noteEncryption("RTP three-part key", on, true);
+    guarded([&] { noteEncryption("RTP three-part key", on, true); });
 }
 
 void dll_setCodecPriority(const char* codec, int priority)
 {
-    Engine::instance().setCodecPriority(text(codec), priority);
+    guarded([&] { Engine::instance().setCodecPriority(text(codec), priority); });
 }
 
 int dll_makeCall(int accountId, const char* uri)
 {
-    return Engine::instance().makeCall(accountId, text(uri));
+    return guardedResult([&] { return Engine::instance().makeCall(accountId, text(uri)); });
 }
 
 void dll_answerCall(int callId, int code)
 {
-    Engine::instance().answerCall(callId, code);
+    guarded([&] { Engine::instance().answerCall(callId, code); });
 }
 
 void dll_releaseCall(int callId)
 {
-    Engine::instance().releaseCall(callId);
+    guarded([&] { Engine::instance().releaseCall(callId); });
 }
 
 void dll_holdCall(int callId)
 {
-    Engine::instance().holdCall(callId);
+    guarded([&] { Engine::instance().holdCall(callId); });
 }
 
 void dll_retrieveCall(int callId)
 {
-    Engine::instance().retrieveCall(callId);
+    guarded([&] { Engine::instance().retrieveCall(callId); });
 }
 
 void dll_xferCall(int callId, const char* destination)
 {
-    Engine::instance().transferCall(callId, text(destination));
+    guarded([&] { Engine::instance().transferCall(callId, text(destination)); });
 }
 
 void dll_callConference(int callId)
 {
-    Engine::instance().conference(callId);
+    guarded([&] { Engine::instance().conference(callId); });
 }
 
 void dll_dialDtmf(int callId, const char* digit, int /*one*/)
 {
-    Engine::instance().sendDtmf(callId, text(digit));
+    guarded([&] { Engine::instance().sendDtmf(callId, text(digit)); });
 }
 
 void onRegStateCallback(QuarnRegStateCallback callback)
 {
-    Engine::instance().callbacks.regState = callback;
+    guarded([&] { Engine::instance().callbacks.regState = callback; });
 }
 
 void onCallStateCallback(QuarnCallStateCallback callback)
 {
-    Engine::instance().callbacks.callState = callback;
+    guarded([&] { Engine::instance().callbacks.callState = callback; });
 }
 
 void onCallIncoming(QuarnCallIncomingCallback callback)
 {
-    Engine::instance().callbacks.callIncoming = callback;
+    guarded([&] { Engine::instance().callbacks.callIncoming = callback; });
 }
 
 void onDtmfDigitCallback(QuarnDtmfDigitCallback callback)
 {
-    Engine::instance().callbacks.dtmfDigit = callback;
+    guarded([&] { Engine::instance().callbacks.dtmfDigit = callback; });
 }
 
 void onCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback)
 {
-    Engine::instance().callbacks.holdConfirm = callback;
+    guarded([&] { Engine::instance().callbacks.holdConfirm = callback; });
 }
 
 const char* dll_version(void)

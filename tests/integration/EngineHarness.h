@@ -44,6 +44,7 @@ public:
     ~Environment();
     bool startSound();
     void stopSound();
+    qint64 soundServerPid() const { return m_pulse.processId(); }
     QString home() const;
     QString work() const;
     // Files the run left under HOME, apart from what the sound client library keeps there.

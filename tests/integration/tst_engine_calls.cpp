@@ -7,10 +7,14 @@
 #include "engine/EngineLibrary.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 using namespace EngineHarness;
@@ -35,6 +39,19 @@ QString offeredPayloads(const QString& messages)
 {
     const auto match = QRegularExpression(QStringLiteral("m=audio \\d+ RTP/AVP ([0-9 ]+)")).match(messages);
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
+// The names of this process's threads.
+QStringList threadNames()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    return names;
 }
 
 // For the callback that answers from inside the engine's own thread.
@@ -90,6 +107,20 @@ private:
         return callId;
     }
 
+    // Starts the engine again for `lines` calls at most, registered as before.
+    bool restartEngine(int lines)
+    {
+        m_engine->shutdown();
+        m_engine->init(lines, 0);
+        recorder().clear();
+        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_registrar->port());
+        m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300,
+                                                m_firstRtpPort, 30, 1);
+        const bool registered = recorder().waitForRegistration(200, 10000);
+        recorder().clear();
+        return registered;
+    }
+
     std::unique_ptr<CallTestBed> m_bed;
     Environment* m_environment = nullptr;
     Registrar* m_registrar = nullptr;
@@ -138,6 +169,10 @@ private Q_SLOTS:
         const int callId = connectTo(*peer);
         QVERIFY2(callId > 0, qPrintable(peer->errors()));
         QVERIFY(recorder().waitFor([&] { return sink.packetsOfType(0) > 10; }, 5000));
+        // The engine's threads say what they are.
+        const QStringList threads = threadNames();
+        QVERIFY2(threads.contains(QLatin1String("quarn-engine")) && threads.contains(QLatin1String("quarn-call")),
+                 qPrintable(threads.join(QLatin1Char(' '))));
 
         m_engine->releaseCall(callId);
         QVERIFY(recorder().waitForState(callId, 6, 5000));
@@ -225,18 +260,34 @@ private Q_SLOTS:
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,6"));
     }
 
+    void incomingCallDeclinedWithTheGivenStatus_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("busy") << 486 << 486;
+        QTest::newRow("declined") << 603 << 603;
+        // Not a final answer: the call is declined, never left half answered.
+        QTest::newRow("zero") << 0 << 603;
+        QTest::newRow("provisional") << 180 << 603;
+        QTest::newRow("beyond 699") << 700 << 603;
+        QTest::newRow("negative") << -486 << 603;
+    }
+
     void incomingCallDeclinedWithTheGivenStatus()
     {
+        QFETCH(int, code);
+        QFETCH(int, sent);
         SippPeer caller(m_environment->work() + QStringLiteral("/sipp"));
         QVERIFY(caller.startClient(QStringLiteral("uac-refused.xml"),
                                    QStringLiteral("127.0.0.1:%1").arg(m_registrar->port()), Alice,
                                    {QStringLiteral("rtpport=%1").arg(freePort())}));
         QVERIFY(recorder().waitFor([&] { return recorder().lastIncomingCall() > 0; }, 10000));
         const int callId = recorder().lastIncomingCall();
-        m_engine->answerCall(callId, 486);
+        m_engine->answerCall(callId, code);
         QVERIFY(recorder().waitForState(callId, 6, 10000));
         QCOMPARE(caller.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,6"));
+        QVERIFY2(caller.messages().contains(QStringLiteral("SIP/2.0 %1 ").arg(sent)), qPrintable(caller.messages()));
     }
 
     void exportCalledFromInsideACallbackRunsAtOnce()
@@ -318,18 +369,32 @@ private Q_SLOTS:
         QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
     }
 
+    void dtmfDigitsReachThePeer_data()
+    {
+        QTest::addColumn<int>("spacingMs");
+        QTest::newRow("one at a time") << 400;
+        // Faster than a digit lasts on the wire: the later ones wait their turn.
+        QTest::newRow("close together") << 40;
+        QTest::newRow("all at once") << 0;
+    }
+
     void dtmfDigitsReachThePeer()
     {
+        QFETCH(int, spacingMs);
         RtpSink sink;
         auto peer = answeringPeer(sink);
         QVERIFY(peer);
         const int callId = connectTo(*peer);
         QVERIFY(callId > 0);
-        for (const char* digit : {"1", "5", "#"}) {
-            m_engine->dialDtmf(callId, QString::fromLatin1(digit), 1);
-            QTest::qWait(400);
+        if (spacingMs == 0) {
+            m_engine->dialDtmf(callId, QStringLiteral("15#9"), 1);
+        } else {
+            for (const char* digit : {"1", "5", "#", "9"}) {
+                m_engine->dialDtmf(callId, QString::fromLatin1(digit), 1);
+                QTest::qWait(spacingMs);
+            }
         }
-        QVERIFY2(recorder().waitFor([&] { return sink.digits() == QLatin1String("15#"); }, 5000),
+        QVERIFY2(recorder().waitFor([&] { return sink.digits() == QLatin1String("15#9"); }, 5000),
                  qPrintable(sink.digits()));
         m_engine->releaseCall(callId);
         QVERIFY(recorder().waitForState(callId, 6, 5000));
@@ -380,6 +445,84 @@ private Q_SLOTS:
         QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
     }
 
+    void refusedActionDoesNotHoldBackTheHangUp_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("hold") << QStringLiteral("hold");
+        QTest::newRow("transfer") << QStringLiteral("transfer");
+    }
+
+    void refusedActionDoesNotHoldBackTheHangUp()
+    {
+        // liblinphone refuses to hold or transfer a call that is still ringing.
+        QFETCH(QString, action);
+        SippPeer peer(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(peer.startServer(QStringLiteral("uas-ring.xml")));
+        const int callId = m_engine->makeCall(m_accountId, peerUri(peer));
+        QVERIFY(recorder().waitForState(callId, 3, 10000));
+        if (action == QLatin1String("hold"))
+            m_engine->holdCall(callId);
+        else
+            m_engine->xferCall(callId, QStringLiteral("sip:carol@127.0.0.1:%1").arg(m_registrar->port()));
+        m_engine->releaseCall(callId);
+        // Well within the time a waiting action would have held the hang-up back.
+        QVERIFY(recorder().waitForState(callId, 6, 3000));
+        QCOMPARE(peer.waitForExit(5000), 0);
+        QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,3,6"));
+    }
+
+    void farEndTransferCallsTheReferToTarget_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("lines to spare") << 4;
+        // The transferred call is the only one allowed: the leg replaces it.
+        QTest::newRow("every line in use") << 1;
+    }
+
+    void farEndTransferCallsTheReferToTarget()
+    {
+        QFETCH(int, lines);
+        if (lines != 4)
+            QVERIFY(restartEngine(lines));
+        const auto restore = qScopeGuard([&] {
+            if (lines != 4)
+                restartEngine(4);
+        });
+        RtpSink carolSink;
+        auto carol = answeringPeer(carolSink);
+        QVERIFY(carol);
+        RtpSink bobSink;
+        SippPeer bob(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(bob.startServer(QStringLiteral("uas-refer.xml"),
+                                {QStringLiteral("rtpport=%1").arg(bobSink.port()),
+                                 QStringLiteral("target=") + peerUri(*carol, QStringLiteral("carol"))}));
+        const int callId = connectTo(bob);
+        QVERIFY2(callId > 0, qPrintable(bob.errors()));
+
+        // The transfer leg is a call of its own, reported from its start.
+        const auto legId = [&] {
+            for (const Recorder::Event& e : recorder().events()) {
+                if (e.kind == Recorder::Kind::CallState && e.id != callId)
+                    return e.id;
+            }
+            return -1;
+        };
+        QVERIFY2(recorder().waitFor([&] { return legId() > 0; }, 10000), qPrintable(bob.messages()));
+        const int leg = legId();
+        QVERIFY(recorder().waitForState(leg, 5, 10000));
+        QVERIFY(recorder().waitFor([&] { return carolSink.packets() > 10; }, 5000));
+        QVERIFY(carol->messages().contains(QLatin1String("INVITE sip:carol@")));
+
+        // The transferor leaves once the leg is up.
+        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QCOMPARE(bob.waitForExit(5000), 0);
+        m_engine->releaseCall(leg);
+        QVERIFY(recorder().waitForState(leg, 6, 5000));
+        QCOMPARE(carol->waitForExit(5000), 0);
+        QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
+        QCOMPARE(stateText(recorder().statesOf(leg)), stateText(OutgoingConnected));
+    }
+
     void conferenceSendsMediaToBothPeers()
     {
         RtpSink firstSink, secondSink;
@@ -421,12 +564,7 @@ private Q_SLOTS:
     void callsBeyondTheLimitAreRefused()
     {
         // Started for one call at a time, the engine places no second one.
-        m_engine->shutdown();
-        m_engine->init(1, 0);
-        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_registrar->port());
-        m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300,
-                                                m_firstRtpPort, 30, 1);
-        QVERIFY(recorder().waitForRegistration(200, 10000));
+        QVERIFY(restartEngine(1));
 
         RtpSink sink;
         auto peer = answeringPeer(sink);
@@ -438,12 +576,50 @@ private Q_SLOTS:
         QVERIFY(recorder().waitForState(callId, 6, 5000));
         QCOMPARE(peer->waitForExit(5000), 0);
 
-        m_engine->shutdown();
-        m_engine->init(4, 0);
-        recorder().clear();
-        m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300,
-                                                m_firstRtpPort, 30, 1);
-        QVERIFY(recorder().waitForRegistration(200, 10000));
+        QVERIFY(restartEngine(4));
+    }
+
+    void outOfRangeAccountValuesStillGiveWorkingCalls_data()
+    {
+        QTest::addColumn<int>("keepAlive");
+        QTest::addColumn<int>("firstRtpPort");
+        QTest::newRow("largest values") << std::numeric_limits<int>::max() << std::numeric_limits<int>::max();
+        QTest::newRow("smallest keep-alive, port near the top") << std::numeric_limits<int>::min() << 65530;
+        QTest::newRow("port below the reserved range") << 86400 << 80;
+    }
+
+    void outOfRangeAccountValuesStillGiveWorkingCalls()
+    {
+        QFETCH(int, keepAlive);
+        QFETCH(int, firstRtpPort);
+        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_registrar->port());
+        const auto registerWith = [&](int keep, int rtp) {
+            recorder().clear();
+            m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1,
+                                                    300, rtp, keep, 1);
+            return recorder().waitForRegistration(200, 10000);
+        };
+        QVERIFY(registerWith(keepAlive, firstRtpPort));
+
+        RtpSink sink;
+        auto peer = answeringPeer(sink);
+        QVERIFY(peer);
+        const int callId = connectTo(*peer);
+        const bool mediaFlowed = callId > 0 && recorder().waitFor([&] { return sink.packets() > 10; }, 5000);
+        if (callId > 0) {
+            m_engine->releaseCall(callId);
+            recorder().waitForState(callId, 6, 5000);
+        }
+        peer->waitForExit(5000);
+        const auto offer = QRegularExpression(QStringLiteral("m=audio (\\d+) ")).match(peer->messages());
+        const bool restored = registerWith(30, m_firstRtpPort);
+
+        QVERIFY(mediaFlowed);
+        QVERIFY(offer.hasMatch());
+        // Outside 1024-65515 the first port means "any": the offer holds a port the system gave.
+        const int port = offer.captured(1).toInt();
+        QVERIFY2(port >= 1024 && port <= 65535, qPrintable(offer.captured(1)));
+        QVERIFY(restored);
     }
 
     void offerFollowsTheCodecPriorities_data()

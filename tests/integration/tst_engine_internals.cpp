@@ -1,9 +1,18 @@
 // The engine library's own rules, without liblinphone: the codec order it builds from the phone's
-// priorities and its reading of the kernel's routing tables.
+// priorities, its reading of the kernel's routing tables, the registration statuses, the rule for
+// the call states the phone hears, the queue of call actions, the worker's cadence and the ranges
+// of the account's values.
+#include "AccountSettings.h"
+#include "ActionQueue.h"
+#include "Cadence.h"
+#include "CallStateRule.h"
 #include "CodecOrder.h"
 #include "DefaultRoute.h"
+#include "RegistrationStatus.h"
 
 #include <QTest>
+
+#include <limits>
 
 class EngineInternalsTest : public QObject
 {
@@ -105,6 +114,167 @@ private Q_SLOTS:
         QFETCH(bool, found);
         QCOMPARE(DefaultRoute::inIpv4Table(ipv4.toStdString()) || DefaultRoute::inIpv6Table(ipv6.toStdString()),
                  found);
+    }
+
+    void mapsRegistrationEvents_data()
+    {
+        using RegistrationStatus::Outcome;
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<int>("sipCode");
+        QTest::addColumn<bool>("transportError");
+        QTest::addColumn<bool>("networkUp");
+        QTest::addColumn<int>("status");
+        QTest::newRow("registered") << Outcome::Registered << 200 << false << true << 200;
+        QTest::newRow("refused by the registrar") << Outcome::Failed << 403 << false << true << 403;
+        QTest::newRow("connection refused") << Outcome::Failed << 0 << true << true << 503;
+        QTest::newRow("no answer at all") << Outcome::Failed << 0 << false << true << 408;
+        QTest::newRow("any failure without a network") << Outcome::Failed << 401 << false << false << 503;
+        QTest::newRow("progress or cleared: nothing") << Outcome::Other << 0 << false << true << 0;
+    }
+
+    void mapsRegistrationEvents()
+    {
+        QFETCH(RegistrationStatus::Outcome, outcome);
+        QFETCH(int, sipCode);
+        QFETCH(bool, transportError);
+        QFETCH(bool, networkUp);
+        QFETCH(int, status);
+        QCOMPARE(RegistrationStatus::forOutcome(outcome, sipCode, transportError, networkUp), status);
+    }
+
+    void tellsEachCallStateOnceInRisingOrder_data()
+    {
+        QTest::addColumn<QList<int>>("liblinphoneStates");
+        QTest::addColumn<QList<int>>("told");
+        QTest::newRow("connected call")
+            << QList<int>{LinphoneCallStateOutgoingInit, LinphoneCallStateOutgoingProgress,
+                          LinphoneCallStateOutgoingRinging, LinphoneCallStateConnected,
+                          LinphoneCallStateStreamsRunning, LinphoneCallStateEnd, LinphoneCallStateReleased}
+            << QList<int>{1, 3, 4, 5, 6};
+        QTest::newRow("early media after ringing, media restarting after a resume")
+            << QList<int>{LinphoneCallStateOutgoingInit, LinphoneCallStateOutgoingRinging,
+                          LinphoneCallStateOutgoingEarlyMedia, LinphoneCallStateConnected,
+                          LinphoneCallStateStreamsRunning, LinphoneCallStatePausing, LinphoneCallStatePaused,
+                          LinphoneCallStateResuming, LinphoneCallStateStreamsRunning, LinphoneCallStateError}
+            << QList<int>{1, 3, 4, 5, 6};
+        QTest::newRow("released without an end") << QList<int>{LinphoneCallStateOutgoingInit, LinphoneCallStateReleased}
+                                                 << QList<int>{1, 6};
+    }
+
+    void tellsEachCallStateOnceInRisingOrder()
+    {
+        QFETCH(QList<int>, liblinphoneStates);
+        QFETCH(QList<int>, told);
+        CallStateRule rule;
+        QList<int> result;
+        for (int state : liblinphoneStates) {
+            const int phoneState = CallStateRule::phoneState(static_cast<LinphoneCallState>(state));
+            if (phoneState && rule.advance(phoneState))
+                result << phoneState;
+        }
+        QCOMPARE(result, told);
+    }
+
+    void offeredCallIsNotOfferedAgain()
+    {
+        CallStateRule rule;
+        rule.markTold(2);
+        QVERIFY(!rule.advance(2));
+        QVERIFY(rule.advance(4));
+        QCOMPARE(rule.highestTold(), 4);
+    }
+
+    void runsCallActionsInOrderBehindASettlingCall()
+    {
+        using Condition = ActionQueue::CallCondition;
+        const auto start = ActionQueue::Clock::now();
+        ActionQueue queue;
+        QStringList ran;
+        QMap<int, Condition> calls{{1, Condition::Settling}, {2, Condition::Ready}};
+        const auto condition = [&](int callId) { return calls.value(callId, Condition::Gone); };
+        queue.add(1, [&] { ran << QStringLiteral("hold 1"); }, start + std::chrono::seconds(5));
+        queue.add(2, [&] { ran << QStringLiteral("hold 2"); }, start + std::chrono::seconds(5));
+        queue.add(1, [&] { ran << QStringLiteral("hang up 1"); }, start + std::chrono::seconds(5));
+        queue.add(3, [&] { ran << QStringLiteral("hang up 3"); }, start + std::chrono::seconds(5));
+
+        // Call 1 is re-negotiating: both of its actions wait, the other call's goes; call 3 is gone.
+        queue.runReady(start, condition);
+        QCOMPARE(ran, QStringList{QStringLiteral("hold 2")});
+        QVERIFY(!queue.empty());
+
+        // Settled: its actions run in the order asked, each once, whatever liblinphone made of it.
+        calls[1] = Condition::Ready;
+        queue.runReady(start, condition);
+        QCOMPARE(ran, (QStringList{QStringLiteral("hold 2"), QStringLiteral("hold 1"), QStringLiteral("hang up 1")}));
+        QVERIFY(queue.empty());
+    }
+
+    void triesAWaitingActionOnceItsTimeIsUp()
+    {
+        const auto start = ActionQueue::Clock::now();
+        ActionQueue queue;
+        int ran = 0;
+        queue.add(1, [&] { ++ran; }, start + std::chrono::seconds(5));
+        const auto settling = [](int) { return ActionQueue::CallCondition::Settling; };
+        queue.runReady(start + std::chrono::seconds(4), settling);
+        QCOMPARE(ran, 0);
+        queue.runReady(start + std::chrono::seconds(5), settling);
+        QCOMPARE(ran, 1);
+        QVERIFY(queue.empty());
+    }
+
+    void actionAddedByAnActionWaitsForTheNextTurn()
+    {
+        // A hang-up can cause a callback in which the phone asks for another action.
+        ActionQueue queue;
+        int ran = 0;
+        const auto ready = [](int) { return ActionQueue::CallCondition::Ready; };
+        const auto now = ActionQueue::Clock::now();
+        queue.add(1, [&] { ++ran; queue.add(2, [&] { ++ran; }, now); }, now);
+        queue.runReady(now, ready);
+        QCOMPARE(ran, 1);
+        queue.runReady(now, ready);
+        QCOMPARE(ran, 2);
+    }
+
+    void turnsFastOnlyWhileSomethingIsUnderWay()
+    {
+        Cadence cadence;
+        const auto now = Cadence::Clock::now();
+        QCOMPARE(cadence.wait(now, Cadence::Activity::Idle), Cadence::IdleTurn);
+        QCOMPARE(cadence.wait(now, Cadence::Activity::InCall), Cadence::CallTurn);
+        QCOMPARE(cadence.wait(now, Cadence::Activity::Busy), Cadence::FastTurn);
+        cadence.hurry(now);
+        QCOMPARE(cadence.wait(now + Cadence::AfterCommand / 2, Cadence::Activity::Idle), Cadence::FastTurn);
+        QCOMPARE(cadence.wait(now + Cadence::AfterCommand, Cadence::Activity::Idle), Cadence::IdleTurn);
+    }
+
+    void bringsAccountValuesIntoRange_data()
+    {
+        QTest::addColumn<int>("keep");
+        QTest::addColumn<int>("keepSeconds");
+        QTest::addColumn<int>("rtp");
+        QTest::addColumn<int>("firstRtpPort");
+        const int most = std::numeric_limits<int>::max();
+        const int least = std::numeric_limits<int>::min();
+        QTest::newRow("usual") << 30 << 30 << 10000 << 10000;
+        QTest::newRow("none asked") << 0 << 0 << 0 << 0;
+        QTest::newRow("largest") << most << 3600 << most << 0;
+        QTest::newRow("smallest") << least << 0 << least << 0;
+        QTest::newRow("range edges") << 3600 << 3600 << 1024 << 1024;
+        QTest::newRow("range would pass the last port") << 3601 << 3600 << 65516 << 0;
+        QTest::newRow("last range that fits") << 1 << 1 << 65515 << 65515;
+        QTest::newRow("reserved port") << -1 << 0 << 1023 << 0;
+    }
+
+    void bringsAccountValuesIntoRange()
+    {
+        QFETCH(int, keep);
+        QFETCH(int, keepSeconds);
+        QFETCH(int, rtp);
+        QFETCH(int, firstRtpPort);
+        QCOMPARE(AccountSettings::keepAliveSeconds(keep), keepSeconds);
+        QCOMPARE(AccountSettings::firstRtpPortFor(rtp), firstRtpPort);
     }
 };
 

@@ -4,6 +4,8 @@
 #include "engine/EngineLibrary.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -220,6 +222,38 @@ private Q_SLOTS:
         recorder().clear();
         registerAlice(m_registrar->port());
         QVERIFY(recorder().waitForRegistration(200, 5000));
+    }
+
+    void hostThatNeverShutsDownStillEndsCleanly()
+    {
+        // Its own temporary folder, so that only its engine folder is looked for.
+        const QString tmp = m_environment->work() + QStringLiteral("/exit-helper-tmp");
+        QVERIFY(QDir().mkpath(tmp));
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), tmp);
+        helper.setProcessEnvironment(environment);
+        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_registrar->port());
+        helper.start(QStringLiteral(QUARN_EXIT_HELPER_PATH), {enginePath(), uri, Alice, AlicePassword});
+        QVERIFY(helper.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(helper.readAllStandardOutput()).trimmed(), QStringLiteral("registered"));
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode(), 0);
+        QCOMPARE(QDir(tmp).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    void failedStartIsReported()
+    {
+        // No private folder can be made: the engine cannot start, and says so.
+        m_engine->shutdown();
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", m_environment->work().toLocal8Bit() + "/no-such-folder");
+        recorder().clear();
+        m_engine->init(4, 0);
+        qputenv("TMPDIR", tmp);
+        QCOMPARE(recorder().registrations(), std::vector<int>{503});
+        QCOMPARE(registerAlice(m_registrar->port()), -1);
+        QCOMPARE(recorder().registrations(), (std::vector<int>{503, 503}));
     }
 
     void writesNothingToStandardOutput()

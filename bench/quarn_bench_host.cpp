@@ -1,0 +1,99 @@
+// A minimal host of the engine library for the benchmark: a process of its own, like the console
+// clients it is compared with, driven by lines on standard input:
+//   register <uri> <user> <password> <keep-alive s>
+//   call <uri>
+//   hangup
+//   quit
+// It answers with lines on standard output: "reg <status>", "state <id> <state>".
+// Arguments: library path, local SIP port.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using Init = void (*)(int, int);
+using Register = int (*)(const char*, const char*, const char*, const char*, const char*, const char*, int, int,
+                         int, int, int);
+using MakeCall = int (*)(int, const char*);
+using Release = void (*)(int);
+using Shutdown = void (*)();
+using SetCodec = void (*)(const char*, int);
+using SetRegCallback = void (*)(int (*)(int, int));
+using SetStateCallback = void (*)(int (*)(int, int));
+
+int onRegistration(int, int status)
+{
+    std::printf("reg %d\n", status);
+    std::fflush(stdout);
+    return 1;
+}
+
+int onState(int callId, int state)
+{
+    std::printf("state %d %d\n", callId, state);
+    std::fflush(stdout);
+    return 1;
+}
+
+template <typename Function>
+Function symbol(void* library, const char* name)
+{
+    auto* found = dlsym(library, name);
+    if (!found) {
+        std::fprintf(stderr, "missing %s\n", name);
+        std::exit(3);
+    }
+    return reinterpret_cast<Function>(found);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        return 2;
+    void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "%s\n", dlerror());
+        return 3;
+    }
+    symbol<SetRegCallback>(library, "onRegStateCallback")(&onRegistration);
+    symbol<SetStateCallback>(library, "onCallStateCallback")(&onState);
+    auto setCodec = symbol<SetCodec>(library, "dll_setCodecPriority");
+    auto registerAccount = symbol<Register>(library, "dll_registerAccount");
+    auto makeCall = symbol<MakeCall>(library, "dll_makeCall");
+    auto release = symbol<Release>(library, "dll_releaseCall");
+    setCodec("PCMU/8000/1", 255);
+    symbol<Init>(library, "dll_init")(6, std::atoi(argv[2]));
+
+    int accountId = -1;
+    int lastCall = -1;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::string command;
+        words >> command;
+        if (command == "register") {
+            std::string uri, user, password;
+            int keepAlive = 30;
+            words >> uri >> user >> password >> keepAlive;
+            accountId = registerAccount(uri.c_str(), uri.c_str(), "*", user.c_str(), password.c_str(), "", 1, 300, 0,
+                                        keepAlive, 1);
+        } else if (command == "call") {
+            std::string uri;
+            words >> uri;
+            lastCall = makeCall(accountId, uri.c_str());
+        } else if (command == "hangup") {
+            release(lastCall);
+        } else if (command == "quit") {
+            break;
+        }
+    }
+    symbol<Shutdown>(library, "dll_shutdown")();
+    return 0;
+}

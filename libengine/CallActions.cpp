@@ -1,0 +1,134 @@
+#include "CallActions.h"
+
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// How long a hold, retrieve, transfer or hang-up waits for a re-INVITE under way before it is tried
+// regardless, and how long a conference waits for its calls' re-INVITEs.
+constexpr auto ActionSettleTime = 5s;
+constexpr auto ConferenceSettleTime = 5s;
+// How far apart digits go out: a telephone event lasts 100 ms and its end is repeated three times,
+// and a digit sent before the previous one ended would replace it on the wire.
+constexpr auto DtmfSpacing = 200ms;
+
+} // namespace
+
+bool CallActions::settling(LinphoneCall* call)
+{
+    // liblinphone refuses a hold, a retrieve or a transfer meanwhile, and hanging up can crash it
+    // when the call is joining a conference.
+    switch (linphone_call_get_state(call)) {
+    case LinphoneCallStatePausing:
+    case LinphoneCallStateResuming:
+    case LinphoneCallStateUpdating:
+    case LinphoneCallStateUpdatedByRemote:
+    case LinphoneCallStateEarlyUpdating:
+    case LinphoneCallStateEarlyUpdatedByRemote:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CallActions::act(int callId, std::function<void(LinphoneCall*)> action)
+{
+    if (!m_calls.find(callId))
+        return;
+    m_actions.add(
+        callId,
+        [this, callId, action = std::move(action)] {
+            if (LinphoneCall* call = m_calls.find(callId))
+                action(call);
+        },
+        std::chrono::steady_clock::now() + ActionSettleTime);
+    runActions();
+}
+
+void CallActions::runActions()
+{
+    m_actions.runReady(std::chrono::steady_clock::now(), [this](int callId) {
+        LinphoneCall* call = m_calls.find(callId);
+        if (!call)
+            return ActionQueue::CallCondition::Gone;
+        return settling(call) ? ActionQueue::CallCondition::Settling : ActionQueue::CallCondition::Ready;
+    });
+}
+
+void CallActions::askConference(int callId)
+{
+    if (!m_calls.find(callId))
+        return;
+    m_conferencePending = true;
+    m_conferenceDeadline = std::chrono::steady_clock::now() + ConferenceSettleTime;
+}
+
+void CallActions::dialDtmf(int callId, const std::string& digits)
+{
+    if (CallTable::Entry* entry = m_calls.entry(callId)) {
+        entry->dtmf.insert(entry->dtmf.end(), digits.begin(), digits.end());
+        sendDtmf();
+    }
+}
+
+void CallActions::turn(LinphoneCore* core)
+{
+    runActions();
+    sendDtmf();
+    joinConference(core);
+}
+
+bool CallActions::waiting() const
+{
+    return !m_actions.empty() || m_conferencePending || m_calls.digitsWaiting();
+}
+
+void CallActions::clear()
+{
+    m_actions.clear();
+    m_conferencePending = false;
+}
+
+void CallActions::sendDtmf()
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& [id, entry] : m_calls.entries()) {
+        if (entry.dtmf.empty() || now < entry.nextDtmf)
+            continue;
+        linphone_call_send_dtmf(entry.call, entry.dtmf.front());
+        entry.dtmf.pop_front();
+        entry.nextDtmf = now + DtmfSpacing;
+    }
+}
+
+void CallActions::joinConference(LinphoneCore* core)
+{
+    if (!m_conferencePending)
+        return;
+    // The phone retrieves the held calls just before it asks for the conference; a call whose
+    // re-INVITE is still under way cannot be re-invited into the conference yet, so wait for it.
+    std::vector<LinphoneCall*> ready;
+    bool waitingForCall = false;
+    for (auto& [id, entry] : m_calls.entries()) {
+        switch (linphone_call_get_state(entry.call)) {
+        case LinphoneCallStateStreamsRunning:
+        case LinphoneCallStatePaused:
+        case LinphoneCallStatePausedByRemote:
+            if (!linphone_call_get_conference(entry.call))
+                ready.push_back(entry.call);
+            break;
+        default:
+            if (settling(entry.call))
+                waitingForCall = true;
+            break;  // calls being set up or ending stay out
+        }
+    }
+    waitingForCall = waitingForCall || !m_actions.empty();  // a retrieve not yet made, for example
+    if (waitingForCall && std::chrono::steady_clock::now() < m_conferenceDeadline)
+        return;
+    m_conferencePending = false;
+    for (LinphoneCall* call : ready)
+        linphone_core_add_to_conference(core, call);
+}

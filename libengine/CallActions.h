@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ActionQueue.h"
+#include "CallTable.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include <linphone/core.h>
+
+// What the phone asks of calls that are up: hold, retrieve, transfer and hang-up (through the
+// action queue, since a re-INVITE under way makes liblinphone refuse them), the local conference,
+// and DTMF digits (one after the other, each in its own time on the wire).
+class CallActions
+{
+public:
+    explicit CallActions(CallTable& calls) : m_calls(calls) {}
+
+    // Queues `action` for the call and runs what can run. The action's result does not matter:
+    // once tried, it is done.
+    void act(int callId, std::function<void(LinphoneCall*)> action);
+    void askConference(int callId);
+    void dialDtmf(int callId, const std::string& digits);
+
+    // One turn: the queued actions, digits and conference that can go now.
+    void turn(LinphoneCore* core);
+    // Something waits for a moment to go (the worker turns fast meanwhile).
+    bool waiting() const;
+    void clear();
+
+    // A re-INVITE of the call is under way.
+    static bool settling(LinphoneCall* call);
+
+private:
+    void runActions();
+    void sendDtmf();
+    void joinConference(LinphoneCore* core);
+
+    CallTable& m_calls;
+    ActionQueue m_actions;
+    bool m_conferencePending = false;
+    std::chrono::steady_clock::time_point m_conferenceDeadline;
+};

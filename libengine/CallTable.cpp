@@ -1,0 +1,100 @@
+#include "CallTable.h"
+
+LinphoneCall* CallTable::find(int callId) const
+{
+    auto found = m_entries.find(callId);
+    return found == m_entries.end() ? nullptr : found->second.call;
+}
+
+CallTable::Entry* CallTable::entry(int callId)
+{
+    auto found = m_entries.find(callId);
+    return found == m_entries.end() ? nullptr : &found->second;
+}
+
+int CallTable::idOf(LinphoneCall* call)
+{
+    for (auto& [id, entry] : m_entries) {
+        if (entry.call == call)
+            return id;
+    }
+    const int id = m_nextCallId++;
+    m_entries[id].call = linphone_call_ref(call);
+    return id;
+}
+
+void CallTable::report(int callId, Entry& entry, int state)
+{
+    if (!entry.states.advance(state))
+        return;
+    if (auto callback = m_callbacks.callState.load())
+        callback(callId, state);
+}
+
+void CallTable::onStateChanged(LinphoneCall* call, LinphoneCallState state)
+{
+    const int id = idOf(call);
+    Entry& entry = m_entries[id];
+    switch (state) {
+    case LinphoneCallStateIncomingReceived:
+        // The phone's incoming-call handler treats the call as offered (state 2) itself; reporting 2
+        // through the state callback too would offer it twice.
+        entry.states.markTold(QUARN_CALL_INCOMING);
+        if (auto callback = m_callbacks.callIncoming.load()) {
+            char* uri = linphone_address_as_string_uri_only(linphone_call_get_remote_address(call));
+            callback(id, uri ? uri : "");
+            bctbx_free(uri);
+        }
+        return;
+    case LinphoneCallStatePaused:
+        if (auto callback = m_callbacks.holdConfirm.load())
+            callback(id);
+        return;
+    default:
+        break;
+    }
+    if (const int phoneState = CallStateRule::phoneState(state))
+        report(id, entry, phoneState);
+    if (state == LinphoneCallStateReleased) {
+        linphone_call_unref(entry.call);
+        m_entries.erase(id);
+    }
+}
+
+void CallTable::onDtmf(LinphoneCall* call, int digit)
+{
+    if (auto callback = m_callbacks.dtmfDigit.load())
+        callback(idOf(call), digit);
+}
+
+bool CallTable::signalling() const
+{
+    for (const auto& [id, entry] : m_entries) {
+        switch (linphone_call_get_state(entry.call)) {
+        case LinphoneCallStateStreamsRunning:
+        case LinphoneCallStatePaused:
+        case LinphoneCallStatePausedByRemote:
+        case LinphoneCallStateIncomingReceived:  // waits for the user, not for the network
+            break;
+        default:
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CallTable::digitsWaiting() const
+{
+    for (const auto& [id, entry] : m_entries) {
+        if (!entry.dtmf.empty())
+            return true;
+    }
+    return false;
+}
+
+void CallTable::release()
+{
+    for (auto& [id, entry] : m_entries)
+        linphone_call_unref(entry.call);
+    m_entries.clear();
+}

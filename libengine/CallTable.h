@@ -1,0 +1,51 @@
+#pragma once
+
+#include "CallStateRule.h"
+#include "EngineCallbackTable.h"
+
+#include <chrono>
+#include <deque>
+#include <map>
+
+#include <linphone/core.h>
+
+// The calls the phone knows, by identifier: positive, unique for the life of the process. The table
+// holds a reference to each liblinphone call until liblinphone releases it, and tells the phone of
+// each call's states by the rule of CallStateRule.
+class CallTable
+{
+public:
+    struct Entry
+    {
+        LinphoneCall* call = nullptr;
+        CallStateRule states;
+        std::deque<char> dtmf;  // digits waiting for the one on the wire to end
+        std::chrono::steady_clock::time_point nextDtmf;
+    };
+
+    explicit CallTable(EngineCallbackTable& callbacks) : m_callbacks(callbacks) {}
+
+    LinphoneCall* find(int callId) const;
+    Entry* entry(int callId);
+    // The identifier of a call, given a new one (and a reference taken) the first time.
+    int idOf(LinphoneCall* call);
+
+    void onStateChanged(LinphoneCall* call, LinphoneCallState state);
+    void onDtmf(LinphoneCall* call, int digit);
+
+    bool empty() const { return m_entries.empty(); }
+    // True while some call is being set up, re-negotiated or ended (signalling under way).
+    bool signalling() const;
+    bool digitsWaiting() const;
+    std::map<int, Entry>& entries() { return m_entries; }
+    // Lets go of every call (after the core stopped).
+    void release();
+
+private:
+    void report(int callId, Entry& entry, int state);
+
+    EngineCallbackTable& m_callbacks;
+    std::map<int, Entry> m_entries;
+    // Kept across starts: identifiers are unique for the life of the process.
+    int m_nextCallId = 1;
+};

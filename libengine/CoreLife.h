@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <linphone/core.h>
+
+// The liblinphone core's life: its private folder, its log, its creation from a configuration made
+// of text (nothing read from or written to the user's files) and its orderly end.
+class CoreLife
+{
+public:
+    struct Setup
+    {
+        int maxCalls = 0;     // 0 or less: 5
+        int sipPort = 0;      // 0 or less: any free port
+        int keepAliveMs = 0;  // the SIP stack's keep-alive period (liblinphone reads it only at start)
+    };
+
+    // A new folder $TMPDIR/quarn-engine-XXXXXX (0700); empty when none could be made.
+    static std::string makePrivateFolder();
+
+    // Creates and starts the core in `folder`, its events going to `callbacks` (borrowed).
+    bool create(const Setup& setup, const std::string& folder, LinphoneCoreCbs* callbacks);
+    // Ends the calls, un-registers, gives the answers a moment (until `settled` or at most 500 ms),
+    // then stops and frees the core. `releaseReferences` lets go of the engine's own references
+    // once the core has stopped. The folder goes too when asked.
+    void destroy(const std::function<bool()>& settled, const std::function<void()>& releaseReferences,
+                 bool withFolder);
+    void removeFolder();
+
+    LinphoneCore* core() const { return m_core; }
+    const std::string& folder() const { return m_folder; }
+    int keepAliveMs() const { return m_setup.keepAliveMs; }
+
+private:
+    LinphoneCore* m_core = nullptr;
+    std::string m_folder;
+    Setup m_setup;
+    struct _bctbx_log_handler_t* m_logHandler = nullptr;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "AccountSettings.h"
+#include "EngineCallbackTable.h"
+
+#include <map>
+
+#include <linphone/core.h>
+
+// The account the engine registers: its addresses, its liblinphone account, the status the phone
+// hears for each registration event, and the network's state (the default route).
+class Registration
+{
+public:
+    explicit Registration(EngineCallbackTable& callbacks) : m_callbacks(callbacks) {}
+
+    // Checks the addresses; false (after telling the phone 400) when they are not SIP addresses.
+    bool validAddresses(const AccountSettings& settings) const;
+    // Replaces the account in use by a new one and starts its registration; its identifier.
+    int add(LinphoneCore* core, const AccountSettings& settings);
+    // Makes an account the one calls go out from, when it exists.
+    void use(LinphoneCore* core, int accountId) const;
+
+    void onStateChanged(LinphoneAccount* account, LinphoneRegistrationState state);
+    // True while a registration is on its way (the worker turns fast meanwhile).
+    bool registering() const;
+    // Every account is un-registered or failed (at shutdown).
+    bool settled() const;
+    // Lets go of the accounts (after the core stopped).
+    void release();
+
+    // The network as the engine sees it: the default route. Tells liblinphone and, when a
+    // registration is lost with it, the phone.
+    void setNetworkUp(LinphoneCore* core, bool up);
+    // The network as found when the core starts: liblinphone is told, the phone is not.
+    void startNetwork(LinphoneCore* core, bool up);
+    bool networkUp() const { return m_networkUp; }
+
+private:
+    void report(int status) const;
+
+    EngineCallbackTable& m_callbacks;
+    std::map<int, LinphoneAccount*> m_accounts;
+    int m_nextAccountId = 1;
+    bool m_networkUp = true;
+};
