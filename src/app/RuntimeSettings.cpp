@@ -1,6 +1,7 @@
 #include "app/RuntimeSettings.h"
 
 #include "app/BuildSettings.h"
+#include "engine/EngineLocation.h"
 
 RuntimeSettings RuntimeSettings::fromEnvironment(const QProcessEnvironment& environment,
                                                  const QString& applicationDir, const QString& genericDataFolder,
@@ -13,7 +14,7 @@ RuntimeSettings RuntimeSettings::fromEnvironment(const QProcessEnvironment& envi
     RuntimeSettings settings;
     settings.dataFolder = value("QUARN_DATA_DIR", genericDataFolder + QStringLiteral("/Quarn"));
     settings.dataFolderOverridden = !environment.value(QStringLiteral("QUARN_DATA_DIR")).isEmpty();
-    settings.engineLibrary = value("QUARN_ENGINE_LIBRARY", applicationDir + QStringLiteral("/Quarn.so"));
+    settings.engineLibrary = value("QUARN_ENGINE_LIBRARY", engineLibraryFor(applicationDir));
     settings.provisioningUrl = value("QUARN_PROVISIONING_URL", QStringLiteral(QUARN_BUILD_PROVISIONING_URL));
     settings.connectivityUrl = value("QUARN_CONNECTIVITY_URL", QStringLiteral(QUARN_BUILD_CONNECTIVITY_URL));
     settings.caFile = value("QUARN_CA_FILE", QString());

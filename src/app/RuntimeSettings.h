@@ -6,7 +6,7 @@
 // The build's settings and their run-time overrides. This is the one place that reads the
 // environment; everything else is handed what it needs.
 //   QUARN_DATA_DIR           the data folder (default: $XDG_DATA_HOME/Quarn)
-//   QUARN_ENGINE_LIBRARY     the engine library (default: Quarn.so beside the executable)
+//   QUARN_ENGINE_LIBRARY     the engine library (default: Quarn.so beside the executable, else lib/quarn)
 //   QUARN_PROVISIONING_URL   the provisioning server
 //   QUARN_CONNECTIVITY_URL   the site of the forced connectivity check
 //   QUARN_CA_FILE            a CA bundle that replaces the system's (tests and the demo)

@@ -15,7 +15,7 @@ private Q_SLOTS:
                                              QStringLiteral("/run/user/1"));
         QCOMPARE(defaults.dataFolder, QStringLiteral("/home/u/.local/share/Quarn"));
         QVERIFY(!defaults.dataFolderOverridden);
-        QCOMPARE(defaults.engineLibrary, QStringLiteral("/opt/quarn/bin/Quarn.so"));
+        QCOMPARE(defaults.engineLibrary, QStringLiteral("/opt/quarn/lib/quarn/Quarn.so"));
         QCOMPARE(defaults.caFile, QString());
         QCOMPARE(defaults.balanceHttpsPort, 443);
         QVERIFY(defaults.provisioningUrl.startsWith(QStringLiteral("https://")));

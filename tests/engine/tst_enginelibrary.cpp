@@ -1,6 +1,8 @@
 #include "ScriptedPrompter.h"
 #include "engine/EngineLibrary.h"
+#include "engine/EngineLocation.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +50,29 @@ private Q_SLOTS:
     {
         m_log = m_dir.filePath(QStringLiteral("calls-%1.log").arg(QTest::currentTestFunction()));
         qputenv("QUARN_TEST_ENGINE_LOG", QFile::encodeName(m_log));
+    }
+
+    // Beside the executable in a build tree, else the installed lib/quarn; a Quarn.so in the current
+    // folder is never picked up.
+    void findsTheLibraryBesideOrInstalled()
+    {
+        QTemporaryDir root;
+        QDir dir(root.path());
+        QVERIFY(dir.mkpath(QStringLiteral("usr/bin")));
+        QVERIFY(dir.mkpath(QStringLiteral("work")));
+        QFile planted(dir.filePath(QStringLiteral("work/Quarn.so")));
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.close();
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("work"))));
+        const QString installed = engineLibraryFor(dir.filePath(QStringLiteral("usr/bin")));
+        QDir::setCurrent(previous);
+        QCOMPARE(installed, dir.filePath(QStringLiteral("usr/lib/quarn/Quarn.so")));
+
+        QFile beside(dir.filePath(QStringLiteral("usr/bin/Quarn.so")));
+        QVERIFY(beside.open(QIODevice::WriteOnly));
+        beside.close();
+        QCOMPARE(engineLibraryFor(dir.filePath(QStringLiteral("usr/bin"))), dir.filePath(QStringLiteral("usr/bin/Quarn.so")));
     }
 
     void loadsAndCallsByName()
