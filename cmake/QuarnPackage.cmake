@@ -16,7 +16,7 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Loaded at run time, so no library link names them: the window system plugin, the secret store and
 # the sound server.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, pulseaudio | pipewire-pulse")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quarn.invalid/")
 
@@ -28,7 +28,7 @@ file(WRITE ${quarn_doc}/copyright
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
   "Upstream-Name: quarn\n\n"
   "Files: *\n"
-  "Copyright: Quarn developers\n"
+  "Copyright: 2026 Quarn developers\n"
   "License: GPL-3+\n"
   " On Debian systems the full text of the GNU General Public License version 3\n"
   " can be found in /usr/share/common-licenses/GPL-3.\n")
