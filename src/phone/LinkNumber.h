@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The number a sip:, sips: or tel: link asks the phone to dial, checked like a typed number: only the
+// user part is dialled, the characters a typed number may not hold are refused, and so is a number
+// longer than the number display takes.
+struct LinkNumber
+{
+    QString number;  // the user part to dial, when accepted
+    QString refusal; // the box to show instead, when refused
+
+    bool accepted() const { return refusal.isEmpty(); }
+};
+
+LinkNumber linkNumber(const QString& address);

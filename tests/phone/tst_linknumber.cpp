@@ -1,0 +1,60 @@
+#include "phone/LinkNumber.h"
+
+#include <QTest>
+
+class TestLinkNumber : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void link_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("refusal");
+        const QString invalid = QStringLiteral("Please enter a valid Phone Number");
+        const QString empty = QStringLiteral("Please Enter Phone Number");
+        const QString tooLong = QStringLiteral("You can enter upto 25 digits");
+
+        QTest::newRow("sip user at host") << "sip:100@127.0.0.1" << "100" << "";
+        QTest::newRow("sips, scheme in capitals, port") << "SIPS:alice@example.org:5061" << "alice" << "";
+        QTest::newRow("user without host") << "sip:100" << "100" << "";
+        QTest::newRow("password, parameters, headers") << "sip:200:pw@h;transport=tcp?subject=x" << "200" << "";
+        QTest::newRow("user parameter") << "sip:+4930123;phone-context=x@h" << "+4930123" << "";
+        QTest::newRow("slashes some pages write") << "sip://100@h" << "100" << "";
+        QTest::newRow("spaces around the argument") << "  sip:100@h \n" << "100" << "";
+        QTest::newRow("tel with separators") << "tel:+1-201-(555).0123" << "+12015550123" << "";
+        QTest::newRow("tel parameters") << "tel:7042;phone-context=example.com" << "7042" << "";
+        QTest::newRow("escaped star and hash") << "sip:%2A21%23@h" << "*21#" << "";
+        QTest::newRow("25 characters") << "tel:1234567890123456789012345" << "1234567890123456789012345" << "";
+
+        QTest::newRow("26 characters") << "tel:12345678901234567890123456" << "" << tooLong;
+        QTest::newRow("other scheme") << "http://100@h" << "" << invalid;
+        QTest::newRow("no scheme") << "100" << "" << invalid;
+        QTest::newRow("bare colon") << ":100" << "" << invalid;
+        QTest::newRow("empty user") << "sip:@h" << "" << empty;
+        QTest::newRow("empty tel") << "tel:" << "" << empty;
+        QTest::newRow("escaped at sign") << "sip:100%40evil@h" << "" << invalid;
+        QTest::newRow("escaped quote") << "sip:1%22@h" << "" << invalid;
+        QTest::newRow("escaped angle bracket") << "sip:1%3E@h" << "" << invalid;
+        QTest::newRow("escaped space") << "sip:1%202@h" << "" << invalid;
+        QTest::newRow("escaped new line") << "sip:1%0A2@h" << "" << invalid;
+        QTest::newRow("dot in a sip user") << "sip:john.doe@h" << "" << invalid;
+        QTest::newRow("comma") << "tel:1,2" << "" << invalid;
+        QTest::newRow("brace") << "sip:1{2@h" << "" << invalid;
+    }
+
+    void link()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, number);
+        QFETCH(QString, refusal);
+        const LinkNumber result = linkNumber(address);
+        QCOMPARE(result.refusal, refusal);
+        QCOMPARE(result.number, number);
+        QCOMPARE(result.accepted(), refusal.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLinkNumber)
+#include "tst_linknumber.moc"
