@@ -19,6 +19,8 @@ bool CKivSoftPhoneApp::initInstance()
         m_ending = Ending::SecondInstance;
         return false;
     }
+    if (m_instanceLockTaken)
+        m_instanceLockTaken();
 
     AccountRecord account;
     if (m_services.dataFolder.ensure())

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class DataFolder;
@@ -45,6 +46,9 @@ public:
     // runs after it.
     bool initInstance();
 
+    // Runs once this process holds the single-instance lock, before anything is shown.
+    void setInstanceLockTaken(std::function<void()> taken) { m_instanceLockTaken = std::move(taken); }
+
     Ending ending() const { return m_ending; }
 
 private:
@@ -52,4 +56,5 @@ private:
     // The single-instance lock, held for as long as the application object lives (the whole run).
     std::unique_ptr<SingleInstance> m_instance;
     Ending m_ending = Ending::NotStarted;
+    std::function<void()> m_instanceLockTaken;
 };

@@ -1,6 +1,8 @@
 #include "app/CKivSoftPhoneApp.h"
 #include "app/CurrentLoginDialog.h"
 #include "app/FinishedCallLogger.h"
+#include "app/InstanceChannel.h"
+#include "app/LinkRequests.h"
 #include "app/PhoneWindowEffectsForwarder.h"
 #include "app/RouteConnection.h"
 #include "app/RuntimeSettings.h"
@@ -40,6 +42,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -118,9 +122,27 @@ int main(int argc, char* argv[])
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &phoneWindow,
                      [&] { phoneWindow.terminate(); });
 
+    // One sip:, sips: or tel: address may come on the command line (the desktop entry's %u). The
+    // phone that holds the lock dials it once signed in; a second start hands it, or a plain request
+    // to show the window, to that phone and ends.
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString linkAddress = arguments.size() > 1 ? arguments.at(1) : QString();
+    InstanceChannel instanceChannel(settings.runtimeFolder);
+    std::optional<LinkRequests> linkRequests;
     CKivSoftPhoneApp app(StartupServices{settings.runtimeFolder, dataFolder, secrets, engine, prompter, loginDialog,
                                          phoneWindow});
+    app.setInstanceLockTaken([&] {
+        linkRequests.emplace(LinkRequests::Phone{[&] { return flags.loginDone.load(); },
+                                                 [&] { return phoneWindow.readyToCall(); },
+                                                 [&](const QString& address) { phoneWindow.showForLink(address); }});
+        QObject::connect(&instanceChannel, &InstanceChannel::requested, &*linkRequests, &LinkRequests::request);
+        instanceChannel.listen();
+        if (!linkAddress.isEmpty())
+            linkRequests->request(linkAddress);
+    });
     app.initInstance();
+    if (app.ending() == CKivSoftPhoneApp::Ending::SecondInstance)
+        InstanceChannel::send(settings.runtimeFolder, linkAddress);
     phoneWindowEffects.setTarget(nullptr);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "history/RecentCalls.h"
 #include "phone/ModalGuard.h"
 #include "phone/PhoneTimerSet.h"
+#include "ui/LinkDial.h"
 #include "ui/ReopenedLoginDialog.h"
 #include "ui/SideWindows.h"
 #include "ui/about/AboutBox.h"
@@ -455,6 +456,16 @@ void CKivSoftPhoneDlg::menuButtonCommand()
     if (m_model->state().active().busy())
         return;
     m_menu->popup(normalGeometry().topLeft() + QPoint(30, 210));
+}
+
+void CKivSoftPhoneDlg::showForLink(const QString& address)
+{
+    showNormal();
+    raise();
+    activateWindow();
+    m_windowShown = true;
+    if (!address.isEmpty())
+        dialLink(*this, m_services.prompter, address);
 }
 
 void CKivSoftPhoneDlg::trayActivated(int reason)

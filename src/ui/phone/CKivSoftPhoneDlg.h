@@ -76,6 +76,8 @@ public:
     void accountLoginCommand();
     void menuButtonCommand();
     void trayActivated(int reason); // QSystemTrayIcon::ActivationReason
+    // A second start or a link: the window comes up as from the tray; an address is then dialled.
+    void showForLink(const QString& address);
 
     // StartupPhoneWindow
     void open(const StartupAccount& account) override;
