@@ -27,6 +27,8 @@
 #include "history/TerminationWatcher.h"
 #include "net/CurlHttpClient.h"
 #include "net/SystemConnectivity.h"
+#include "notify/FreedesktopNotifications.h"
+#include "notify/IncomingCallNotifier.h"
 #include "phone/ModalGuard.h"
 #include "provisioning/ProvisioningExchange.h"
 #include "settings/Autostart.h"
@@ -117,6 +119,29 @@ int main(int argc, char* argv[])
     SideWindowPair sideWindows(recentCalls, contactBook, phoneWindow, prompter);
     sideWindows.setUp(dataFolder);
     phoneWindow.setSideWindows(&sideWindows);
+
+    // An offered call while the window is minimized or hidden: a desktop notification with Answer and
+    // Decline. Incoming calls land on the active line, which the call and end operations work on.
+    FreedesktopNotifications notifications(QStringLiteral("org.quarn.Quarn"));
+    const auto activeLine = [&]() -> const LineRecord& { return phoneWindow.model().state().active(); };
+    IncomingCallNotifier incomingCalls(
+        notifications,
+        IncomingCallNotifier::Phone{
+            [&] {
+                const LineRecord& line = activeLine();
+                const bool offered = line.incoming && !line.connected && line.callId != -1;
+                return offered ? IncomingCallNotifier::Offer{line.callId, line.callerNumber} : IncomingCallNotifier::Offer{};
+            },
+            [&] { return phoneWindow.isMinimized() || !phoneWindow.isVisible(); },
+            [&](const QString& number) { return contactBook.contacts().nameForNumber(number); },
+            [&](int callId) {
+                if (activeLine().callId == callId)
+                    phoneWindow.model().calls().call();
+            },
+            [&](int callId) {
+                if (activeLine().callId == callId)
+                    phoneWindow.model().calls().end();
+            }});
 
     TerminationWatcher termination;
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &phoneWindow,

@@ -1,0 +1,123 @@
+#include "notify/FreedesktopNotifications.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A notification server on the private session bus the test runs in: it records what it is asked
+// and emits the service's signals on request.
+class RecordingNotificationServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    explicit RecordingNotificationServer(QDBusConnection bus) : m_bus(std::move(bus)) {}
+
+    QStringList summaries;
+    QStringList bodies;
+    QList<QStringList> actions;
+    QList<uint> closed;
+    QVariantMap lastHints;
+
+    void emitSignal(const char* name, const QVariantList& arguments)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"),
+                                                         QLatin1String(name));
+        signal.setArguments(arguments);
+        m_bus.send(signal);
+    }
+
+public Q_SLOTS:
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
+                const QStringList& actionList, const QVariantMap& hints, int)
+    {
+        summaries << summary;
+        bodies << body;
+        actions << actionList;
+        lastHints = hints;
+        return uint(40 + summaries.size());
+    }
+    void CloseNotification(uint id) { closed << id; }
+
+private:
+    QDBusConnection m_bus;
+};
+
+} // namespace
+
+// Runs in a private D-Bus session (dbus-run-session), never on the user's.
+class TestFreedesktopNotifications : public QObject
+{
+    Q_OBJECT
+
+    QDBusConnection serverBus() { return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("server")); }
+
+private Q_SLOTS:
+    void showActWithdraw()
+    {
+        QDBusConnection bus = serverBus();
+        QVERIFY(bus.isConnected());
+        RecordingNotificationServer server(bus);
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        FreedesktopNotifications notifications(QStringLiteral("org.quarn.Quarn"));
+        QSignalSpy actions(&notifications, &DesktopNotifications::actionInvoked);
+        QSignalSpy dismissed(&notifications, &DesktopNotifications::dismissed);
+        const int first = notifications.show(QStringLiteral("Incoming call"), QStringLiteral("Bob"),
+                                             {QStringLiteral("answer"), QStringLiteral("Answer")});
+        QTRY_COMPARE_WITH_TIMEOUT(server.bodies, QStringList{QStringLiteral("Bob")}, 10000);
+        QCOMPARE(server.actions.at(0), (QStringList{QStringLiteral("answer"), QStringLiteral("Answer")}));
+        QCOMPARE(server.lastHints.value(QStringLiteral("category")).toString(), QStringLiteral("call.incoming"));
+        QTest::qWait(200); // the reply with the server's id
+
+        // The server's id 41 is the phone's `first`; signals about other ids are not ours.
+        server.emitSignal("ActionInvoked", {uint(99), QStringLiteral("answer")});
+        server.emitSignal("ActionInvoked", {uint(41), QStringLiteral("answer")});
+        QTRY_COMPARE_WITH_TIMEOUT(actions.size(), 1, 10000);
+        QCOMPARE(actions.at(0).at(0).toInt(), first);
+        QCOMPARE(actions.at(0).at(1).toString(), QStringLiteral("answer"));
+
+        notifications.withdraw(first);
+        QTRY_COMPARE_WITH_TIMEOUT(server.closed, QList<uint>{41}, 10000);
+
+        // Closed by the user: reported once.
+        const int second = notifications.show(QStringLiteral("Incoming call"), QStringLiteral("300"), {});
+        QTRY_COMPARE_WITH_TIMEOUT(server.bodies.size(), 2, 10000);
+        QTest::qWait(200);
+        server.emitSignal("NotificationClosed", {uint(42), uint(2)});
+        QTRY_COMPARE_WITH_TIMEOUT(dismissed.size(), 1, 10000);
+        QCOMPARE(dismissed.at(0).at(0).toInt(), second);
+
+        // Withdrawn before the server answered: closed as soon as its id is known.
+        const int third = notifications.show(QStringLiteral("Incoming call"), QStringLiteral("400"), {});
+        notifications.withdraw(third);
+        QTRY_COMPARE_WITH_TIMEOUT(server.closed, (QList<uint>{41, 43}), 10000);
+        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("server"));
+    }
+
+    void harmlessWithoutAServer()
+    {
+        FreedesktopNotifications onBus(QStringLiteral("org.quarn.Quarn"));
+        const int handle = onBus.show(QStringLiteral("Incoming call"), QStringLiteral("Bob"), {});
+        QVERIFY(handle != 0);
+        onBus.withdraw(handle);
+        onBus.withdraw(12345);
+
+        FreedesktopNotifications noBus(QStringLiteral("org.quarn.Quarn"),
+                                       QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                                     QStringLiteral("nowhere")));
+        QVERIFY(noBus.show(QStringLiteral("Incoming call"), QStringLiteral("Bob"), {}) != 0);
+        noBus.withdraw(1);
+        QTest::qWait(300);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFreedesktopNotifications)
+#include "tst_freedesktopnotifications.moc"

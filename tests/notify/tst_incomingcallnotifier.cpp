@@ -1,0 +1,165 @@
+#include "notify/DesktopNotifications.h"
+#include "notify/IncomingCallNotifier.h"
+
+#include <QTest>
+
+namespace {
+
+class RecordingNotifications : public DesktopNotifications
+{
+public:
+    struct Shown
+    {
+        int handle;
+        QString summary;
+        QString body;
+        QStringList actions;
+    };
+    QList<Shown> shown;
+    QList<int> withdrawn;
+    int next = 1;
+
+    int show(const QString& summary, const QString& body, const QStringList& actions) override
+    {
+        shown.append({next, summary, body, actions});
+        return next++;
+    }
+    void withdraw(int handle) override { withdrawn << handle; }
+};
+
+// The phone as the notifier sees it: one offered call or none, a window shown or away.
+struct PhoneRig
+{
+    IncomingCallNotifier::Offer offer;
+    bool away = true;
+    QList<int> answered;
+    QList<int> declined;
+
+    IncomingCallNotifier::Phone phone()
+    {
+        return {[this] { return offer; }, [this] { return away; },
+                [](const QString& number) -> std::optional<QString> {
+                    if (number == QStringLiteral("200"))
+                        return QStringLiteral("Bob Builder");
+                    return std::nullopt;
+                },
+                [this](int callId) { answered << callId; }, [this](int callId) { declined << callId; }};
+    }
+};
+
+} // namespace
+
+class TestIncomingCallNotifier : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsWhileAwayWithTheContactName_data()
+    {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("contact") << "200" << "Bob Builder";
+        QTest::newRow("unknown number") << "300" << "300";
+    }
+
+    void showsWhileAwayWithTheContactName()
+    {
+        QFETCH(QString, caller);
+        QFETCH(QString, body);
+        RecordingNotifications notifications;
+        PhoneRig rig;
+        IncomingCallNotifier notifier(notifications, rig.phone());
+        rig.offer = {7, caller};
+        notifier.update();
+        notifier.update();
+        QCOMPARE(notifications.shown.size(), 1);
+        QCOMPARE(notifications.shown[0].body, body);
+        QCOMPARE(notifications.shown[0].actions,
+                 (QStringList{"answer", "Answer", "decline", "Decline"}));
+    }
+
+    void nothingWhileTheWindowIsShown()
+    {
+        RecordingNotifications notifications;
+        PhoneRig rig;
+        IncomingCallNotifier notifier(notifications, rig.phone());
+        rig.away = false;
+        rig.offer = {7, "200"};
+        notifier.update();
+        QVERIFY(notifications.shown.isEmpty());
+        // Minimized while still offered: shown; the window back: withdrawn.
+        rig.away = true;
+        notifier.update();
+        QCOMPARE(notifications.shown.size(), 1);
+        rig.away = false;
+        notifier.update();
+        QCOMPARE(notifications.withdrawn, QList<int>{1});
+    }
+
+    void withdrawnWhenTheCallStopsBeingOffered()
+    {
+        RecordingNotifications notifications;
+        PhoneRig rig;
+        IncomingCallNotifier notifier(notifications, rig.phone());
+        rig.offer = {7, "200"};
+        notifier.update();
+        rig.offer = {};
+        notifier.update();
+        QCOMPARE(notifications.withdrawn, QList<int>{1});
+        // The next call gets a notice of its own.
+        rig.offer = {8, "300"};
+        notifier.update();
+        QCOMPARE(notifications.shown.size(), 2);
+        QCOMPARE(notifications.shown[1].body, QStringLiteral("300"));
+    }
+
+    void actionsRunTheCallOperations_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("stillOffered");
+        QTest::addColumn<QList<int>>("answered");
+        QTest::addColumn<QList<int>>("declined");
+        QTest::newRow("answer") << "answer" << true << QList<int>{7} << QList<int>{};
+        QTest::newRow("decline") << "decline" << true << QList<int>{} << QList<int>{7};
+        QTest::newRow("answer after the caller gave up") << "answer" << false << QList<int>{} << QList<int>{};
+        QTest::newRow("unknown key") << "open" << true << QList<int>{} << QList<int>{};
+    }
+
+    void actionsRunTheCallOperations()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, stillOffered);
+        QFETCH(QList<int>, answered);
+        QFETCH(QList<int>, declined);
+        RecordingNotifications notifications;
+        PhoneRig rig;
+        IncomingCallNotifier notifier(notifications, rig.phone());
+        rig.offer = {7, "200"};
+        notifier.update();
+        if (!stillOffered)
+            rig.offer = {9, "400"};
+        Q_EMIT notifications.actionInvoked(1, key);
+        QCOMPARE(rig.answered, answered);
+        QCOMPARE(rig.declined, declined);
+        QCOMPARE(notifications.withdrawn, QList<int>{1});
+        // A stale handle does nothing.
+        Q_EMIT notifications.actionInvoked(1, QStringLiteral("answer"));
+        QCOMPARE(rig.answered, answered);
+    }
+
+    void aDismissedNoticeStaysAwayForThatCall()
+    {
+        RecordingNotifications notifications;
+        PhoneRig rig;
+        IncomingCallNotifier notifier(notifications, rig.phone());
+        rig.offer = {7, "200"};
+        notifier.update();
+        Q_EMIT notifications.dismissed(1);
+        notifier.update();
+        QCOMPARE(notifications.shown.size(), 1);
+        QVERIFY(notifications.withdrawn.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIncomingCallNotifier)
+#include "tst_incomingcallnotifier.moc"
