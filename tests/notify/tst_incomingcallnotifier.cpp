@@ -47,6 +47,16 @@ struct PhoneRig
     }
 };
 
+// The notifier between the two, offered call 7 from "200" to begin with.
+struct NotifierRig
+{
+    RecordingNotifications notifications;
+    PhoneRig phone;
+    IncomingCallNotifier notifier{notifications, phone.phone()};
+
+    explicit NotifierRig(const QString& caller = QStringLiteral("200")) { phone.offer = {7, caller}; }
+};
+
 } // namespace
 
 class TestIncomingCallNotifier : public QObject
@@ -66,10 +76,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, caller);
         QFETCH(QString, body);
-        RecordingNotifications notifications;
-        PhoneRig rig;
-        IncomingCallNotifier notifier(notifications, rig.phone());
-        rig.offer = {7, caller};
+        NotifierRig r(caller);
+        auto& [notifications, rig, notifier] = r;
         notifier.update();
         notifier.update();
         QCOMPARE(notifications.shown.size(), 1);
@@ -80,11 +88,9 @@ private Q_SLOTS:
 
     void nothingWhileTheWindowIsShown()
     {
-        RecordingNotifications notifications;
-        PhoneRig rig;
-        IncomingCallNotifier notifier(notifications, rig.phone());
+        NotifierRig r;
+        auto& [notifications, rig, notifier] = r;
         rig.away = false;
-        rig.offer = {7, "200"};
         notifier.update();
         QVERIFY(notifications.shown.isEmpty());
         // Minimized while still offered: shown; the window back: withdrawn.
@@ -98,10 +104,8 @@ private Q_SLOTS:
 
     void withdrawnWhenTheCallStopsBeingOffered()
     {
-        RecordingNotifications notifications;
-        PhoneRig rig;
-        IncomingCallNotifier notifier(notifications, rig.phone());
-        rig.offer = {7, "200"};
+        NotifierRig r;
+        auto& [notifications, rig, notifier] = r;
         notifier.update();
         rig.offer = {};
         notifier.update();
@@ -131,10 +135,8 @@ private Q_SLOTS:
         QFETCH(bool, stillOffered);
         QFETCH(QList<int>, answered);
         QFETCH(QList<int>, declined);
-        RecordingNotifications notifications;
-        PhoneRig rig;
-        IncomingCallNotifier notifier(notifications, rig.phone());
-        rig.offer = {7, "200"};
+        NotifierRig r;
+        auto& [notifications, rig, notifier] = r;
         notifier.update();
         if (!stillOffered)
             rig.offer = {9, "400"};
@@ -149,10 +151,8 @@ private Q_SLOTS:
 
     void aDismissedNoticeStaysAwayForThatCall()
     {
-        RecordingNotifications notifications;
-        PhoneRig rig;
-        IncomingCallNotifier notifier(notifications, rig.phone());
-        rig.offer = {7, "200"};
+        NotifierRig r;
+        auto& [notifications, rig, notifier] = r;
         notifier.update();
         Q_EMIT notifications.dismissed(1);
         notifier.update();
