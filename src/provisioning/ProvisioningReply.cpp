@@ -1,6 +1,6 @@
 #include "provisioning/ProvisioningReply.h"
 
-#include <rapidjson/document.h>
+#include "provisioning/BoundedJson.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,8 +10,7 @@ ProvisioningReply ProvisioningReply::parse(const QByteArray& text)
     ProvisioningReply reply;
     rapidjson::Document document;
     // QByteArray keeps a terminating zero after its bytes: the text ends at the first zero byte.
-    document.Parse(text.constData());
-    if (document.HasParseError() || !document.IsObject())
+    if (!BoundedJson::parse(document, text.constData()) || !document.IsObject())
         return reply;
     for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
         if (!member->name.IsString() || !member->value.IsString())
