@@ -20,6 +20,18 @@ if(QUARN_SANITIZE)
   target_link_options(quarn_policy INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Coverage for libFuzzer on every target, with the sanitizers that turn a bad read into a crash.
+# Clang only: the fuzz targets (tests/fuzz) build in a folder of their own (scripts/fuzz).
+option(QUARN_FUZZ "Build the libFuzzer targets; every target gets fuzzer coverage and ASan/UBSan (clang)" OFF)
+if(QUARN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUARN_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  target_compile_options(quarn_policy INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(quarn_policy INTERFACE -fsanitize=address,undefined)
+endif()
+
 # quarn_module(NAME SOURCES ... LIBS ...): one library target per folder under src/.
 function(quarn_module name)
   cmake_parse_arguments(M "" "" "SOURCES;LIBS" ${ARGN})
