@@ -36,10 +36,10 @@ struct CallState
         return -1;
     }
 
-    // The line whose transfer leg a call is, or -1.
+    // The line whose transfer leg a call is, or -1 (also for -1, which marks "no leg").
     int lineTransferringTo(int callId) const
     {
-        for (int n = 0; n < kLineCount; ++n) {
+        for (int n = 0; callId != -1 && n < kLineCount; ++n) {
             if (lineTable[n].transferCallId == callId)
                 return n;
         }
