@@ -20,6 +20,24 @@ if(QUARN_SANITIZE)
   target_link_options(quarn_policy INTERFACE -fsanitize=address,undefined)
 endif()
 
+option(QUARN_TSAN "Build with ThreadSanitizer (for the engine callback and event queue tests)" OFF)
+if(QUARN_TSAN)
+  target_compile_options(quarn_policy INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(quarn_policy INTERFACE -fsanitize=thread)
+endif()
+
+# Coverage for libFuzzer on every target, with the sanitizers that turn a bad read into a crash.
+# Clang only: the fuzz targets (tests/fuzz) build in a folder of their own (scripts/fuzz).
+option(QUARN_FUZZ "Build the libFuzzer targets; every target gets fuzzer coverage and ASan/UBSan (clang)" OFF)
+if(QUARN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUARN_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  target_compile_options(quarn_policy INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(quarn_policy INTERFACE -fsanitize=address,undefined)
+endif()
+
 # quarn_module(NAME SOURCES ... LIBS ...): one library target per folder under src/.
 function(quarn_module name)
   cmake_parse_arguments(M "" "" "SOURCES;LIBS" ${ARGN})

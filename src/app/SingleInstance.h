@@ -19,5 +19,6 @@ public:
     static QString lockFileName() { return QStringLiteral("Quarn 1.1.3.lock"); }
 
 private:
+    QString m_path;
     std::unique_ptr<QLockFile> m_lock;
 };

@@ -36,6 +36,16 @@ struct CallState
         return -1;
     }
 
+    // The line whose transfer leg a call is, or -1 (also for -1, which marks "no leg").
+    int lineTransferringTo(int callId) const
+    {
+        for (int n = 0; callId != -1 && n < kLineCount; ++n) {
+            if (lineTable[n].transferCallId == callId)
+                return n;
+        }
+        return -1;
+    }
+
     int conferenceMembers() const
     {
         int members = 0;

@@ -225,6 +225,10 @@ void EngineEventHandler::callEnded(int callId)
         m_context.push();
         return;
     }
+    if (endBackgroundTransfer(callId)) {
+        m_context.push();
+        return;
+    }
     if (line.callId == callId) {
         if (!cleanUpActiveLine())
             return;
@@ -232,6 +236,29 @@ void EngineEventHandler::callEnded(int callId)
         endBackgroundCall(owner);
     }
     commonTail();
+}
+
+// A transfer leg, or the call it belongs to, ended on a line the user has left: the leg is dropped or
+// becomes the line's call, as on the selected line. A leg left behind would belong to no line and keep
+// the line's next call from being held when the user switches away.
+bool EngineEventHandler::endBackgroundTransfer(int callId)
+{
+    CallState& state = m_context.state;
+    if (const int owner = state.lineTransferringTo(callId); owner >= 0) {
+        LineRecord& line = state.lineTable[owner];
+        line.captionText = QStringLiteral("Transfer Failed...");
+        line.transferCallId = -1;
+        line.transferSent = false;
+        return true;
+    }
+    const int owner = state.lineOwning(callId);
+    if (owner < 0 || state.lineTable[owner].transferCallId == -1)
+        return false;
+    LineRecord& line = state.lineTable[owner];
+    line.captionText = QStringLiteral("Transfering...");
+    line.callId = line.transferCallId;
+    line.transferCallId = -1;
+    return true;
 }
 
 // A call ended on a line the user is not looking at (the far end hung up a held call, say). The line

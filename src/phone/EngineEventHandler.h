@@ -42,6 +42,7 @@ private:
     bool cleanUpActiveLine();
     void finishReduced();
     void endBackgroundCall(int line);
+    bool endBackgroundTransfer(int callId);
     void resetEndedLine(int line);
     void leaveConference(int line);
     void dropFromConferenceText(int line);

@@ -1,6 +1,6 @@
 #include "provisioning/ProvisioningReply.h"
 
-#include <rapidjson/document.h>
+#include "provisioning/BoundedJson.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,17 +10,19 @@ ProvisioningReply ProvisioningReply::parse(const QByteArray& text)
     ProvisioningReply reply;
     rapidjson::Document document;
     // QByteArray keeps a terminating zero after its bytes: the text ends at the first zero byte.
-    document.Parse(text.constData());
-    if (document.HasParseError() || !document.IsObject())
+    if (!BoundedJson::parse(document, text.constData()) || !document.IsObject())
         return reply;
-    for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
-        if (!member->name.IsString() || !member->value.IsString())
+    // Indexed rather than iterated: RapidJSON's iterator comparison is ambiguous to C++20 clang.
+    const auto members = document.MemberBegin();
+    for (rapidjson::SizeType n = 0; n < document.MemberCount(); ++n) {
+        const auto& member = members[n];
+        if (!member.name.IsString() || !member.value.IsString())
             continue;
-        const QString name = QString::fromLocal8Bit(member->name.GetString(), member->name.GetStringLength());
+        const QString name = QString::fromLocal8Bit(member.name.GetString(), member.name.GetStringLength());
         // A name given twice keeps its first value, as a lookup by name finds the first.
         if (!reply.m_members.contains(name))
-            reply.m_members.insert(name, QString::fromLocal8Bit(member->value.GetString(),
-                                                                member->value.GetStringLength()));
+            reply.m_members.insert(name, QString::fromLocal8Bit(member.value.GetString(),
+                                                                member.value.GetStringLength()));
     }
     return reply;
 }

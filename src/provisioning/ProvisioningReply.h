@@ -6,7 +6,7 @@
 
 // A parsed provisioning reply: the members of its JSON object that are strings. A member that is
 // missing or holds another JSON type reads as the empty string; a reply that is not a JSON object
-// has no members at all.
+// has no members at all, and neither has one nested deeper than a reply ever needs.
 class ProvisioningReply
 {
 public:

@@ -7,15 +7,23 @@ AccountRecord readAccountFile(const DataFolder& folder, SecretStore& secrets)
 {
     AccountRecord account;
     QString storedPassword;
+    bool passwordDamaged = false;
     StoredFile::read(folder, accountFileName, [&](RecordReader& reader) {
         if (auto savePassword = reader.readInt())
             account.savePassword = *savePassword;
-        for (QString* field : {&account.brandPin, &account.userName, &storedPassword}) {
+        for (QString* field : {&account.brandPin, &account.userName}) {
             if (auto text = reader.readString())
                 *field = *text;
         }
+        const bool passwordPresent = !reader.failed() && !reader.atEnd();
+        if (auto text = reader.readString())
+            storedPassword = *text;
+        else
+            passwordDamaged = passwordPresent;
     });
-    if (!storedPassword.isEmpty()) {
+    if (passwordDamaged) {
+        account.savePassword = 0;
+    } else if (!storedPassword.isEmpty()) {
         PasswordProtection protection(secrets);
         if (std::optional<QString> password = protection.unprotect(storedPassword)) {
             account.password = *password;

@@ -19,8 +19,8 @@ struct AccountRecord
 };
 
 // Reads the account file. Fields up to the first record that cannot be read keep their values; the
-// rest stay 0 or empty. A saved password that can no longer be opened reads as empty, with
-// savePassword 0, so the next start asks for it instead of failing to log in.
+// rest stay 0 or empty. A saved password that can no longer be opened, or whose record is cut short,
+// reads as empty, with savePassword 0, so the next start asks for it instead of failing to log in.
 AccountRecord readAccountFile(const DataFolder& folder, SecretStore& secrets);
 
 // Replaces the account file (owner-only). With savePassword 0 the password record is empty. With

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 DataFolder::DataFolder(QString path) : m_path(std::move(path)) {}
 
@@ -16,7 +17,17 @@ QString DataFolder::filePath(const QString& fileName) const
 bool DataFolder::ensureQuietly() const
 {
     const QByteArray native = QFile::encodeName(m_path);
-    return ::mkdir(native.constData(), 0700) == 0 || errno != ENOENT;
+    if (::mkdir(native.constData(), 0700) == 0)
+        return true;
+    if (errno != EEXIST)
+        return errno != ENOENT;
+    // A folder made looser by hand or by an older copy of the phone still holds the account file:
+    // take it back to the owner alone.
+    struct stat info {};
+    if (::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+        (info.st_mode & 07777) != 0700)
+        ::chmod(native.constData(), 0700);
+    return true;
 }
 
 bool DataFolder::ensure() const

@@ -26,6 +26,11 @@ template <typename T> std::optional<T> RecordReader::readLittleEndian()
     return qFromLittleEndian<T>(bytes);
 }
 
+bool RecordReader::atEnd() const
+{
+    return m_device.atEnd();
+}
+
 std::optional<QString> RecordReader::fail()
 {
     m_failed = true;

@@ -18,6 +18,8 @@ public:
     std::optional<QString> readString();
 
     bool failed() const { return m_failed; }
+    // True when the next read would find no bytes at all (as opposed to a cut record).
+    bool atEnd() const;
 
 private:
     bool readBytes(void* out, qint64 size);

@@ -2,12 +2,15 @@
 #include "engine/EngineCallbacks.h"
 #include "engine/EngineEventQueue.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <array>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -152,6 +155,76 @@ private Q_SLOTS:
         QVERIFY(engine.fireRegState(401));
         QVERIFY(engine.fireCallState(1, 1));
         QVERIFY(engine.fireCallIncoming(2, QByteArray()));
+    }
+
+    // Several engine threads fire 10,000 call events while the window thread handles them, and in
+    // one run also detaches the queue and attaches it again. Each thread's events arrive in the
+    // order it fired them; with the queue attached throughout, all of them arrive. The ThreadSanitizer
+    // pass of scripts/test runs this.
+    void manyEventsFromSeveralThreads_data()
+    {
+        QTest::addColumn<bool>("detachWhileFiring");
+        QTest::newRow("attached throughout") << false;
+        QTest::newRow("detached and attached again") << true;
+    }
+
+    void manyEventsFromSeveralThreads()
+    {
+        QFETCH(bool, detachWhileFiring);
+        constexpr int threadCount = 4;
+        constexpr int perThread = 2500;
+        FakeEngine engine;
+        engine.load();
+        EngineCallbacks::installCallCallbacks(engine);
+        EngineEventQueue queue;
+        RecordingSink sink;
+        queue.setSink(&sink);
+        auto attached = std::make_unique<EngineCallbacks::QueueAttachment>(queue);
+
+        // The call id carries the firing thread and the event's place in its sequence.
+        std::atomic<int> finished{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t) {
+            threads.emplace_back([&engine, &finished, t] {
+                for (int i = 0; i < perThread; ++i)
+                    engine.fireCallState(t * perThread + i, 1 + i % 6);
+                ++finished;
+            });
+        }
+        QElapsedTimer clock;
+        clock.start();
+        int toggles = 0;
+        while ((finished < threadCount || sink.events.size() < threadCount * perThread) && clock.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (detachWhileFiring && finished < threadCount) {
+                attached.reset();
+                attached = std::make_unique<EngineCallbacks::QueueAttachment>(queue);
+                ++toggles;
+            }
+            if (detachWhileFiring && finished == threadCount) {
+                QCoreApplication::processEvents(); // what was queued before the end
+                break;
+            }
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        attached.reset();
+        QCoreApplication::processEvents();
+
+        std::array<int, threadCount> last;
+        last.fill(-1);
+        for (const EngineEvent& event : sink.events) {
+            const int thread = event.callId / perThread;
+            const int place = event.callId % perThread;
+            QVERIFY(thread >= 0 && thread < threadCount);
+            QVERIFY2(place > last[size_t(thread)], "a thread's events arrive in the order it fired them");
+            QCOMPARE(event.state, 1 + place % 6);
+            last[size_t(thread)] = place;
+        }
+        if (!detachWhileFiring)
+            QCOMPARE(sink.events.size(), threadCount * perThread);
+        QVERIFY(!sink.wrongThread);
+        QVERIFY(!sink.reentered);
     }
 
     void registrationCallbacksRaceDetachSafely()

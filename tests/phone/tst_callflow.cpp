@@ -26,6 +26,8 @@ private Q_SLOTS:
     void offeredCallLandsOnSelectedFreeLine();
     void transferLeg_data();
     void transferLeg();
+    void transferLegOnLeftLine_data();
+    void transferLegOnLeftLine();
     void blindTransfer();
     void conferenceOfLinesTwoAndFour();
     void conferenceBrokenUp();
@@ -352,6 +354,47 @@ void CallFlowTest::transferLeg()
     QCOMPARE(rig.status(), QStringLiteral("Connected..."));
     QVERIFY(rig.recentCalls.logged.isEmpty());
     QCOMPARE(rig.state().balanceRefreshDue, caption == QLatin1String("Transfer Succed..."));
+}
+
+// The same endings while the user looks at another line: the leg is handed over or dropped, never
+// left behind where it would keep the line's next call from being held.
+void CallFlowTest::transferLegOnLeftLine_data()
+{
+    QTest::addColumn<Events>("events");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("callId");
+
+    QTest::newRow("own call ended") << Events{100, 6} << "Transfering..." << 200;
+    QTest::newRow("leg ended") << Events{200, 6} << "Transfer Failed..." << 100;
+    QTest::newRow("leg ended, then own call") << Events{200, 6, 100, 6} << "" << -1;
+    QTest::newRow("own call ended, then leg") << Events{100, 6, 200, 6} << "" << -1;
+}
+
+void CallFlowTest::transferLegOnLeftLine()
+{
+    QFETCH(Events, events);
+    QFETCH(QString, caption);
+    QFETCH(int, callId);
+    PhoneRig rig;
+    rig.connectOutgoing(QStringLiteral("123"));
+    rig.fire(200, 1);
+    rig.select(1);
+
+    for (qsizetype i = 0; i + 1 < events.size(); i += 2)
+        rig.fire(events[i], events[i + 1]);
+
+    QCOMPARE(rig.line(0).callId, callId);
+    QCOMPARE(rig.line(0).transferCallId, -1);
+    QCOMPARE(rig.line(0).captionText, caption);
+    if (callId != -1)
+        return;
+    // The freed line's next call is held for real when the user leaves it again.
+    rig.select(0);
+    const int next = rig.connectOutgoing(QStringLiteral("456"));
+    rig.engine.clearCalls();
+    rig.select(1);
+    QVERIFY(rig.line(0).onHold);
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_holdCall")), QStringList{QString::number(next)});
 }
 
 void CallFlowTest::blindTransfer()

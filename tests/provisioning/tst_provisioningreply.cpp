@@ -2,6 +2,18 @@
 
 #include <QTest>
 
+namespace {
+
+// A reply object `depth` levels deep in all: its "x" member holds arrays down to the last level.
+QByteArray nested(int depth)
+{
+    const qsizetype arrays = depth - 1;
+    const QByteArray value = arrays > 0 ? QByteArray(arrays, '[') + QByteArray(arrays, ']') : QByteArray("0");
+    return "{\"status\":\"1\",\"x\":" + value + "}";
+}
+
+} // namespace
+
 class TestProvisioningReply : public QObject
 {
     Q_OBJECT
@@ -27,6 +39,26 @@ private Q_SLOTS:
         QTest::newRow("an array") << QByteArray("[\"status\",\"1\"]");
         QTest::newRow("cut off") << QByteArray("{\"status\":\"1\",\"ip\":\"x");
         QTest::newRow("garbage after the object") << QByteArray("{\"status\":\"1\"} x");
+        // A whole reply's worth of nesting: refused, not followed down.
+        const QByteArray deep = QByteArray(32 * 1024, '[') + QByteArray(32 * 1024, ']');
+        QTest::newRow("64 KiB of nested arrays") << QByteArray("{\"status\":\"1\",\"x\":" + deep + "}");
+        QTest::newRow("nested objects") << QByteArray("{\"status\":\"1\",\"x\":" + QByteArray(5000, '{'));
+        QTest::newRow("one level too deep") << nested(33);
+    }
+
+    // Members next to nesting a real reply could have still read.
+    void shallowNestingKeepsTheMembers_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("none") << 1;
+        QTest::newRow("a few levels") << 4;
+        QTest::newRow("at the limit") << 32;
+    }
+
+    void shallowNestingKeepsTheMembers()
+    {
+        QFETCH(int, depth);
+        QCOMPARE(ProvisioningReply::parse(nested(depth)).value("status"), QStringLiteral("1"));
     }
 
     void notAnObjectHasNoMembers()

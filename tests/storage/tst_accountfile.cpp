@@ -85,6 +85,61 @@ private Q_SLOTS:
         QCOMPARE(lost.userName, QStringLiteral("carol"));
     }
 
+    void eachSaveSealsWithAFreshNonce()
+    {
+        MemorySecretStore secrets;
+        PasswordProtection protection(secrets);
+        const std::optional<QString> first = protection.protect(QStringLiteral("same"));
+        const std::optional<QString> second = protection.protect(QStringLiteral("same"));
+        QVERIFY(first && second);
+        QVERIFY(*first != *second);
+        QCOMPARE(protection.unprotect(*first), QStringLiteral("same"));
+        QCOMPARE(protection.unprotect(*second), QStringLiteral("same"));
+    }
+
+    void damagedSealedPasswordReadsEmpty_data()
+    {
+        QTest::addColumn<int>("cut");    // bytes cut off the end of the file
+        QTest::addColumn<int>("offset"); // byte of the sealed data flipped; -1: none
+        QTest::addColumn<QString>("replacement"); // replaces the whole record when not empty
+
+        QTest::newRow("nonce changed") << 0 << 0 << QString();
+        QTest::newRow("cipher text changed") << 0 << 13 << QString();
+        QTest::newRow("tag changed") << 0 << 33 << QString();
+        QTest::newRow("file cut inside the record") << 9 << -1 << QString();
+        QTest::newRow("file cut after the length") << 106 << -1 << QString();
+        QTest::newRow("sealed data shortened") << 0 << -1 << QStringLiteral("qsp1:AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBka");
+        QTest::newRow("not base64") << 0 << -1 << QStringLiteral("qsp1:*not base64*");
+        QTest::newRow("marker only") << 0 << -1 << QStringLiteral("qsp1:");
+    }
+
+    void damagedSealedPasswordReadsEmpty()
+    {
+        QFETCH(int, cut);
+        QFETCH(int, offset);
+        QFETCH(QString, replacement);
+        TempDataFolder data;
+        MemorySecretStore secrets;
+        QString sealed = *PasswordProtection(secrets).protect(QStringLiteral("s3cret!"));
+        if (offset >= 0) {
+            QByteArray raw = QByteArray::fromBase64(sealed.mid(5).toLatin1());
+            raw[offset] = static_cast<char>(raw[offset] ^ 0x01);
+            sealed = QStringLiteral("qsp1:") + QString::fromLatin1(raw.toBase64());
+        }
+        if (!replacement.isEmpty())
+            sealed = replacement;
+        const QByteArray file = records([&](RecordWriter& w) {
+            w.writeInt(1);
+            w.writeString(QStringLiteral("99"));
+            w.writeString(QStringLiteral("carol"));
+            w.writeString(sealed);
+        });
+        data.writeFile(accountFileName, file.left(file.size() - cut));
+
+        QCOMPARE(readAccountFile(data.folder(), secrets),
+                 (AccountRecord{0, QStringLiteral("99"), QStringLiteral("carol"), QString()}));
+    }
+
     void withoutSecureStorageThePasswordIsNotSaved()
     {
         TempDataFolder data;

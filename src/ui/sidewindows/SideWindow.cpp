@@ -34,7 +34,8 @@ SideWindow::SideWindow(const QString& title, int facePicture, int centreOffsetX,
     bold.setBold(true);
     bold.setPixelSize(15);
     caption->setFont(bold);
-    caption->setTextColor(Qt::white);
+    // Dark on the pale title band of the skin.
+    caption->setTextColor(QColor(0x19, 0x32, 0x4f));
     caption->setGeometry(16, 0, width() - 60, titleBandHeight);
 
     auto* close = new SkinButton(this);

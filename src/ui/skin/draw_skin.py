@@ -67,7 +67,7 @@ def face(w, h, title_band=True, panel=None):
 
 add(317, face(272, 502, panel=(8, 36, 256, 92)))   # phone window
 add(322, face(320, 240, panel=(8, 34, 304, 198))[:-7]  # login dialog, titled in its band
-    + text(40, 22, "Quarn", 14, "#ffffff") + "</svg>\n")
+    + text(40, 22, "Quarn", 14, INK) + "</svg>\n")
 add(289, face(272, 502, panel=(8, 36, 256, 420)))  # recent calls
 add(237, face(272, 502, panel=(8, 36, 256, 420)))  # contacts
 

@@ -1,0 +1,145 @@
+// The phone window's volume sliders and mute buttons on a real PulseAudio with a null sink and
+// source: what a user does with the mouse on the face reaches the sound server.
+#include "PhoneWindowRig.h"
+#include "PulseAudioServer.h"
+#include "audio/CVolumeInXXX.h"
+#include "audio/CVolumeOutWave.h"
+#include "audio/SavedVolumes.h"
+#include "audio/VolumeControls.h"
+#include "ui/controls/BitmapSlider.h"
+#include "ui/controls/SkinButton.h"
+#include "ui/phone/FaceVolumeView.h"
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Generous on a loaded machine; the phone's own budget is a tenth of a second.
+constexpr std::chrono::milliseconds Budget{3000};
+
+QList<unsigned int> both(unsigned int volume)
+{
+    return {volume, volume};
+}
+
+void sendMouse(QWidget& widget, QEvent::Type type, const QPoint& at)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+// Presses on the slider's channel at `from`, drags to `to` and lets go, as a user does.
+void drag(QWidget& slider, const QPoint& from, const QPoint& to)
+{
+    sendMouse(slider, QEvent::MouseButtonPress, from);
+    sendMouse(slider, QEvent::MouseMove, to);
+    sendMouse(slider, QEvent::MouseButtonRelease, to);
+}
+
+// The phone window with its volume controls on the real default sink and source.
+struct VolumeWindow
+{
+    PhoneWindowWorld world;
+    CKivSoftPhoneDlg window{world.services()};
+    FaceVolumeView view{window.volumeWidgets()};
+    CVolumeInXXX mic{Budget};
+    CVolumeOutWave speaker{Budget};
+    SavedVolumes saved;
+    VolumeControls volume{view, mic, speaker, saved};
+
+    VolumeWindow()
+    {
+        window.setVolumeControls(&volume);
+        window.open(PhoneWindowWorld::aliceAccount());
+    }
+    BitmapSlider& slider(const char* name) { return *window.findChild<BitmapSlider*>(QLatin1String(name)); }
+    SkinButton& button(const char* name) { return *window.findChild<SkinButton*>(QLatin1String(name)); }
+};
+
+} // namespace
+
+class PhoneWindowVolumeTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void openingSetsBothVolumesTo32000();
+    void draggingASliderSetsItsVolume_data();
+    void draggingASliderSetsItsVolume();
+    void speakerMuteButtonMutesAndRestores();
+
+private:
+    std::unique_ptr<PulseAudioServer> m_server;
+};
+
+void PhoneWindowVolumeTest::initTestCase()
+{
+    if (!PulseAudioServer::installed())
+        QSKIP("PulseAudio is not installed");
+    m_server = std::make_unique<PulseAudioServer>();
+}
+
+void PhoneWindowVolumeTest::init()
+{
+    QVERIFY(m_server->start());
+}
+
+void PhoneWindowVolumeTest::openingSetsBothVolumesTo32000()
+{
+    VolumeWindow w;
+    QCOMPARE(m_server->sinkVolumes(), both(32000));
+    QCOMPARE(m_server->sourceVolumes(), both(32000));
+    QCOMPARE(w.slider("speakerSlider").value(), 32000);
+    QVERIFY(!m_server->sinkMuted());
+}
+
+void PhoneWindowVolumeTest::draggingASliderSetsItsVolume_data()
+{
+    QTest::addColumn<QByteArray>("slider");
+    QTest::addColumn<bool>("toTop");
+    QTest::addColumn<unsigned int>("sink");
+    QTest::addColumn<unsigned int>("source");
+    QTest::newRow("speaker to the top") << QByteArray("speakerSlider") << true << 65535u << 32000u;
+    QTest::newRow("speaker to the bottom") << QByteArray("speakerSlider") << false << 0u << 32000u;
+    QTest::newRow("microphone to the top") << QByteArray("micSlider") << true << 32000u << 65535u;
+}
+
+void PhoneWindowVolumeTest::draggingASliderSetsItsVolume()
+{
+    QFETCH(QByteArray, slider);
+    QFETCH(bool, toTop);
+    QFETCH(unsigned int, sink);
+    QFETCH(unsigned int, source);
+    VolumeWindow w;
+    BitmapSlider& control = w.slider(slider.constData());
+    const QPoint middle = control.rect().center();
+    const QPoint end(middle.x(), toTop ? -20 : control.height() + 20); // past the end: the thumb stops there
+    drag(control, middle, end);
+    QCOMPARE(m_server->sinkVolumes(), both(sink));
+    QCOMPARE(m_server->sourceVolumes(), both(source));
+}
+
+void PhoneWindowVolumeTest::speakerMuteButtonMutesAndRestores()
+{
+    VolumeWindow w;
+    SkinButton& mute = w.button("speakerMuteButton");
+    QTest::mouseClick(&mute, Qt::LeftButton);
+    QCOMPARE(m_server->sinkVolumes(), both(0));
+    QCOMPARE(mute.toolTip(), QStringLiteral("Speaker on"));
+    QCOMPARE(w.slider("speakerSlider").value(), 65535);
+
+    QTest::mouseClick(&mute, Qt::LeftButton);
+    QCOMPARE(m_server->sinkVolumes(), both(32000));
+    QCOMPARE(mute.toolTip(), QStringLiteral("Speaker off"));
+    QCOMPARE(w.slider("speakerSlider").value(), 65535 - 32000);
+}
+
+QTEST_MAIN(PhoneWindowVolumeTest)
+#include "tst_phonewindow_volume.moc"
