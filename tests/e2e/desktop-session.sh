@@ -106,17 +106,29 @@ sleep 2
 shot 2-signed-in
 
 # The tray icon appears in the panel: a window of the phone's own embedded at the screen's top right.
-# (Clicking it is not driven here: the phone window runs application-modal, which keeps clicks
-# from reaching an XEmbed tray icon.)
 tray_icon() {
   local window
   for window in $(xdotool search --onlyvisible --class quarn); do
-    (eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$Y" -lt 40 ] && [ "$HEIGHT" -le 40 ]) && return 0
+    (eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$Y" -lt 40 ] && [ "$HEIGHT" -le 40 ]) &&
+      { echo "$window"; return 0; }
   done
   return 1
 }
 wait_for 20 tray_icon || fail "no tray icon in the panel"
 shot 3-tray-icon
+
+# A click on the icon hides the window, the next click shows it again.
+click_tray() {
+  local icon
+  icon=$(tray_icon) || return 1
+  eval "$(xdotool getwindowgeometry --shell "$icon")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+}
+click_tray || fail "the tray icon went away"
+wait_for 20 phone_hidden || fail "a click on the tray icon did not hide the window"
+shot 4-hidden-by-tray
+click_tray || fail "the tray icon went away"
+wait_for 20 phone_window || fail "a second click on the tray icon did not show the window"
 
 # A sip: link reaches the running phone, which dials it: the echo line answers.
 xdg-open "sip:100@127.0.0.1" >"$scratch/xdg-open.log" 2>&1 || fail "xdg-open: $(cat "$scratch/xdg-open.log")"

@@ -286,7 +286,8 @@ bool CKivSoftPhoneDlg::autoLoginRegistered() const
 void CKivSoftPhoneDlg::exec()
 {
     if (!m_leaving) {
-        setWindowModality(Qt::ApplicationModal);
+        // The window runs its own loop until it closes, but it blocks no other window: the side
+        // windows beside it and the tray icon must take clicks while it is up.
         if (!m_services.loginDialog.reopenedFromPhone())
             show();
         QEventLoop loop;
