@@ -29,9 +29,13 @@ QStringList PulseAudioServer::speakerAndMicrophone()
     return {QStringLiteral("module-null-sink sink_name=spk"), QStringLiteral("module-null-source source_name=mic")};
 }
 
-PulseAudioServer::PulseAudioServer()
+PulseAudioServer::PulseAudioServer(const QString& folder) : m_folder(folder)
 {
-    QDir root(m_root.path());
+    if (m_folder.isEmpty()) {
+        m_temporary.emplace();
+        m_folder = m_temporary->path();
+    }
+    QDir root(m_folder);
     root.mkpath(QStringLiteral("home"));
     root.mkpath(QStringLiteral("run"));
     QFile::setPermissions(root.filePath(QStringLiteral("run")),
@@ -57,7 +61,7 @@ bool PulseAudioServer::installed()
 
 QString PulseAudioServer::runtimeDir() const
 {
-    return QDir(m_root.path()).filePath(QStringLiteral("run"));
+    return QDir(m_folder).filePath(QStringLiteral("run"));
 }
 
 bool PulseAudioServer::start(const QStringList& modules)
@@ -72,7 +76,7 @@ bool PulseAudioServer::start(const QStringList& modules)
     m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     // Its complaints (running as root, no D-Bus) go to a log beside the folders, not into the test's output.
     m_server.setProcessChannelMode(QProcess::MergedChannels);
-    m_server.setStandardOutputFile(QDir(m_root.path()).filePath(QStringLiteral("pulseaudio.log")), QIODevice::Append);
+    m_server.setStandardOutputFile(QDir(m_folder).filePath(QStringLiteral("pulseaudio.log")), QIODevice::Append);
     m_server.start(QStringLiteral("pulseaudio"), arguments);
     if (!m_server.waitForStarted(5000))
         return false;

@@ -9,13 +9,16 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
+
 class PulseAudioServer
 {
 public:
     static QStringList speakerAndMicrophone();
 
-    // Points this process at the fresh folders; no server runs yet.
-    PulseAudioServer();
+    // Points this process at home/ and run/ in `folder` (made when missing; empty: a fresh temporary
+    // folder of its own); no server runs yet.
+    explicit PulseAudioServer(const QString& folder = QString());
     ~PulseAudioServer();
 
     static bool installed();
@@ -23,6 +26,7 @@ public:
     bool start(const QStringList& modules = speakerAndMicrophone());
     void stop();
     QString runtimeDir() const;
+    qint64 processId() const { return m_server.processId(); }
 
     // pactl's output, or an empty text when it failed.
     QString pactl(const QStringList& arguments) const;
@@ -34,6 +38,7 @@ public:
     int playingStreams() const;
 
 private:
-    QTemporaryDir m_root;
+    std::optional<QTemporaryDir> m_temporary;
+    QString m_folder;
     QProcess m_server;
 };

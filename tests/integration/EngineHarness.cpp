@@ -36,18 +36,6 @@ bool runQuietly(const QString& program, const QStringList& arguments, int ms = 5
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-bool waitForFile(const QString& path, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFile::exists(path)) {
-        if (timer.elapsed() > ms)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 // The child is sent SIGTERM when the test process ends, however it ends.
 void stopWithParent(QProcess& process)
 {
@@ -166,17 +154,11 @@ Environment::Environment()
         qInfo("test files kept in %s", qPrintable(m_root.path()));
     }
     QDir root(m_root.path());
-    root.mkpath(QStringLiteral("home"));
-    root.mkpath(QStringLiteral("run"));
     root.mkpath(QStringLiteral("tmp"));
     root.mkpath(QStringLiteral("work"));
-    QFile::setPermissions(root.filePath(QStringLiteral("run")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("HOME", root.filePath(QStringLiteral("home")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", root.filePath(QStringLiteral("run")).toLocal8Bit());
     qputenv("TMPDIR", root.filePath(QStringLiteral("tmp")).toLocal8Bit());
-    qunsetenv("PULSE_SERVER");
-    qunsetenv("DISPLAY");
+    // HOME and the runtime folder (home/ and run/ here) are the sound server's and the engine's alike.
+    m_sound = std::make_unique<PulseAudioServer>(m_root.path());
 }
 
 Environment::~Environment()
@@ -196,25 +178,12 @@ QString Environment::work() const
 
 bool Environment::startSound()
 {
-    // In the foreground, as our own child: it goes with us even if the test dies.
-    const QString run = QDir(m_root.path()).filePath(QStringLiteral("run"));
-    stopWithParent(m_pulse);
-    m_pulse.setStandardOutputFile(QDir(work()).filePath(QStringLiteral("pulseaudio.log")));
-    m_pulse.setStandardErrorFile(QDir(work()).filePath(QStringLiteral("pulseaudio.log")));
-    m_pulse.start(QStringLiteral("pulseaudio"),
-                  {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                   QStringLiteral("--disallow-exit"), QStringLiteral("-n"),
-                   QStringLiteral("--load=module-native-protocol-unix"),
-                   QStringLiteral("--load=module-null-sink sink_name=spk"),
-                   QStringLiteral("--load=module-null-source source_name=mic")});
-    if (!m_pulse.waitForStarted(5000))
-        return false;
-    return waitForFile(run + QStringLiteral("/pulse/native"), 10000) && m_pulse.state() == QProcess::Running;
+    return m_sound->start();
 }
 
 void Environment::stopSound()
 {
-    stopProcess(m_pulse);
+    m_sound->stop();
 }
 
 QStringList Environment::filesUnderHome() const

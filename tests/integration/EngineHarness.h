@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PulseAudioServer.h"
+
 // What the engine's integration tests and its benchmark share: a private network and home for the
 // run, a PulseAudio with null devices, a Kamailio registrar, SIPp peers, a socket that plays the
 // media side of a peer, and a recorder for the engine's callbacks. Every server is started here, on
@@ -44,7 +46,7 @@ public:
     ~Environment();
     bool startSound();
     void stopSound();
-    qint64 soundServerPid() const { return m_pulse.processId(); }
+    qint64 soundServerPid() const { return m_sound->processId(); }
     QString home() const;
     QString work() const;
     // Files the run left under HOME, apart from what the sound client library keeps there.
@@ -54,7 +56,7 @@ public:
 
 private:
     QTemporaryDir m_root;
-    QProcess m_pulse;
+    std::unique_ptr<PulseAudioServer> m_sound;
 };
 
 struct Subscriber
