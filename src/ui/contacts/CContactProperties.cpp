@@ -27,6 +27,8 @@ void addRow(QFormLayout& form, const QString& label, QWidget* field)
 {
     auto* caption = new QLabel(label);
     caption->setBuddy(field);
+    // One caption width in both groups, so the fields of the two line up.
+    caption->setMinimumWidth(caption->fontMetrics().horizontalAdvance(QStringLiteral("Nick Name ")));
     field->setAccessibleName(label.simplified().remove(QLatin1Char('*')).trimmed());
     form.addRow(caption, field);
 }
