@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupWindows.h"
 #include "engine/EngineLibrary.h"
+#include "enginesetup/RegistrationFlags.h"
 #include "storage/AccountFile.h"
 #include "storage/DataFolder.h"
 
@@ -35,6 +36,10 @@ bool CKivSoftPhoneApp::initInstance()
         opening.userName = account.userName;
         opening.password = account.password;
         opening.autoLoginPending = true;
+        // Before the window opens: its opening registers, and the first 200 must count as this
+        // automatic login's.
+        m_services.flags.autoLoginRegistered = false;
+        m_services.flags.autoLoginPending = true;
     } else {
         m_services.loginDialog.prefill(account.brandPin, account.userName);
         const std::optional<LoginOutcome> login = m_services.loginDialog.exec();
@@ -59,7 +64,7 @@ bool CKivSoftPhoneApp::initInstance()
     if (opening.autoLoginPending) {
         autoLoginCheck.setSingleShot(true);
         QObject::connect(&autoLoginCheck, &QTimer::timeout, [&] {
-            if (window.autoLoginRegistered())
+            if (m_services.flags.autoLoginRegistered)
                 return;
             forgetAutomaticLogin();
             window.close();
@@ -69,7 +74,7 @@ bool CKivSoftPhoneApp::initInstance()
     window.exec();
     // The window closed before the check, with nothing registered (the account was refused and
     // the phone window ended itself): the check's verdict is already known.
-    if (autoLoginCheck.isActive() && !window.autoLoginRegistered())
+    if (autoLoginCheck.isActive() && !m_services.flags.autoLoginRegistered)
         forgetAutomaticLogin();
     return false;
 }

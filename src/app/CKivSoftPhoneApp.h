@@ -12,6 +12,7 @@ class SecretStore;
 class SingleInstance;
 class StartupLoginDialog;
 class StartupPhoneWindow;
+struct RegistrationFlags;
 
 // Everything start-up works with, built by main() (or by a test).
 struct StartupServices
@@ -23,6 +24,8 @@ struct StartupServices
     Prompter& prompter;
     StartupLoginDialog& loginDialog;
     StartupPhoneWindow& phoneWindow;
+    // Written by the registration-state handler: whether this run's automatic login registered.
+    RegistrationFlags& flags;
     int autoLoginCheckMilliseconds = 2000;
 };
 

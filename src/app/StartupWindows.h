@@ -43,9 +43,6 @@ public:
     // Opens the window with the account: engine set-up and registration run here.
     virtual void open(const StartupAccount& account) = 0;
 
-    // True once the engine reported this run's automatic login as registered (any thread sets it).
-    virtual bool autoLoginRegistered() const = 0;
-
     // Runs the window modally until it closes.
     virtual void exec() = 0;
 

@@ -155,7 +155,7 @@ int main(int argc, char* argv[])
     InstanceChannel instanceChannel(settings.runtimeFolder);
     std::optional<LinkRequests> linkRequests;
     CKivSoftPhoneApp app(StartupServices{settings.runtimeFolder, dataFolder, secrets, engine, prompter, loginDialog,
-                                         phoneWindow});
+                                         phoneWindow, flags});
     app.setInstanceLockTaken([&] {
         linkRequests.emplace(LinkRequests::Phone{[&] { return flags.loginDone.load(); },
                                                  [&] { return phoneWindow.readyToCall(); },

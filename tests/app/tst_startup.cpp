@@ -5,6 +5,9 @@
 #include "app/CKivSoftPhoneApp.h"
 #include "app/SingleInstance.h"
 #include "app/StartupWindows.h"
+#include "enginesetup/PhoneWindowEffects.h"
+#include "enginesetup/RegistrationFlags.h"
+#include "enginesetup/RegistrationStateHandler.h"
 #include "storage/AccountFile.h"
 
 #include <QElapsedTimer>
@@ -12,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -40,13 +46,17 @@ class PhoneWindowDouble : public StartupPhoneWindow
 {
 public:
     std::optional<StartupAccount> opened;
-    bool registered = false;
+    std::function<void()> opening; // what the engine does while the window opens
     int closeAfterMilliseconds = 100; // the user closes the window after this long
     bool closedByStartup = false;
     qint64 ranMilliseconds = 0;
 
-    void open(const StartupAccount& account) override { opened = account; }
-    bool autoLoginRegistered() const override { return registered; }
+    void open(const StartupAccount& account) override
+    {
+        opened = account;
+        if (opening)
+            opening();
+    }
 
     void exec() override
     {
@@ -67,6 +77,13 @@ private:
     QEventLoop m_loop;
 };
 
+class PhoneWindowEffectsDouble : public PhoneWindowEffects
+{
+public:
+    void showMessage(const QString&) override {}
+    void closePhoneWindow() override {}
+};
+
 } // namespace
 
 class TestStartup : public QObject
@@ -82,12 +99,26 @@ class TestStartup : public QObject
         ScriptedPrompter prompter;
         LoginDialogDouble login;
         PhoneWindowDouble window;
+        RegistrationFlags flags;
+        PhoneWindowEffectsDouble effects;
+        RegistrationStateHandler registration{flags, effects};
         int checkMilliseconds = 50;
+
+        // The engine answers the registration made while the window opens, from its own thread.
+        void answerWhileOpening(const QList<int>& sipStatuses)
+        {
+            window.opening = [this, sipStatuses] {
+                std::thread([this, sipStatuses] {
+                    for (int status : sipStatuses)
+                        registration.onRegistrationState(status);
+                }).join();
+            };
+        }
 
         CKivSoftPhoneApp::Ending run()
         {
             CKivSoftPhoneApp app(StartupServices{runtime.path(), data.folder(), secrets, engine, prompter, login, window,
-                                                 checkMilliseconds});
+                                                 flags, checkMilliseconds});
             const bool loop = app.initInstance();
             if (loop)
                 return CKivSoftPhoneApp::Ending::NotStarted; // initInstance must never ask for a message loop
@@ -129,6 +160,7 @@ private Q_SLOTS:
         QCOMPARE(opened.registeredUser, QStringLiteral("ann"));
         QCOMPARE(opened.accountId, 7);
         QVERIFY(!opened.autoLoginPending);
+        QVERIFY(!rig.flags.autoLoginPending);
         QVERIFY(!rig.window.closedByStartup);
     }
 
@@ -169,7 +201,7 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.saveAccount({1, QStringLiteral("77"), QStringLiteral("dee"), QStringLiteral("secret")});
-        rig.window.registered = true;
+        rig.answerWhileOpening({200});
         QCOMPARE(rig.run(), CKivSoftPhoneApp::Ending::PhoneWindowClosed);
         QCOMPARE(rig.login.shown, 0);
         QVERIFY(rig.window.opened);
@@ -180,6 +212,32 @@ private Q_SLOTS:
         QVERIFY(rig.window.opened->autoLoginPending);
         QVERIFY(!rig.window.closedByStartup);
         QCOMPARE(readAccountFile(rig.data.folder(), rig.secrets).savePassword, 1);
+    }
+
+    void automaticLoginHoldsOnceRegistered_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("registered") << QList<int>{200} << true;
+        QTest::newRow("registered, a refresh timed out") << QList<int>{200, 408} << true;
+        QTest::newRow("timed out") << QList<int>{408} << false;
+        QTest::newRow("not found") << QList<int>{404} << false;
+        QTest::newRow("no answer") << QList<int>{} << false;
+    }
+
+    void automaticLoginHoldsOnceRegistered()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, kept);
+        Rig rig;
+        rig.checkMilliseconds = 200;
+        rig.window.closeAfterMilliseconds = 1000;
+        rig.saveAccount({1, QStringLiteral("77"), QStringLiteral("dee"), QStringLiteral("secret")});
+        rig.answerWhileOpening(answers);
+        QCOMPARE(rig.run(), kept ? CKivSoftPhoneApp::Ending::PhoneWindowClosed
+                                 : CKivSoftPhoneApp::Ending::AutoLoginNotRegistered);
+        QCOMPARE(rig.window.closedByStartup, !kept);
+        QCOMPARE(readAccountFile(rig.data.folder(), rig.secrets).savePassword, kept ? 1 : 0);
     }
 
     void automaticLoginNotRegisteredInTwoSecondsIsForgotten()
@@ -230,7 +288,7 @@ private Q_SLOTS:
         TempDataFolder elsewhere;
         DataFolder unreachable(elsewhere.root() + QStringLiteral("/gone/Quarn"));
         CKivSoftPhoneApp app(StartupServices{rig.runtime.path(), unreachable, rig.secrets, rig.engine, rig.prompter,
-                                             rig.login, rig.window, 50});
+                                             rig.login, rig.window, rig.flags, 50});
         QVERIFY(!app.initInstance());
         QCOMPARE(app.ending(), CKivSoftPhoneApp::Ending::LoginCancelled);
         QCOMPARE(rig.login.shown, 1);

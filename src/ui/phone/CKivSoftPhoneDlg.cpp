@@ -278,11 +278,6 @@ bool CKivSoftPhoneDlg::runSequence()
     return m_services.setup.runPhoneWindowSequence(*this, m_services.loginDialog) == EngineSetup::Outcome::Configured;
 }
 
-bool CKivSoftPhoneDlg::autoLoginRegistered() const
-{
-    return m_services.flags.autoLoginRegistered;
-}
-
 void CKivSoftPhoneDlg::exec()
 {
     if (!m_leaving) {

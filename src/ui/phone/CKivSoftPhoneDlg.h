@@ -81,7 +81,6 @@ public:
 
     // StartupPhoneWindow
     void open(const StartupAccount& account) override;
-    bool autoLoginRegistered() const override;
     void exec() override;
     void close() override;
 
