@@ -43,6 +43,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QStandardPaths>
 
 #include <optional>
@@ -106,6 +107,10 @@ int main(int argc, char* argv[])
         finishedCalls, autostart, QCoreApplication::applicationFilePath()};
     phoneServices.reloginFactory = &reloginFactory;
     phoneServices.checkSoundCard = [&prompter] { checkSoundCard(prompter); };
+    // The account carries no country: the desktop's region stands for it.
+    const QLocale::Territory territory = QLocale::system().territory();
+    if (territory != QLocale::AnyTerritory)
+        phoneServices.homeRegion = QLocale::territoryToCode(territory);
     CKivSoftPhoneDlg phoneWindow(phoneServices);
     prompter.setParent(&phoneWindow);
     phoneWindowEffects.setTarget(&phoneWindow);
@@ -148,8 +153,8 @@ int main(int argc, char* argv[])
                      [&] { phoneWindow.terminate(); });
 
     // One sip:, sips: or tel: address may come on the command line (the desktop entry's %u). The
-    // phone that holds the lock dials it once signed in; a second start hands it, or a plain request
-    // to show the window, to that phone and ends.
+    // phone that holds the lock puts its number in the display once signed in, for the user to call;
+    // a second start hands it, or a plain request to show the window, to that phone and ends.
     const QStringList arguments = QCoreApplication::arguments();
     const QString linkAddress = arguments.size() > 1 ? arguments.at(1) : QString();
     InstanceChannel instanceChannel(settings.runtimeFolder);
@@ -158,8 +163,9 @@ int main(int argc, char* argv[])
                                          phoneWindow});
     app.setInstanceLockTaken([&] {
         linkRequests.emplace(LinkRequests::Phone{[&] { return flags.loginDone.load(); },
-                                                 [&] { return phoneWindow.readyToCall(); },
-                                                 [&](const QString& address) { phoneWindow.showForLink(address); }});
+                                                 [&] { return phoneWindow.linkMustWait(); },
+                                                 [&] { phoneWindow.bringForward(); },
+                                                 [&](const QString& address) { phoneWindow.offerLink(address); }});
         QObject::connect(&instanceChannel, &InstanceChannel::requested, &*linkRequests, &LinkRequests::request);
         instanceChannel.listen();
         if (!linkAddress.isEmpty())
