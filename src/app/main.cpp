@@ -1,4 +1,5 @@
 #include "app/CKivSoftPhoneApp.h"
+#include "app/CommandLine.h"
 #include "app/CurrentLoginDialog.h"
 #include "app/FinishedCallLogger.h"
 #include "app/InstanceChannel.h"
@@ -6,6 +7,7 @@
 #include "app/PhoneWindowEffectsForwarder.h"
 #include "app/RouteConnection.h"
 #include "app/RuntimeSettings.h"
+#include "app/SingleInstance.h"
 #include "audio/CVolumeInXXX.h"
 #include "audio/CVolumeOutWave.h"
 #include "audio/SavedVolumes.h"
@@ -46,6 +48,8 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <memory>
 #include <optional>
 
 int main(int argc, char* argv[])
@@ -56,10 +60,31 @@ int main(int argc, char* argv[])
     // The phone window is shown modally and hidden to the tray: closing it is the phone's decision.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments());
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::UsageError:
+        std::fprintf(stderr, "%s\n", commandLine.output.toLocal8Bit().constData());
+        return CommandLine::kUsageErrorStatus;
+    case CommandLine::Action::Run:
+        break;
+    }
+
     const QString genericData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const RuntimeSettings settings = RuntimeSettings::fromEnvironment(
         QProcessEnvironment::systemEnvironment(), QCoreApplication::applicationDirPath(), genericData,
         QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+
+    // One phone per desktop session: a second start hands its address, or a request to show the
+    // window, to the running phone and ends before it builds anything.
+    auto instance = std::make_unique<SingleInstance>(settings.runtimeFolder);
+    if (!instance->acquire()) {
+        InstanceChannel::send(settings.runtimeFolder, commandLine.address);
+        return 0;
+    }
     // The user's data folder always exists on a desktop; on a fresh account its parent may not yet.
     if (!settings.dataFolderOverridden)
         QDir().mkpath(genericData);
@@ -152,11 +177,9 @@ int main(int argc, char* argv[])
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &phoneWindow,
                      [&] { phoneWindow.terminate(); });
 
-    // One sip:, sips: or tel: address may come on the command line (the desktop entry's %u). The
-    // phone that holds the lock puts its number in the display once signed in, for the user to call;
-    // a second start hands it, or a plain request to show the window, to that phone and ends.
-    const QStringList arguments = QCoreApplication::arguments();
-    const QString linkAddress = arguments.size() > 1 ? arguments.at(1) : QString();
+    // One sip:, sips: or tel: address may come on the command line (the desktop entry's %u): its
+    // number goes in the display once signed in, for the user to call.
+    const QString linkAddress = commandLine.address;
     InstanceChannel instanceChannel(settings.runtimeFolder);
     std::optional<LinkRequests> linkRequests;
     CKivSoftPhoneApp app(StartupServices{settings.runtimeFolder, dataFolder, secrets, engine, prompter, loginDialog,
@@ -171,9 +194,8 @@ int main(int argc, char* argv[])
         if (!linkAddress.isEmpty())
             linkRequests->request(linkAddress);
     });
+    app.adoptInstance(std::move(instance));
     app.initInstance();
-    if (app.ending() == CKivSoftPhoneApp::Ending::SecondInstance)
-        InstanceChannel::send(settings.runtimeFolder, linkAddress);
     phoneWindowEffects.setTarget(nullptr);
     return 0;
 }
