@@ -13,12 +13,20 @@ CKivSoftPhoneApp::CKivSoftPhoneApp(StartupServices services) : m_services(std::m
 
 CKivSoftPhoneApp::~CKivSoftPhoneApp() = default;
 
+void CKivSoftPhoneApp::adoptInstance(std::unique_ptr<SingleInstance> acquired)
+{
+    m_instance = std::move(acquired);
+}
+
 bool CKivSoftPhoneApp::initInstance()
 {
-    m_instance = std::make_unique<SingleInstance>(m_services.runtimeFolder);
-    if (!m_instance->acquire()) {
-        m_ending = Ending::SecondInstance;
-        return false;
+    if (!m_instance) {
+        m_instance = std::make_unique<SingleInstance>(m_services.runtimeFolder);
+        if (!m_instance->acquire()) {
+            m_instance.reset();
+            m_ending = Ending::SecondInstance;
+            return false;
+        }
     }
     if (m_instanceLockTaken)
         m_instanceLockTaken();

@@ -49,6 +49,9 @@ public:
     // runs after it.
     bool initInstance();
 
+    // The single-instance lock, when the caller took it already (before it built any window).
+    void adoptInstance(std::unique_ptr<SingleInstance> acquired);
+
     // Runs once this process holds the single-instance lock, before anything is shown.
     void setInstanceLockTaken(std::function<void()> taken) { m_instanceLockTaken = std::move(taken); }
 

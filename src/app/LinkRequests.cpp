@@ -2,38 +2,29 @@
 
 #include <utility>
 
-LinkRequests::LinkRequests(Phone phone, int registrationGraceMilliseconds, QObject* parent)
-    : QObject(parent), m_phone(std::move(phone)), m_grace(registrationGraceMilliseconds)
+LinkRequests::LinkRequests(Phone phone, QObject* parent) : QObject(parent), m_phone(std::move(phone))
 {
     m_poll.setInterval(200);
     connect(&m_poll, &QTimer::timeout, this, &LinkRequests::poll);
-    // Watches for the sign-in from the start, so that the grace counts from it and not from a request.
-    m_poll.start();
 }
 
 void LinkRequests::request(const QString& address)
 {
-    if (!address.isEmpty() || !m_pending)
+    if (!address.isEmpty())
         m_address = address;
-    m_pending = true;
+    m_showPending = true;
     m_poll.start();
     poll();
 }
 
 void LinkRequests::poll()
 {
-    if (!m_phone.signedIn()) {
-        m_signedInFor.invalidate();
+    if (!m_phone.signedIn())
         return;
-    }
-    if (!m_signedInFor.isValid())
-        m_signedInFor.start();
-    const bool graceOver = m_signedInFor.hasExpired(m_grace);
-    if (m_pending && (m_address.isEmpty() || m_phone.registered() || graceOver)) {
-        m_pending = false;
-        const QString address = std::exchange(m_address, QString());
-        m_phone.deliver(address);
-    }
-    if (!m_pending && graceOver)
+    if (std::exchange(m_showPending, false))
+        m_phone.bringForward();
+    if (!m_address.isEmpty() && !m_phone.mustWait())
+        m_phone.offer(std::exchange(m_address, QString()));
+    if (!pending())
         m_poll.stop();
 }

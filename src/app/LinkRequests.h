@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
 
-// Requests for the phone window from the command line or a second start: show the window, or show
-// it and dial an address. They wait until sign-in is done. An address also waits for the
-// registration, but no longer than the grace after sign-in: a link clicked at log-on dials once
-// registered, while a link clicked on a phone that lost its registration long ago is refused at
-// once. Of several waiting requests only the last address counts.
+// Requests for the phone window from the command line, a second start or the desktop: show the
+// window, or show it with a link's address. Nothing happens before sign-in is done. The window then
+// comes forward at once; an address waits until the phone can take it without disturbing the user
+// (no box open, no call under way) and is only put in the number display: it is never dialled here.
+// Of several waiting addresses only the last counts.
 class LinkRequests : public QObject
 {
     Q_OBJECT
@@ -19,22 +18,22 @@ public:
     struct Phone
     {
         std::function<bool()> signedIn;
-        std::function<bool()> registered;
-        std::function<void(const QString& address)> deliver; // empty address: show only
+        std::function<bool()> mustWait; // a box is open or a call operation is under way
+        std::function<void()> bringForward;
+        std::function<void(const QString& address)> offer;
     };
 
-    explicit LinkRequests(Phone phone, int registrationGraceMilliseconds = 15000, QObject* parent = nullptr);
+    explicit LinkRequests(Phone phone, QObject* parent = nullptr);
 
+    // `address` empty: show the window only.
     void request(const QString& address);
-    bool pending() const { return m_pending; }
+    bool pending() const { return m_showPending || !m_address.isEmpty(); }
 
 private:
     void poll();
 
     Phone m_phone;
-    int m_grace;
-    bool m_pending = false;
+    bool m_showPending = false;
     QString m_address;
     QTimer m_poll;
-    QElapsedTimer m_signedInFor;
 };

@@ -1,4 +1,5 @@
 #include "app/CKivSoftPhoneApp.h"
+#include "app/CommandLine.h"
 #include "app/CurrentLoginDialog.h"
 #include "app/FinishedCallLogger.h"
 #include "app/InstanceChannel.h"
@@ -6,6 +7,7 @@
 #include "app/PhoneWindowEffectsForwarder.h"
 #include "app/RouteConnection.h"
 #include "app/RuntimeSettings.h"
+#include "app/SingleInstance.h"
 #include "audio/CVolumeInXXX.h"
 #include "audio/CVolumeOutWave.h"
 #include "audio/SavedVolumes.h"
@@ -43,8 +45,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <memory>
 #include <optional>
 
 int main(int argc, char* argv[])
@@ -55,10 +60,31 @@ int main(int argc, char* argv[])
     // The phone window is shown modally and hidden to the tray: closing it is the phone's decision.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments());
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::UsageError:
+        std::fprintf(stderr, "%s\n", commandLine.output.toLocal8Bit().constData());
+        return CommandLine::kUsageErrorStatus;
+    case CommandLine::Action::Run:
+        break;
+    }
+
     const QString genericData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const RuntimeSettings settings = RuntimeSettings::fromEnvironment(
         QProcessEnvironment::systemEnvironment(), QCoreApplication::applicationDirPath(), genericData,
         QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+
+    // One phone per desktop session: a second start hands its address, or a request to show the
+    // window, to the running phone and ends before it builds anything.
+    auto instance = std::make_unique<SingleInstance>(settings.runtimeFolder);
+    if (!instance->acquire()) {
+        InstanceChannel::send(settings.runtimeFolder, commandLine.address);
+        return 0;
+    }
     // The user's data folder always exists on a desktop; on a fresh account its parent may not yet.
     if (!settings.dataFolderOverridden)
         QDir().mkpath(genericData);
@@ -106,6 +132,10 @@ int main(int argc, char* argv[])
         finishedCalls, autostart, QCoreApplication::applicationFilePath()};
     phoneServices.reloginFactory = &reloginFactory;
     phoneServices.checkSoundCard = [&prompter] { checkSoundCard(prompter); };
+    // The account carries no country: the desktop's region stands for it.
+    const QLocale::Territory territory = QLocale::system().territory();
+    if (territory != QLocale::AnyTerritory)
+        phoneServices.homeRegion = QLocale::territoryToCode(territory);
     CKivSoftPhoneDlg phoneWindow(phoneServices);
     prompter.setParent(&phoneWindow);
     phoneWindowEffects.setTarget(&phoneWindow);
@@ -147,27 +177,25 @@ int main(int argc, char* argv[])
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &phoneWindow,
                      [&] { phoneWindow.terminate(); });
 
-    // One sip:, sips: or tel: address may come on the command line (the desktop entry's %u). The
-    // phone that holds the lock dials it once signed in; a second start hands it, or a plain request
-    // to show the window, to that phone and ends.
-    const QStringList arguments = QCoreApplication::arguments();
-    const QString linkAddress = arguments.size() > 1 ? arguments.at(1) : QString();
+    // One sip:, sips: or tel: address may come on the command line (the desktop entry's %u): its
+    // number goes in the display once signed in, for the user to call.
+    const QString linkAddress = commandLine.address;
     InstanceChannel instanceChannel(settings.runtimeFolder);
     std::optional<LinkRequests> linkRequests;
     CKivSoftPhoneApp app(StartupServices{settings.runtimeFolder, dataFolder, secrets, engine, prompter, loginDialog,
                                          phoneWindow, flags});
     app.setInstanceLockTaken([&] {
         linkRequests.emplace(LinkRequests::Phone{[&] { return flags.loginDone.load(); },
-                                                 [&] { return phoneWindow.readyToCall(); },
-                                                 [&](const QString& address) { phoneWindow.showForLink(address); }});
+                                                 [&] { return phoneWindow.linkMustWait(); },
+                                                 [&] { phoneWindow.bringForward(); },
+                                                 [&](const QString& address) { phoneWindow.offerLink(address); }});
         QObject::connect(&instanceChannel, &InstanceChannel::requested, &*linkRequests, &LinkRequests::request);
         instanceChannel.listen();
         if (!linkAddress.isEmpty())
             linkRequests->request(linkAddress);
     });
+    app.adoptInstance(std::move(instance));
     app.initInstance();
-    if (app.ending() == CKivSoftPhoneApp::Ending::SecondInstance)
-        InstanceChannel::send(settings.runtimeFolder, linkAddress);
     phoneWindowEffects.setTarget(nullptr);
     return 0;
 }

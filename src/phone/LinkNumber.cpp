@@ -2,6 +2,7 @@
 
 #include "phone/CallOperations.h"
 #include "phone/NumberEntry.h"
+#include "phone/NumberCost.h"
 
 #include <QUrl>
 
@@ -9,7 +10,7 @@ namespace {
 
 LinkNumber refused(const QString& box)
 {
-    return LinkNumber{QString(), box};
+    return LinkNumber{QString(), NumberCost::Ordinary, box};
 }
 
 // The user part of a sip: or sips: address: before the host, without a password, parameters or
@@ -34,7 +35,7 @@ QString telNumber(const QString& rest)
 
 } // namespace
 
-LinkNumber linkNumber(const QString& address)
+LinkNumber linkNumber(const QString& address, const QString& homeRegion)
 {
     const QString invalid = QStringLiteral("Please enter a valid Phone Number");
     const QString trimmed = address.trimmed();
@@ -55,16 +56,17 @@ LinkNumber linkNumber(const QString& address)
         return refused(invalid);
 
     // Escapes are decoded first, so that an escaped character is checked like the character itself.
-    const QString number = QUrl::fromPercentEncoding(encoded.toUtf8());
-    if (number.isEmpty())
+    const QString decoded = QUrl::fromPercentEncoding(encoded.toUtf8());
+    if (decoded.isEmpty())
         return refused(QStringLiteral("Please Enter Phone Number"));
-    for (QChar c : number) {
+    for (QChar c : decoded) {
         if (!c.isPrint())
             return refused(invalid);
     }
-    if (!CallOperations::isValidNumber(number))
+    const ReadNumber read = readNumber(decoded, homeRegion);
+    if (read.number.isEmpty() || !CallOperations::isValidNumber(read.number))
         return refused(invalid);
-    if (number.size() > NumberEntry::kMaxDigits)
+    if (read.number.size() > NumberEntry::kMaxDigits)
         return refused(QStringLiteral("You can enter upto 25 digits"));
-    return LinkNumber{number, QString()};
+    return LinkNumber{read.number, read.cost, QString()};
 }

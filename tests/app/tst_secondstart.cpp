@@ -98,43 +98,39 @@ private Q_SLOTS:
     }
 
     // Requests wait for the sign-in, and an address for the registration within the grace.
-    void requestsWaitForSignInAndRegistration()
+    // Nothing before sign-in; then the window comes forward at once, while the address waits for the
+    // phone to be free (no box, no call under way). Of several waiting addresses the last counts.
+    void requestsWaitForSignInThenForAFreePhone()
     {
         bool signedIn = false;
-        bool registered = false;
-        QStringList delivered;
-        LinkRequests requests({[&] { return signedIn; }, [&] { return registered; },
-                               [&](const QString& address) { delivered << address; }},
-                              60000);
-        requests.request(QString());
+        bool mustWait = true;
+        int broughtForward = 0;
+        QStringList offered;
+        LinkRequests requests({[&] { return signedIn; }, [&] { return mustWait; }, [&] { ++broughtForward; },
+                               [&](const QString& address) { offered << address; }});
         requests.request(QStringLiteral("sip:1@h"));
+        requests.request(QStringLiteral("sip:2@h"));
         requests.request(QString());
         QTest::qWait(500);
-        QVERIFY(delivered.isEmpty());
+        QCOMPARE(broughtForward, 0);
+        QVERIFY(offered.isEmpty());
+
         signedIn = true;
+        QTRY_COMPARE_WITH_TIMEOUT(broughtForward, 1, 5000);
         QTest::qWait(500);
-        QVERIFY(delivered.isEmpty());
-        registered = true;
-        QTRY_COMPARE_WITH_TIMEOUT(delivered, QStringList{QStringLiteral("sip:1@h")}, 5000);
+        QVERIFY(offered.isEmpty());
+        QVERIFY(requests.pending());
+
+        mustWait = false;
+        QTRY_COMPARE_WITH_TIMEOUT(offered, QStringList{QStringLiteral("sip:2@h")}, 5000);
         QVERIFY(!requests.pending());
 
-        // Signed in and registered: at once.
+        // A free, signed-in phone: at once; a plain "show" offers nothing.
         requests.request(QString());
-        QCOMPARE(delivered.size(), 2);
-        QCOMPARE(delivered.last(), QString());
-    }
-
-    void anUnregisteredPhoneGetsTheAddressAfterTheGrace()
-    {
-        QStringList delivered;
-        LinkRequests requests({[] { return true; }, [] { return false; },
-                               [&](const QString& address) { delivered << address; }},
-                              300);
         requests.request(QStringLiteral("tel:100"));
-        QTRY_COMPARE_WITH_TIMEOUT(delivered, QStringList{QStringLiteral("tel:100")}, 5000);
-        // Long after the sign-in, an address is handed over at once, to be refused with a box.
-        requests.request(QStringLiteral("tel:200"));
-        QCOMPARE(delivered.size(), 2);
+        QCOMPARE(broughtForward, 3);
+        QCOMPARE(offered.size(), 2);
+        QCOMPARE(offered.last(), QStringLiteral("tel:100"));
     }
 };
 

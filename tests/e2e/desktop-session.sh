@@ -3,7 +3,7 @@
 # its program started from there on Xvfb, with a window manager (openbox), a tray panel (trayer),
 # PulseAudio with null devices, a session bus with a recording notification server, and the demo
 # service (TLS provisioning, Kamailio, SIPp). Driven with xdotool: sign in with the keyboard, see
-# the tray icon in the panel, dial a sip: link through xdg-open, answer an incoming
+# the tray icon in the panel, put a sip: link in the display through xdg-open and call it, answer an incoming
 # call from the notification, and exit. Screenshots of each step go to the shots folder.
 # Usage: desktop-session.sh <build folder> <shots folder>
 set -euo pipefail
@@ -130,12 +130,16 @@ shot 4-hidden-by-tray
 click_tray || fail "the tray icon went away"
 wait_for 20 phone_window || fail "a second click on the tray icon did not show the window"
 
-# A sip: link reaches the running phone, which dials it: the echo line answers.
+# A sip: link reaches the running phone, which puts the number in its display and waits: the call
+# starts with the user's Enter (the echo line answers), and the next Enter ends it.
 xdg-open "sip:100@127.0.0.1" >"$scratch/xdg-open.log" 2>&1 || fail "xdg-open: $(cat "$scratch/xdg-open.log")"
-sleep 5
-shot 5-link-dialled
+sleep 3
+shot 5-link-waits-for-call
 phone=$(phone_window)
 xdotool windowactivate --sync "$phone" 2>/dev/null || true
+xdotool key Return
+sleep 3
+shot 5-link-called
 xdotool key Return
 sleep 2
 
@@ -177,4 +181,4 @@ for file in account_Quarn.bin CallLog_Quarn.bin contact_Quarn.bin; do
   [ -f "$QUARN_DATA_DIR/$file" ] || fail "exit did not write $file"
 done
 shot 8-exited
-echo "desktop session: signed in, tray, link dialled, incoming call answered from the notification, files written"
+echo "desktop session: signed in, tray, link called, incoming call answered from the notification, files written"

@@ -37,7 +37,8 @@ private Q_SLOTS:
         QTest::newRow("escaped at sign") << "sip:100%40evil@h" << "" << invalid;
         QTest::newRow("escaped quote") << "sip:1%22@h" << "" << invalid;
         QTest::newRow("escaped angle bracket") << "sip:1%3E@h" << "" << invalid;
-        QTest::newRow("escaped space") << "sip:1%202@h" << "" << invalid;
+        QTest::newRow("escaped spaces between digits") << "tel:+1%20201%20555%200123" << "+12015550123" << "";
+        QTest::newRow("escaped space in a name") << "sip:a%20b@h" << "" << invalid;
         QTest::newRow("escaped new line") << "sip:1%0A2@h" << "" << invalid;
         QTest::newRow("dot in a sip user") << "sip:john.doe@h" << "" << invalid;
         QTest::newRow("comma") << "tel:1,2" << "" << invalid;
@@ -49,10 +50,52 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(QString, number);
         QFETCH(QString, refusal);
-        const LinkNumber result = linkNumber(address);
+        const LinkNumber result = linkNumber(address, QStringLiteral("US"));
         QCOMPARE(result.refusal, refusal);
         QCOMPARE(result.number, number);
         QCOMPARE(result.accepted(), refusal.isEmpty());
+    }
+
+    // What a number costs is judged against the account's country; an international number is
+    // dialled in full international form, whichever prefix the link wrote.
+    void cost_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<int>("cost");
+
+        QTest::newRow("short internal") << "100" << "GB" << "100" << int(NumberCost::Ordinary);
+        QTest::newRow("user name") << "alice" << "GB" << "alice" << int(NumberCost::Ordinary);
+        QTest::newRow("national") << "020 7946 0000" << "GB" << "02079460000" << int(NumberCost::Ordinary);
+        QTest::newRow("home country, + form") << "+44 (0)20 7946 0000" << "GB" << "+442079460000"
+                                               << int(NumberCost::Ordinary);
+        QTest::newRow("abroad, + form") << "+1-202-555-0100" << "GB" << "+12025550100"
+                                         << int(NumberCost::International);
+        QTest::newRow("abroad, 00 prefix") << "0049 30 1234567" << "DE" << "0049301234567"
+                                            << int(NumberCost::Ordinary);
+        QTest::newRow("abroad from Germany") << "0044 20 7946 0000" << "DE" << "+442079460000"
+                                              << int(NumberCost::International);
+        QTest::newRow("premium rate") << "09098790000" << "GB" << "09098790000" << int(NumberCost::PremiumRate);
+        QTest::newRow("premium rate abroad") << "+44 909 879 0000" << "US" << "+449098790000"
+                                              << int(NumberCost::PremiumRate);
+        QTest::newRow("shared cost") << "0810 12 34 56" << "FR" << "0810123456" << int(NumberCost::SharedCost);
+        QTest::newRow("service code") << "*21*100#" << "GB" << "*21*100#" << int(NumberCost::ServiceCode);
+        QTest::newRow("unknown country, + form") << "+442079460000" << "" << "+442079460000"
+                                                  << int(NumberCost::International);
+        QTest::newRow("unknown country, national") << "02079460000" << "" << "02079460000"
+                                                    << int(NumberCost::Ordinary);
+    }
+
+    void cost()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, region);
+        QFETCH(QString, plain);
+        QFETCH(int, cost);
+        const ReadNumber read = readNumber(number, region);
+        QCOMPARE(read.number, plain);
+        QCOMPARE(int(read.cost), cost);
     }
 };
 

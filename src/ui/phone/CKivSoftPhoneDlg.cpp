@@ -12,7 +12,7 @@
 #include "history/RecentCalls.h"
 #include "phone/ModalGuard.h"
 #include "phone/PhoneTimerSet.h"
-#include "ui/LinkDial.h"
+#include "ui/LinkOffer.h"
 #include "ui/ReopenedLoginDialog.h"
 #include "ui/SideWindows.h"
 #include "ui/about/AboutBox.h"
@@ -454,14 +454,34 @@ void CKivSoftPhoneDlg::menuButtonCommand()
     m_menu->popup(normalGeometry().topLeft() + QPoint(30, 210));
 }
 
-void CKivSoftPhoneDlg::showForLink(const QString& address)
+void CKivSoftPhoneDlg::bringForward()
 {
     showNormal();
     raise();
     activateWindow();
     m_windowShown = true;
-    if (!address.isEmpty())
-        dialLink(*this, m_services.prompter, address);
+    // A box over the phone keeps the keyboard: it comes forward with it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+void CKivSoftPhoneDlg::offerLink(const QString& address)
+{
+    ModalGuard::Hold hold(m_services.modalGuard);
+    if (!putLinkNumber(*this, m_services.prompter, address, m_services.homeRegion))
+        return;
+    setLabelText(PhoneLabel::Status, QStringLiteral("Number from a link: press Call to dial"));
+    focusSink();
+}
+
+bool CKivSoftPhoneDlg::linkMustWait() const
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return m_services.modalGuard.isSet() || sideWindowBoxOpen() || (modal && modal != this) ||
+           m_model->state().active().busy();
 }
 
 void CKivSoftPhoneDlg::trayActivated(int reason)

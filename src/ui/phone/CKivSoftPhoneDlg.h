@@ -76,8 +76,13 @@ public:
     void accountLoginCommand();
     void menuButtonCommand();
     void trayActivated(int reason); // QSystemTrayIcon::ActivationReason
-    // A second start or a link: the window comes up as from the tray; an address is then dialled.
-    void showForLink(const QString& address);
+    // A second start or a link: the window comes up as from the tray, or the box that holds it does.
+    void bringForward();
+    // A link's address: its number goes into the number display for the user to call (costly kinds
+    // after a confirmation). Only when linkMustWait() is false.
+    void offerLink(const QString& address);
+    // A box is open or a call operation is under way: a link's number must not land now.
+    bool linkMustWait() const;
 
     // StartupPhoneWindow
     void open(const StartupAccount& account) override;

@@ -64,6 +64,9 @@ struct PhoneWindowServices
     ReopenedLoginDialogFactory* reloginFactory = nullptr;
     // Shows "Sound Card Not Detected " when the desktop has no sound output; empty: no check.
     std::function<void()> checkSoundCard = nullptr;
+    // The account's country as a two-letter region code, against which a link's number is judged
+    // (international or not); empty when unknown.
+    QString homeRegion = QString();
     // Null: the window's own timers on the event loop. Tests pass a recording double and tick by hand.
     PhoneTimers* timers = nullptr;
 };

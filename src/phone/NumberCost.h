@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// What a number from outside (a link) costs the subscriber, as far as the number itself tells, and
+// the number in the plain form the phone dials. Costly kinds are shown to the user before the number
+// reaches the number display.
+enum class NumberCost {
+    Ordinary,      // a national number of an ordinary kind, a short internal number or a user name
+    International, // a number outside the account's country
+    PremiumRate,
+    SharedCost,
+    ServiceCode, // holds * or #: codes that switch the line's services or are billed as such
+};
+
+struct ReadNumber
+{
+    QString number; // digits with a leading + for a number given in international form
+    NumberCost cost = NumberCost::Ordinary;
+};
+
+// `number` as a link carries it (escapes decoded); `homeRegion` is the account's country as a
+// two-letter region code, empty when unknown (then every international number counts as abroad).
+// Visual separators (spaces, dashes, dots, brackets) are dropped from a number made of digits; a
+// user name comes back as it is.
+ReadNumber readNumber(const QString& number, const QString& homeRegion);
+
+// "an international number", "a premium-rate number", ...; empty for an ordinary one.
+QString costDescription(NumberCost cost);

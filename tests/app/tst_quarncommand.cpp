@@ -1,0 +1,97 @@
+#include "app/InstanceChannel.h"
+#include "app/SingleInstance.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The program in a fresh runtime folder and data folder, with no display needed.
+QProcess* startQuarn(const QTemporaryDir& home, const QStringList& arguments)
+{
+    auto* process = new QProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.insert(QStringLiteral("QUARN_DATA_DIR"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process->setProcessEnvironment(environment);
+    process->start(qEnvironmentVariable("QUARN_PROGRAM"), arguments);
+    return process;
+}
+
+Run finish(QProcess* process)
+{
+    Run run;
+    if (process->waitForFinished(60000) && process->exitStatus() == QProcess::NormalExit)
+        run.status = process->exitCode();
+    else
+        process->kill();
+    run.out = QString::fromLocal8Bit(process->readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process->readAllStandardError());
+    delete process;
+    return run;
+}
+
+} // namespace
+
+class TestQuarnCommand : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "--version" << "";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "Quarn 1.1.3" << "";
+        QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << ""
+                                        << "quarn: Unknown option 'frobnicate'.";
+        QTest::newRow("not a link") << QStringList{"hello"} << 2 << "" << "not a sip:, sips: or tel: address";
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QTemporaryDir home;
+        const Run run = finish(startQuarn(home, arguments));
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.out.contains(out), qPrintable(run.out));
+        QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
+    }
+
+    // A second start hands its link to the phone that holds the lock and ends, without reading or
+    // making anything of its own (not even the data folder).
+    void aSecondStartHandsOverAndEnds()
+    {
+        QTemporaryDir home;
+        SingleInstance running(home.path());
+        QVERIFY(running.acquire());
+        InstanceChannel channel(home.path());
+        QVERIFY(channel.listen());
+        QSignalSpy requested(&channel, &InstanceChannel::requested);
+
+        QProcess* second = startQuarn(home, {QStringLiteral("sip:100@127.0.0.1")});
+        QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 30000);
+        QCOMPARE(requested.first().first().toString(), QStringLiteral("sip:100@127.0.0.1"));
+        QCOMPARE(finish(second).status, 0);
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("data"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuarnCommand)
+#include "tst_quarncommand.moc"
