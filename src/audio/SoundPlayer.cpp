@@ -2,10 +2,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
 
-SoundPlayer::SoundPlayer(QString soundFolder) : m_folder(std::move(soundFolder)) {}
+SoundPlayer::SoundPlayer(QString soundFolder)
+    : m_folder(std::move(soundFolder)), m_devices(std::make_unique<QMediaDevices>())
+{
+    m_output = QMediaDevices::defaultAudioOutput();
+    loadAll();
+    // A device that comes or goes (a headset plugged in) may take the default with it.
+    QObject::connect(m_devices.get(), &QMediaDevices::audioOutputsChanged, m_devices.get(),
+                     [this] { followDefaultOutput(); });
+}
 
 SoundPlayer::~SoundPlayer() = default;
 
@@ -24,32 +33,51 @@ void SoundPlayer::stop()
     if (m_playing)
         m_playing->stop();
     m_playing = nullptr;
+    m_playingName.clear();
+}
+
+bool SoundPlayer::isLoaded(const QString& fileName) const
+{
+    const auto found = m_effects.find(fileName);
+    return found != m_effects.end() && found->second->status() == QSoundEffect::Ready;
 }
 
 void SoundPlayer::play(const QString& fileName, int loops)
 {
     stop();
-    QSoundEffect* effect = effectFor(fileName);
-    if (!effect)
+    followDefaultOutput();
+    // Bare names only: a name never reaches outside the sound folder.
+    const auto found = m_effects.find(QFileInfo(fileName).fileName());
+    if (found == m_effects.end())
         return;
-    effect->setLoopCount(loops);
-    effect->play();
-    m_playing = effect;
+    m_playing = found->second.get();
+    m_playingName = found->first;
+    m_playingLoops = loops;
+    m_playing->setLoopCount(loops);
+    m_playing->play();
 }
 
-QSoundEffect* SoundPlayer::effectFor(const QString& fileName)
+void SoundPlayer::followDefaultOutput()
 {
-    // Bare names only: a name never reaches outside the sound folder.
-    const QString name = QFileInfo(fileName).fileName();
-    if (name.isEmpty())
-        return nullptr;
-    const auto cached = m_effects.find(name);
-    if (cached != m_effects.end())
-        return cached->second.get();
-    const QString path = QDir(m_folder).filePath(name);
-    if (!QFileInfo(path).isFile())
-        return nullptr;
-    auto effect = std::make_unique<QSoundEffect>();
-    effect->setSource(QUrl::fromLocalFile(path));
-    return m_effects.emplace(name, std::move(effect)).first->second.get();
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (output.isNull() || output == m_output)
+        return;
+    m_output = output;
+    // A sound keeps the output it was made for, so every sound is made again on the new one.
+    const QString ringing = m_playingLoops == QSoundEffect::Infinite ? m_playingName : QString();
+    stop();
+    loadAll();
+    if (!ringing.isEmpty())
+        play(ringing, QSoundEffect::Infinite);
+}
+
+void SoundPlayer::loadAll()
+{
+    m_effects.clear();
+    const QDir folder(m_folder);
+    for (const QString& name : folder.entryList({QStringLiteral("*.wav")}, QDir::Files)) {
+        auto effect = std::make_unique<QSoundEffect>(m_output);
+        effect->setSource(QUrl::fromLocalFile(folder.filePath(name)));
+        m_effects.emplace(name, std::move(effect));
+    }
 }

@@ -2,16 +2,21 @@
 
 #include "phone/PhoneSounds.h"
 
+#include <QAudioDevice>
 #include <QString>
 
 #include <map>
 #include <memory>
 
+class QMediaDevices;
 class QSoundEffect;
 
-// The ring and key sounds on the desktop's sound server. Files are named by their bare names and
-// found in one folder. One sound plays at a time: a new one stops the one before. Nothing ever
-// waits for a sound to finish (without a sound server a sound never reports that it finished).
+// The ring and key sounds on the desktop's sound server. Every sound in the folder is loaded when
+// the player is made, so the first ring and the first key sound at once. Files are named by their
+// bare names. One sound plays at a time: a new one stops the one before. Sounds go to the desktop's
+// current default output: when the user switches it (a headset plugged in), the next sound, and a
+// ring that is playing, go there. Nothing ever waits for a sound to finish (without a sound server a
+// sound never reports that it finished).
 class SoundPlayer : public PhoneSounds
 {
 public:
@@ -22,12 +27,20 @@ public:
     void playOnce(const QString& fileName) override;
     void stop() override;
 
+    // The sound is loaded and starts as soon as it is asked for.
+    bool isLoaded(const QString& fileName) const;
+
 private:
     void play(const QString& fileName, int loops);
-    // Loaded once and kept: a key press then sounds at once. Null when there is no such file.
-    QSoundEffect* effectFor(const QString& fileName);
+    // Makes the sounds again on the default output when that is no longer the one they play on.
+    void followDefaultOutput();
+    void loadAll();
 
     QString m_folder;
+    std::unique_ptr<QMediaDevices> m_devices;
+    QAudioDevice m_output;
     std::map<QString, std::unique_ptr<QSoundEffect>> m_effects;
     QSoundEffect* m_playing = nullptr;
+    QString m_playingName;
+    int m_playingLoops = 0;
 };

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the phone's ring and key sounds as 8 kHz, 16-bit mono WAV files into the given folder.
 
-The ring is a two-tone ringer (440 + 480 Hz) with a two seconds on, four seconds off cadence; it is
-played looped. Each dial-pad key gets its standard dual tone (a low row tone and a high column
-tone) for 150 ms.
+The ring is what a desk phone's electronic ringer sounds like: a double burst (0.4 s ring, 0.2 s
+pause, 0.4 s ring, 2 s pause), each burst a warble that trills twenty times a second between two
+tones. It is played looped. It is deliberately not the steady 440 + 480 Hz a caller hears while the
+far end rings. Each dial-pad key gets its standard dual tone (a low row tone and a high column tone)
+for 150 ms.
 """
 
 import math
@@ -15,6 +17,9 @@ import wave
 RATE = 8000
 AMPLITUDE = 0.35  # of full scale, for each of the two tones
 FADE = 0.005      # seconds of fade in and out: no clicks at the edges of a tone
+
+RING_TONES = (1000, 1250)  # Hz, the two tones of the warble
+RING_TRILL = 20             # switches between them per second, each way
 
 KEYS = {
     "1": (697, 1209), "2": (697, 1336), "3": (697, 1477),
@@ -31,6 +36,24 @@ def tone(low, high, seconds):
     for n in range(count):
         t = n / RATE
         value = AMPLITUDE * (math.sin(2 * math.pi * low * t) + math.sin(2 * math.pi * high * t))
+        edge = min(n, count - 1 - n)
+        if edge < fade:
+            value *= edge / fade
+        samples.append(int(round(value * 32767)))
+    return samples
+
+
+def warble(seconds):
+    """A burst that trills between the two ring tones; the phase runs on, so switching never clicks."""
+    count = int(RATE * seconds)
+    fade = int(RATE * FADE)
+    half_period = int(RATE / (2 * RING_TRILL))
+    samples = []
+    phase = 0.0
+    for n in range(count):
+        frequency = RING_TONES[(n // half_period) % 2]
+        phase += 2 * math.pi * frequency / RATE
+        value = 2 * AMPLITUDE * math.sin(phase)
         edge = min(n, count - 1 - n)
         if edge < fade:
             value *= edge / fade
@@ -55,7 +78,7 @@ def main():
         sys.exit("usage: make_sounds.py OUTPUT_FOLDER")
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
-    ring = tone(440, 480, 2.0) + silence(4.0)
+    ring = warble(0.4) + silence(0.2) + warble(0.4) + silence(2.0)
     # The phone asks for the ring under both spellings.
     for name in ("Ring.wav", "ring.wav"):
         write(os.path.join(folder, name), ring)

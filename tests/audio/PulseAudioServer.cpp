@@ -130,8 +130,20 @@ bool PulseAudioServer::sinkMuted() const
     return pactl({QStringLiteral("get-sink-mute"), QStringLiteral("@DEFAULT_SINK@")}).contains(QLatin1String("yes"));
 }
 
-int PulseAudioServer::playingStreams() const
+QStringList PulseAudioServer::playingSinks() const
 {
-    // Each input's block holds a "Corked: no|yes" line.
-    return pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}).count(QLatin1String("Corked: no"));
+    // "0\tspk\tmodule-null-sink.c\t...": index and name of each sink.
+    QMap<QString, QString> sinkNames;
+    for (const QString& line : pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        sinkNames.insert(line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1, 1));
+    // Each input's block holds a "Sink: N" and a "Corked: no|yes" line.
+    QStringList sinks;
+    static const QRegularExpression sink(QStringLiteral("Sink: (\\d+)"));
+    const QString inputs = pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    for (const QString& block : inputs.split(QStringLiteral("Sink Input #"), Qt::SkipEmptyParts)) {
+        if (block.contains(QLatin1String("Corked: no")))
+            sinks << sinkNames.value(sink.match(block).captured(1));
+    }
+    return sinks;
 }

@@ -35,7 +35,9 @@ public:
     QList<unsigned int> sourceVolumes() const;
     bool sinkMuted() const;
     // Sink inputs (playback streams) that are playing, not corked.
-    int playingStreams() const;
+    int playingStreams() const { return static_cast<int>(playingSinks().size()); }
+    // The sink of each playing stream, by name.
+    QStringList playingSinks() const;
 
 private:
     std::optional<QTemporaryDir> m_temporary;

@@ -64,6 +64,30 @@ double power(const QList<double>& samples, int rate, double frequency)
     return previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
 }
 
+// The part of the samples' energy that lies at one frequency: 1 for a pure tone of it.
+double share(const QList<double>& samples, int rate, double frequency)
+{
+    double energy = 0;
+    for (double sample : samples)
+        energy += sample * sample;
+    return energy > 0 ? 2 * power(samples, rate, frequency) / (energy * static_cast<double>(samples.size())) : 0;
+}
+
+// The strongest frequency between 300 and 3400 Hz, to 10 Hz.
+int loudestFrequency(const QList<double>& samples, int rate)
+{
+    int loudest = 0;
+    double most = -1;
+    for (int frequency = 300; frequency <= 3400; frequency += 10) {
+        const double found = power(samples, rate, frequency);
+        if (found > most) {
+            most = found;
+            loudest = frequency;
+        }
+    }
+    return loudest;
+}
+
 const QList<int> KeyFrequencies{697, 770, 852, 941, 1209, 1336, 1477};
 
 } // namespace
@@ -75,7 +99,7 @@ class SoundFilesTest : public QObject
 private Q_SLOTS:
     void keysHaveTheirDualTone_data();
     void keysHaveTheirDualTone();
-    void ringHasACadence();
+    void ringIsAWarbledDoubleBurst();
     void soundFolderInBuildAndInstallation();
 };
 
@@ -111,20 +135,39 @@ void SoundFilesTest::keysHaveTheirDualTone()
     }
 }
 
-void SoundFilesTest::ringHasACadence()
+void SoundFilesTest::ringIsAWarbledDoubleBurst()
 {
     const Wave ring = readWave(QStringLiteral("ring.wav"));
     QCOMPARE(ring.channels, 1);
     QVERIFY(ring.rate == 8000 || ring.rate == 16000);
     // Both spellings the phone asks for.
     QCOMPARE(readWave(QStringLiteral("Ring.wav")).samples, ring.samples);
-    // A tone, then a pause before the file starts again.
-    const qsizetype second = ring.rate;
-    QVERIFY(ring.samples.size() >= 3 * second);
-    const QList<double> start = ring.samples.mid(0, second);
-    const QList<double> end = ring.samples.mid(ring.samples.size() - second);
-    QVERIFY(power(start, ring.rate, 440) > 1000 * power(start, ring.rate, 1000));
-    QVERIFY(std::all_of(end.begin(), end.end(), [](double s) { return s == 0; }));
+
+    // Sound and silence in 50 ms steps: ring, short pause, ring, long pause until the file starts again.
+    const qsizetype step = ring.rate / 20;
+    QList<std::pair<bool, double>> runs; // sounding, seconds
+    for (qsizetype at = 0; at + step <= ring.samples.size(); at += step) {
+        const QList<double> piece = ring.samples.mid(at, step);
+        const bool sounding = std::any_of(piece.begin(), piece.end(), [](double s) { return std::abs(s) > 0.05; });
+        if (runs.isEmpty() || runs.last().first != sounding)
+            runs.append({sounding, 0.0});
+        runs.last().second += 0.05;
+    }
+    QCOMPARE(runs.size(), 4);
+    QVERIFY(runs[0].first && runs[2].first);
+    for (int burst : {0, 2})
+        QVERIFY2(runs[burst].second >= 0.2 && runs[burst].second <= 1.0, qPrintable(QString::number(runs[burst].second)));
+    QVERIFY2(runs[1].second >= 0.1 && runs[1].second <= 0.5, qPrintable(QString::number(runs[1].second)));
+    QVERIFY2(runs[3].second >= 1.0, qPrintable(QString::number(runs[3].second)));
+
+    // A burst warbles: its pitch changes within a few hundredths of a second.
+    const qsizetype slice = ring.rate / 40;
+    const QList<double> first = ring.samples.mid(slice, slice);
+    const QList<double> second = ring.samples.mid(2 * slice, slice);
+    QVERIFY(std::abs(loudestFrequency(first, ring.rate) - loudestFrequency(second, ring.rate)) >= 100);
+    // And it is not the steady 440 + 480 Hz a caller hears while the other side rings.
+    const QList<double> burst = ring.samples.mid(0, static_cast<qsizetype>(runs[0].second * ring.rate));
+    QVERIFY(share(burst, ring.rate, 440) + share(burst, ring.rate, 480) < 0.01);
 }
 
 void SoundFilesTest::soundFolderInBuildAndInstallation()

@@ -5,11 +5,30 @@
 
 #include <QTest>
 
+#include <QDeadlineTimer>
+
+#include <functional>
 #include <memory>
 
 namespace {
+
 constexpr int Settle = 10000; // ms for a stream to show up or go away
+
+// Plays a sound again and again until it is heard on the sink: the sound client learns of a new
+// default output a moment after the server has it.
+bool heardOn(PulseAudioServer& server, const std::function<void()>& play, const QString& sink)
+{
+    QDeadlineTimer deadline(Settle);
+    while (!deadline.hasExpired()) {
+        play();
+        QTest::qWait(300);
+        if (server.playingSinks() == QStringList{sink})
+            return true;
+    }
+    return false;
 }
+
+} // namespace
 
 class SoundPlayerTest : public QObject
 {
@@ -19,10 +38,12 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
 
+    void soundsAreLoadedAtStart();
     void ringLoopsUntilStopped();
     void keySoundPlaysOnce();
     void aNewSoundStopsTheOneBefore();
     void missingFileStopsTheSoundAndPlaysNothing();
+    void soundsFollowTheDefaultOutput();
 
 private:
     int playing() const { return m_server->playingStreams(); }
@@ -45,6 +66,19 @@ void SoundPlayerTest::cleanup()
 {
     m_player->stop();
     QTRY_COMPARE_WITH_TIMEOUT(playing(), 0, Settle);
+}
+
+void SoundPlayerTest::soundsAreLoadedAtStart()
+{
+    // Nothing has played yet, and every sound is ready to start at once.
+    SoundPlayer player{QStringLiteral(QUARN_SOUND_DIR)};
+    QStringList names{QStringLiteral("ring.wav"), QStringLiteral("Ring.wav"), QStringLiteral("Dtmf-star.wav"),
+                      QStringLiteral("Dtmf-pound.wav")};
+    for (int digit = 0; digit <= 9; ++digit)
+        names << QStringLiteral("Dtmf-%1.wav").arg(digit);
+    for (const QString& name : names)
+        QTRY_VERIFY2_WITH_TIMEOUT(player.isLoaded(name), qPrintable(name), Settle);
+    QCOMPARE(playing(), 0);
 }
 
 void SoundPlayerTest::ringLoopsUntilStopped()
@@ -84,6 +118,25 @@ void SoundPlayerTest::missingFileStopsTheSoundAndPlaysNothing()
     m_player->playLooped(QStringLiteral("/etc/passwd"));
     QTest::qWait(1000);
     QCOMPARE(playing(), 0);
+}
+
+void SoundPlayerTest::soundsFollowTheDefaultOutput()
+{
+    m_player->playOnce(QStringLiteral("Dtmf-5.wav"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->playingSinks(), QStringList{QStringLiteral("spk")}, Settle);
+
+    // A headset is plugged in and the desktop makes it the default output.
+    QVERIFY(!m_server->pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                              QStringLiteral("sink_name=headset")}).isEmpty());
+    m_server->pactl({QStringLiteral("set-default-sink"), QStringLiteral("headset")});
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->playingSinks(), QStringList{}, Settle);
+    QVERIFY(heardOn(*m_server, [&] { m_player->playOnce(QStringLiteral("Dtmf-1.wav")); }, QStringLiteral("headset")));
+    m_player->playLooped(QStringLiteral("ring.wav"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->playingSinks(), QStringList{QStringLiteral("headset")}, Settle);
+
+    // Unplugged: the ring goes where the user now listens.
+    m_server->pactl({QStringLiteral("set-default-sink"), QStringLiteral("spk")});
+    QVERIFY(heardOn(*m_server, [&] { m_player->playLooped(QStringLiteral("ring.wav")); }, QStringLiteral("spk")));
 }
 
 QTEST_MAIN(SoundPlayerTest)
