@@ -105,10 +105,18 @@ const QStringList& BalanceQuery::agentTexts()
 void BalanceQuery::queryBalance(const QString& balanceTemplate, const QString& userName, const QString& password)
 {
     const QString address = fillTemplate(balanceTemplate, userName, password);
-    if (address.startsWith(QLatin1String("https")))
+    if (address.startsWith(QLatin1String("https"))) {
         querySecure(balanceTemplate, userName, password);
-    else
-        queryByAddress(address);
+        return;
+    }
+    // Anyone on the way could read a password sent over plain HTTP: such a template is refused.
+    if (!password.isEmpty() && address != fillTemplate(balanceTemplate, userName, QString())) {
+        qCDebug(lcBalance) << "balance template refused: it would send the password over plain HTTP";
+        m_label.setBalanceText(QStringLiteral("Balance: not available"));
+        m_label.showBalance();
+        return;
+    }
+    queryByAddress(address);
 }
 
 void BalanceQuery::querySecure(const QString& balanceTemplate, const QString& userName, const QString& password)

@@ -4,7 +4,8 @@
 #include <QString>
 
 // The build's settings and their run-time overrides. This is the one place that reads the
-// environment; everything else is handed what it needs.
+// environment; everything else is handed what it needs. The overrides exist only in developer builds
+// (CMake QUARN_DEVELOPER_OVERRIDES: tests and the demo); a user's build ignores them.
 //   QUARN_DATA_DIR           the data folder (default: $XDG_DATA_HOME/Quarn)
 //   QUARN_ENGINE_LIBRARY     the engine library (default: Quarn.so beside the executable, else lib/quarn)
 //   QUARN_PROVISIONING_URL   the provisioning server
@@ -23,7 +24,11 @@ struct RuntimeSettings
     QString runtimeFolder;
 
     // `applicationDir` is the executable's folder; `genericDataFolder` the user's XDG data folder;
-    // `runtimeFolder` the user's runtime folder.
+    // `runtimeFolder` the user's runtime folder. Without `honourOverrides` the environment is not read.
     static RuntimeSettings fromEnvironment(const QProcessEnvironment& environment, const QString& applicationDir,
-                                           const QString& genericDataFolder, const QString& runtimeFolder);
+                                           const QString& genericDataFolder, const QString& runtimeFolder,
+                                           bool honourOverrides = overridesBuilt());
+
+    // True in a developer build.
+    static bool overridesBuilt();
 };

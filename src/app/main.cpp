@@ -5,6 +5,7 @@
 #include "app/InstanceChannel.h"
 #include "app/LinkRequests.h"
 #include "app/PhoneWindowEffectsForwarder.h"
+#include "app/ProcessHardening.h"
 #include "app/RouteConnection.h"
 #include "app/RuntimeSettings.h"
 #include "app/SingleInstance.h"
@@ -54,6 +55,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before anything holds a secret.
+    keepMemoryPrivate();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarn"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.3"));
@@ -85,6 +88,7 @@ int main(int argc, char* argv[])
         InstanceChannel::send(settings.runtimeFolder, commandLine.address);
         return 0;
     }
+    prepareEngineTemporaryFolder(settings.runtimeFolder);
     // The user's data folder always exists on a desktop; on a fresh account its parent may not yet.
     if (!settings.dataFolderOverridden)
         QDir().mkpath(genericData);
@@ -105,8 +109,8 @@ int main(int argc, char* argv[])
     EngineCallbacks::QueueAttachment callRoute(callEvents);
 
     ThreadSleeper sleeper;
-    const LoginServices loginServices{setup,   engine, prompter, http, settings.connectivityUrl.toUtf8(), 5000,
-                                      sleeper, flags,  registration};
+    const LoginServices loginServices{setup,   engine, prompter,     http,    settings.connectivityUrl.toUtf8(), 5000,
+                                      sleeper, flags,  registration, &secrets};
     CMainLogin loginDialog(loginServices);
     CurrentLoginDialog currentLoginDialog(registration, loginDialog);
     MainLoginFactory reloginFactory(loginServices);

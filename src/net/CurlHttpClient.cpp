@@ -77,6 +77,8 @@ void applyCommonOptions(CURL* curl, const QString& caFile, const QByteArray& caP
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Whatever the system allows, nothing older than TLS 1.2 carries a password or a configuration.
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     if (!caFile.isEmpty()) {
         // The file replaces the system store entirely, the CA folder included.
         curl_easy_setopt(curl, CURLOPT_CAINFO, caPath.constData());

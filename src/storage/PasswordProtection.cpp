@@ -2,6 +2,7 @@
 
 #include "storage/SecretStore.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -73,6 +74,24 @@ std::optional<QByteArray> open(const QByteArray& key, const QByteArray& data)
     return plain;
 }
 
+// Overwrites the key once it has done its work, so that it lingers in no freed memory (nor in a
+// core dump taken later).
+class KeyWipe
+{
+public:
+    explicit KeyWipe(std::optional<QByteArray>& key) : m_key(key) {}
+    ~KeyWipe()
+    {
+        if (m_key && !m_key->isEmpty())
+            OPENSSL_cleanse(m_key->data(), size_t(m_key->size()));
+    }
+    KeyWipe(const KeyWipe&) = delete;
+    KeyWipe& operator=(const KeyWipe&) = delete;
+
+private:
+    std::optional<QByteArray>& m_key;
+};
+
 } // namespace
 
 PasswordProtection::PasswordProtection(SecretStore& store) : m_store(store) {}
@@ -85,13 +104,13 @@ bool PasswordProtection::isProtected(const QString& record)
 std::optional<QString> PasswordProtection::protect(const QString& password)
 {
     std::optional<QByteArray> key = m_store.lookupKey();
+    const KeyWipe wipeKey(key);
     if (!key)
         return std::nullopt;
     if (key->size() != keySize) {
-        QByteArray fresh(keySize, Qt::Uninitialized);
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(fresh.data()), keySize) != 1 || !m_store.storeKey(fresh))
+        key->resize(keySize);
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(key->data()), keySize) != 1 || !m_store.storeKey(*key))
             return std::nullopt;
-        key = fresh;
     }
     const std::optional<QByteArray> sealed = seal(*key, password.toUtf8());
     if (!sealed)
@@ -103,7 +122,8 @@ std::optional<QString> PasswordProtection::unprotect(const QString& record)
 {
     if (!isProtected(record))
         return record;
-    const std::optional<QByteArray> key = m_store.lookupKey();
+    std::optional<QByteArray> key = m_store.lookupKey();
+    const KeyWipe wipeKey(key);
     if (!key || key->size() != keySize)
         return std::nullopt;
     const auto decoded = QByteArray::fromBase64Encoding(record.mid(marker.size()).toLatin1(),

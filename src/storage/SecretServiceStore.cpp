@@ -3,6 +3,9 @@
 #include <QLoggingCategory>
 
 #include <libsecret/secret.h>
+#include <openssl/crypto.h>
+
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcSecrets, "quarn.secrets", QtWarningMsg)
 
@@ -80,14 +83,15 @@ std::optional<QByteArray> SecretServiceStore::lookupKey()
     }
     if (!secret)
         return QByteArray();
-    QByteArray key = QByteArray::fromBase64(QByteArray(secret));
+    // libsecret wipes its own copy when it frees it.
+    QByteArray key = QByteArray::fromBase64(QByteArray::fromRawData(secret, qsizetype(strlen(secret))));
     secret_password_free(secret);
     return key;
 }
 
 bool SecretServiceStore::storeKey(const QByteArray& key)
 {
-    const QByteArray encoded = key.toBase64();
+    QByteArray encoded = key.toBase64();
     PendingCall call;
     g_main_context_push_thread_default(call.context);
     secret_password_store(keySchema(), SECRET_COLLECTION_DEFAULT, "Quarn account password key", encoded.constData(),
@@ -97,6 +101,7 @@ bool SecretServiceStore::storeKey(const QByteArray& key)
 
     GError* error = nullptr;
     const gboolean stored = secret_password_store_finish(call.result, &error);
+    OPENSSL_cleanse(encoded.data(), size_t(encoded.size()));
     if (error) {
         qCDebug(lcSecrets) << "key store failed:" << error->message;
         g_error_free(error);

@@ -26,6 +26,8 @@ QJsonObject balance(const QString& password, const QString& body, int pieces = 1
 
 const QString oddUser = QStringLiteral("al zz&x=1/../?#");
 const QString oddPassword = QStringLiteral("p&w=d/#zz%");
+// Plain HTTP carries no password: these accounts are asked for by name only.
+const QString oddPlainUser = QStringLiteral("al zz&x=2/../?#");
 
 } // namespace
 
@@ -42,8 +44,10 @@ private Q_SLOTS:
              QJsonObject{{QStringLiteral("alice"), balance(QStringLiteral("pw"), QStringLiteral("  12.50\n"))},
                          {QStringLiteral("split"), balance(QStringLiteral("pw"), QStringLiteral("1234.56"), 2)},
                          {QStringLiteral("empty"), balance(QStringLiteral("pw"), QString())},
-                         {QStringLiteral("long"), balance(QStringLiteral("pw"), QString(12000, QLatin1Char('7')))},
-                         {oddUser, balance(oddPassword, QStringLiteral("3.00"))}}}});
+                         {QStringLiteral("open"), balance(QString(), QStringLiteral("12.50"))},
+                         {QStringLiteral("long"), balance(QString(), QString(12000, QLatin1Char('7')))},
+                         {oddUser, balance(oddPassword, QStringLiteral("3.00"))},
+                         {oddPlainUser, balance(QString(), QStringLiteral("3.00"))}}}});
     }
 
     void showsTheFigure_data()
@@ -70,16 +74,16 @@ private Q_SLOTS:
         QTest::newRow("https, values that look like address syntax")
             << https << oddUser << oddPassword << QStringLiteral("Balance:3.00 USD")
             << QStringLiteral("/balance?u=al%20zz%26x%3D1%2F..%2F%3F%23&p=p%26w%3Dd%2F%23zz%25");
-        QTest::newRow("plain http") << QStringLiteral("http://127.0.0.1:%H/balance?u=u1s1erzzp=pwd") << alice << pw
-                                    << QStringLiteral("Balance:12.50 USD") << QStringLiteral("/balance?u=alice&p=pw");
+        QTest::newRow("plain http, no password in the template")
+            << QStringLiteral("http://127.0.0.1:%H/balance?u=u1s1er") << QStringLiteral("open") << QString()
+            << QStringLiteral("Balance:12.50 USD") << QStringLiteral("/balance?u=open");
         QTest::newRow("plain http, values that look like address syntax")
-            << QStringLiteral("http://127.0.0.1:%H/b?u=u1s1erzzp=p1s1d") << oddUser << oddPassword
-            << QStringLiteral("Balance:3.00 USD")
-            << QStringLiteral("/b?u=al%20zz%26x%3D1%2F..%2F%3F%23&p=p%26w%3Dd%2F%23zz%25");
+            << QStringLiteral("http://127.0.0.1:%H/b?u=u1s1er") << oddPlainUser << QString()
+            << QStringLiteral("Balance:3.00 USD") << QStringLiteral("/b?u=al%20zz%26x%3D2%2F..%2F%3F%23");
         QTest::newRow("plain http, cut at 10000 bytes")
-            << QStringLiteral("http://127.0.0.1:%H/b?u=u1s1erzzp=pwd") << QStringLiteral("long") << pw
+            << QStringLiteral("http://127.0.0.1:%H/b?u=u1s1er") << QStringLiteral("long") << QString()
             << QString(QStringLiteral("Balance:") + QString(10000, QLatin1Char('7')) + QStringLiteral(" USD"))
-            << QStringLiteral("/b?u=long&p=pw");
+            << QStringLiteral("/b?u=long");
     }
 
     void showsTheFigure()
@@ -152,6 +156,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("Failed in HttpOpenRequest()")} << unchanged;
         QTest::newRow("empty template") << QString() << true << QStringList{QStringLiteral("Error in OpenURL")}
                                         << unchanged;
+        // The password never travels in the clear, whichever placeholder carries it.
+        for (const char* placeholder : {"pwd", "p1w1d", "p1s1d"}) {
+            QTest::addRow("plain http would carry the password (%s)", placeholder)
+                << QStringLiteral("http://127.0.0.1:1/balance?u=u1s1erzzp=%1").arg(QLatin1String(placeholder)) << true
+                << QStringList{} << QStringLiteral("Balance: not available");
+        }
         QTest::newRow("nobody answers on the plain way")
             << QStringLiteral("http://127.0.0.1:1/balance") << true
             << QStringList{QStringLiteral("Received Exception from OpenURL()")} << unchanged;

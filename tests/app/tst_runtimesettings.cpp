@@ -37,6 +37,18 @@ private Q_SLOTS:
         QCOMPARE(overridden.caFile, QStringLiteral("/tmp/ca.pem"));
         QCOMPARE(overridden.balanceHttpsPort, 8443);
 
+        // A user's build reads none of them.
+        const RuntimeSettings ignored = RuntimeSettings::fromEnvironment(
+            set, QStringLiteral("/opt/quarn/bin"), QStringLiteral("/home/u/.local/share"), QStringLiteral("/run/user/1"),
+            false);
+        QCOMPARE(ignored.dataFolder, defaults.dataFolder);
+        QVERIFY(!ignored.dataFolderOverridden);
+        QCOMPARE(ignored.engineLibrary, defaults.engineLibrary);
+        QCOMPARE(ignored.provisioningUrl, defaults.provisioningUrl);
+        QCOMPARE(ignored.connectivityUrl, defaults.connectivityUrl);
+        QCOMPARE(ignored.caFile, QString());
+        QCOMPARE(ignored.balanceHttpsPort, 443);
+
         set.insert(QStringLiteral("QUARN_BALANCE_HTTPS_PORT"), QStringLiteral("99999"));
         QCOMPARE(RuntimeSettings::fromEnvironment(set, {}, {}, {}).balanceHttpsPort, 443);
     }

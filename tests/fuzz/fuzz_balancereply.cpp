@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RecordingLabel label;
     BalanceQuery query(http, prompter, label, {}, [](quint32) { return quint32(0); });
     const QString balanceTemplate = (data[0] & 1) ? QStringLiteral("https://balance.test/b?u=u1s1erzzp=pwd")
-                                                  : QStringLiteral("http://balance.test/b?u=u1s1erzzp=pwd");
+                                                  : QStringLiteral("http://balance.test/b?u=u1s1er");
     query.queryBalance(balanceTemplate, QStringLiteral("alice"), QStringLiteral("secret"));
 
     Fuzz::require(prompter.shown == 0, "a reply that arrived is never an error");

@@ -8,6 +8,7 @@
 #include "enginesetup/RegistrationFlags.h"
 #include "enginesetup/RegistrationStateHandler.h"
 #include "net/HttpClient.h"
+#include "ui/SavePasswordWarning.h"
 #include "ui/PhoneWindowForLogin.h"
 #include "ui/login/LoginWindow.h"
 #include "ui/login/PendingInput.h"
@@ -97,6 +98,9 @@ void CMainLogin::open()
     window.userName()->setText(m_account.userName);
     window.password()->setText(m_account.password);
     window.savePassword()->setChecked(m_account.savePassword != 0);
+    if (m_services.secrets)
+        warnWhenPasswordCannotBeKept(*window.savePassword(), *m_services.secrets,
+                                     [this](const QString& text) { m_services.prompter.information(text); });
     if (m_phoneWindow)
         m_phoneWindow->hidePhoneWindow();
     m_internetTimer = startTimer(1000);

@@ -7,6 +7,7 @@ class EngineSetup;
 class HttpClient;
 class Prompter;
 class RegistrationStateHandler;
+class SecretStore;
 class Sleeper;
 struct RegistrationFlags;
 
@@ -22,4 +23,6 @@ struct LoginServices
     Sleeper& sleeper;
     RegistrationFlags& flags;
     RegistrationStateHandler& registration;
+    // Null: ticking "Save Password" is not checked against the keyring.
+    SecretStore* secrets = nullptr;
 };

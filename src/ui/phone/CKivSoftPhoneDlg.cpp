@@ -13,6 +13,7 @@
 #include "phone/ModalGuard.h"
 #include "phone/PhoneTimerSet.h"
 #include "ui/LinkOffer.h"
+#include "ui/SavePasswordWarning.h"
 #include "ui/ReopenedLoginDialog.h"
 #include "ui/SideWindows.h"
 #include "ui/about/AboutBox.h"
@@ -153,6 +154,8 @@ void CKivSoftPhoneDlg::setVolumeControls(VolumeControls* volume)
 
 void CKivSoftPhoneDlg::connectControls()
 {
+    warnWhenPasswordCannotBeKept(*m_face.savePasswordBox, m_services.secrets,
+                                 [this](const QString& text) { showBox(text); });
     for (int key = 0; key < m_face.dialPad.size(); ++key) {
         const QChar character = QLatin1Char(PhoneFace::dialKeys[key]);
         connect(m_face.dialPad[key], &QAbstractButton::clicked, this,
