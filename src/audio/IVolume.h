@@ -18,8 +18,9 @@ public:
     virtual void disable() = 0;
     virtual unsigned int minimalVolume() const { return 0; }
     virtual unsigned int maximalVolume() const { return 65535; }
-    // The volume of the first channel, or NoVolume.
+    // The volume of the loudest channel, or NoVolume.
     virtual unsigned int currentVolume() = 0;
-    // Sets every channel; a value outside the bounds is ignored, as is a missing device.
+    // Sets the loudest channel to the value and the others in proportion, without waiting for the
+    // server; a value outside the bounds is ignored, as is a missing device.
     virtual void setCurrentVolume(unsigned int volume) = 0;
 };

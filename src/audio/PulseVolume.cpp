@@ -29,22 +29,20 @@ unsigned int PulseVolume::currentVolume()
     if (!device)
         return NoVolume;
     // Above the server's normal volume the phone's scale ends: its top is the loudest it knows.
-    return std::min(device->firstChannelVolume, maximalVolume());
+    return std::min(device->loudestVolume, maximalVolume());
 }
 
 void PulseVolume::setCurrentVolume(unsigned int volume)
 {
     if (volume < minimalVolume() || volume > maximalVolume())
         return;
-    const auto until = deadline();
-    if (const auto device = usableDevice(until))
-        m_connection.setVolume(m_device, device->channels, volume, until);
+    m_connection.requestVolume(m_device, volume);
 }
 
 std::optional<PulseDeviceInfo> PulseVolume::usableDevice(PulseConnection::Clock::time_point deadline)
 {
     auto device = m_connection.device(m_device, deadline);
-    if (device && device->isMonitor)
+    if (device && device->isStandIn)
         return std::nullopt;
     return device;
 }

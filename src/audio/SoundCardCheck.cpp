@@ -7,7 +7,8 @@
 bool soundCardPresent(std::chrono::milliseconds budget)
 {
     PulseConnection connection;
-    return connection.device(PulseDevice::DefaultSink, PulseConnection::Clock::now() + budget).has_value();
+    const auto speaker = connection.device(PulseDevice::DefaultSink, PulseConnection::Clock::now() + budget);
+    return speaker && !speaker->isStandIn;
 }
 
 void checkSoundCard(Prompter& prompter, std::chrono::milliseconds budget)

@@ -6,7 +6,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <sys/prctl.h>
 
 namespace {
@@ -53,10 +55,21 @@ PulseAudioServer::~PulseAudioServer()
     stop();
 }
 
+bool PulseAudioServer::onPipeWire()
+{
+    return qgetenv("QUARN_TEST_SOUND_SERVER") == "pipewire";
+}
+
 bool PulseAudioServer::installed()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()
-        && !QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty();
+    QStringList programs{QStringLiteral("pactl")};
+    if (onPipeWire())
+        programs << QStringLiteral("pipewire") << QStringLiteral("pipewire-pulse") << QStringLiteral("wireplumber")
+                 << QStringLiteral("dbus-daemon");
+    else
+        programs << QStringLiteral("pulseaudio");
+    return std::all_of(programs.begin(), programs.end(),
+                       [](const QString& program) { return !QStandardPaths::findExecutable(program).isEmpty(); });
 }
 
 QString PulseAudioServer::runtimeDir() const
@@ -64,26 +77,112 @@ QString PulseAudioServer::runtimeDir() const
     return QDir(m_folder).filePath(QStringLiteral("run"));
 }
 
+QString PulseAudioServer::socketPath() const
+{
+    return runtimeDir() + QStringLiteral("/pulse/native");
+}
+
+qint64 PulseAudioServer::processId() const
+{
+    // The process that speaks to the clients.
+    return m_processes.empty() ? 0 : m_processes.back()->processId();
+}
+
 bool PulseAudioServer::start(const QStringList& modules)
 {
     stop();
+    return onPipeWire() ? startPipeWire(modules) : startPulseAudio(modules);
+}
+
+bool PulseAudioServer::startPulseAudio(const QStringList& modules)
+{
     QStringList arguments{QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                           QStringLiteral("--disallow-exit"), QStringLiteral("-n"),
                           QStringLiteral("--load=module-native-protocol-unix")};
     for (const QString& module : modules)
         arguments << QStringLiteral("--load=") + module;
-    // The server goes with the test, however the test ends.
-    m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    // Its complaints (running as root, no D-Bus) go to a log beside the folders, not into the test's output.
-    m_server.setProcessChannelMode(QProcess::MergedChannels);
-    m_server.setStandardOutputFile(QDir(m_folder).filePath(QStringLiteral("pulseaudio.log")), QIODevice::Append);
-    m_server.start(QStringLiteral("pulseaudio"), arguments);
-    if (!m_server.waitForStarted(5000))
+    return launch(QStringLiteral("pulseaudio"), arguments, QProcessEnvironment::systemEnvironment())
+        && waitFor([this] { return !pactl({QStringLiteral("info")}).isEmpty(); });
+}
+
+bool PulseAudioServer::startPipeWire(const QStringList& modules)
+{
+    // A session of its own: its D-Bus bus for WirePlumber, and no state from an earlier start, so
+    // every device begins at the server's normal volume.
+    QDir root(m_folder);
+    QDir(root.filePath(QStringLiteral("pipewire-state"))).removeRecursively();
+    QDir run(runtimeDir());
+    for (const QString& stale : run.entryList({QStringLiteral("pipewire-0*"), QStringLiteral("bus")}, QDir::System | QDir::Files))
+        run.remove(stale);
+    QDir(run.filePath(QStringLiteral("pulse"))).removeRecursively();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), root.filePath(QStringLiteral("pipewire-state")));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + run.filePath(QStringLiteral("bus")));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const auto exists = [&run](const QString& name) { return [&run, name] { return run.exists(name); }; };
+    if (!launch(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nosyslog"),
+                 QStringLiteral("--address=") + environment.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"))},
+                environment)
+        || !waitFor(exists(QStringLiteral("bus"))))
         return false;
+    // The session manager and the PulseAudio service both need the server's socket.
+    if (!launch(QStringLiteral("pipewire"), {}, environment) || !waitFor(exists(QStringLiteral("pipewire-0")))
+        || !launch(QStringLiteral("wireplumber"), {}, environment)
+        || !launch(QStringLiteral("pipewire-pulse"), {}, environment)
+        || !waitFor([this] { return !pactl({QStringLiteral("info")}).isEmpty(); }))
+        return false;
+    // PipeWire's null sink makes a source too when asked for that media class.
+    QString firstSink, firstSource;
+    for (const QString& module : modules) {
+        QStringList arguments = module.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString name = arguments.last().section(QLatin1Char('='), 1);
+        if (arguments.first() == QLatin1String("module-null-source")) {
+            arguments = {QStringLiteral("module-null-sink"), QStringLiteral("media.class=Audio/Source/Virtual"),
+                         QStringLiteral("sink_name=") + name};
+            if (firstSource.isEmpty())
+                firstSource = name;
+        } else if (firstSink.isEmpty()) {
+            firstSink = name;
+        }
+        if (pactl(QStringList{QStringLiteral("load-module")} + arguments).isEmpty())
+            return false;
+    }
+    // WirePlumber chooses the defaults a moment after the devices appear.
+    const auto isDefault = [this](const char* kind, const QString& name) {
+        return name.isEmpty()
+            || pactl({QStringLiteral("get-default-") + QLatin1String(kind)}).trimmed() == name;
+    };
+    return waitFor([&] { return isDefault("sink", firstSink) && isDefault("source", firstSource); });
+}
+
+QProcess* PulseAudioServer::launch(const QString& program, const QStringList& arguments,
+                                   const QProcessEnvironment& environment)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    // The server goes with the test, however the test ends.
+    process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // Its complaints (running as root, no D-Bus) go to a log beside the folders, not into the test's output.
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardOutputFile(QDir(m_folder).filePath(program + QStringLiteral(".log")), QIODevice::Append);
+    process->start(program, arguments);
+    if (!process->waitForStarted(5000))
+        return nullptr;
+    m_processes.push_back(std::move(process));
+    return m_processes.back().get();
+}
+
+bool PulseAudioServer::waitFor(const std::function<bool()>& ready) const
+{
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 15000 && m_server.state() == QProcess::Running) {
-        if (!pactl({QStringLiteral("info")}).isEmpty())
+    while (waited.elapsed() < 15000) {
+        if (std::any_of(m_processes.begin(), m_processes.end(),
+                        [](const auto& process) { return process->state() != QProcess::Running; }))
+            return false;
+        if (ready())
             return true;
         QThread::msleep(50);
     }
@@ -92,18 +191,26 @@ bool PulseAudioServer::start(const QStringList& modules)
 
 void PulseAudioServer::stop()
 {
-    if (m_server.state() == QProcess::NotRunning)
-        return;
-    m_server.terminate();
-    if (!m_server.waitForFinished(5000)) {
-        m_server.kill();
-        m_server.waitForFinished(2000);
+    while (!m_processes.empty()) {
+        QProcess& process = *m_processes.back();
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000)) {
+                process.kill();
+                process.waitForFinished(2000);
+            }
+        }
+        m_processes.pop_back();
     }
 }
 
 QString PulseAudioServer::pactl(const QStringList& arguments) const
 {
     QProcess process;
+    // The server's own socket, even while the phone's client is pointed elsewhere.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("PULSE_SERVER"));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral("pactl"), arguments);
     if (!process.waitForFinished(10000)) {
         process.kill();

@@ -1,15 +1,21 @@
 #pragma once
 
 // A sound server for one test program: HOME and XDG_RUNTIME_DIR in fresh folders, so the phone's
-// sound client finds only what the test starts there, and a PulseAudio with null devices, started
-// and stopped on demand and checked from outside with pactl.
+// sound client finds only what the test starts there, and a server with null devices, started and
+// stopped on demand and checked from outside with pactl. The server is PulseAudio, or PipeWire with
+// its PulseAudio service and WirePlumber when QUARN_TEST_SOUND_SERVER is "pipewire": the phone speaks
+// the one protocol to both, and the tests run once on each.
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
+#include <memory>
 #include <optional>
+#include <vector>
 
 class PulseAudioServer
 {
@@ -21,14 +27,19 @@ public:
     explicit PulseAudioServer(const QString& folder = QString());
     ~PulseAudioServer();
 
+    // The server the tests run on, from QUARN_TEST_SOUND_SERVER.
+    static bool onPipeWire();
     static bool installed();
-    // Starts a server with these modules (besides the native protocol) and waits until pactl reaches it.
+    // Starts a server with these devices, given as PulseAudio modules (module-null-sink,
+    // module-null-source), and waits until pactl reaches it and the first of each kind is the default.
     bool start(const QStringList& modules = speakerAndMicrophone());
     void stop();
     QString runtimeDir() const;
-    qint64 processId() const { return m_server.processId(); }
+    // Where clients reach the server.
+    QString socketPath() const;
+    qint64 processId() const;
 
-    // pactl's output, or an empty text when it failed.
+    // pactl's output on this server, or an empty text when it failed.
     QString pactl(const QStringList& arguments) const;
     // The volume of every channel of the default sink or source, in the server's units.
     QList<unsigned int> sinkVolumes() const;
@@ -40,7 +51,14 @@ public:
     QStringList playingSinks() const;
 
 private:
+    bool startPulseAudio(const QStringList& modules);
+    bool startPipeWire(const QStringList& modules);
+    // Starts one server process with its output in a log beside the folders.
+    QProcess* launch(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
+    bool waitFor(const std::function<bool()>& ready) const;
+
     std::optional<QTemporaryDir> m_temporary;
     QString m_folder;
-    QProcess m_server;
+    // In start order; stopped in reverse.
+    std::vector<std::unique_ptr<QProcess>> m_processes;
 };

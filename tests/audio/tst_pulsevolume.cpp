@@ -9,6 +9,11 @@
 #include "audio/VolumeControls.h"
 #include "audio/VolumeMicrophoneCheck.h"
 
+#include "ScriptedPrompter.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -31,6 +36,40 @@ struct Controls
     CVolumeOutWave speaker{Budget};
     SavedVolumes saved;
     VolumeControls controls{view, mic, speaker, saved};
+};
+
+// A slow server in front of the test's own, for the phone's client only (pactl still reaches the
+// real one): it takes the connection at once and answers its first client `firstAnswer` ms late, as a
+// server the desktop starts on demand does, and passes on each message from a client `delay` ms late.
+class SlowServer
+{
+public:
+    SlowServer(const PulseAudioServer& server, int firstAnswer, int delay)
+    {
+        const QString socket = m_folder.filePath(QStringLiteral("slow"));
+        m_process.start(QStringLiteral("python3"), {QStringLiteral(QUARN_SLOW_SOUND_SERVER), socket, server.socketPath(),
+                                                    QString::number(firstAnswer), QString::number(delay)});
+        m_listening = m_process.waitForReadyRead(10000);
+        qputenv("PULSE_SERVER", "unix:" + socket.toLocal8Bit());
+        // Shared memory goes as file descriptors beside the socket's data, which the stand-in cannot pass on.
+        const QString clientConfig = m_folder.filePath(QStringLiteral("client.conf"));
+        QFile config(clientConfig);
+        m_listening = m_listening && config.open(QIODevice::WriteOnly) && config.write("enable-shm = no\n") > 0;
+        qputenv("PULSE_CLIENTCONFIG", clientConfig.toLocal8Bit());
+    }
+    ~SlowServer()
+    {
+        qunsetenv("PULSE_SERVER");
+        qunsetenv("PULSE_CLIENTCONFIG");
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool listening() const { return m_listening; }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_process;
+    bool m_listening = false;
 };
 
 } // namespace
@@ -58,6 +97,9 @@ private Q_SLOTS:
     void checksFollowTheServer_data();
     void checksFollowTheServer();
     void aRestartedServerIsFoundAgain();
+    void volumesKeepTheBalance();
+    void fastDragQueuesNothing();
+    void serverStartedOnDemandIsASoundCard();
 
 private:
     std::unique_ptr<PulseAudioServer> m_server;
@@ -97,14 +139,14 @@ void PulseVolumeTest::volumeOfTheDefaultDevice()
 
     QVERIFY(volume->isAvailable());
     volume->setCurrentVolume(12345);
-    QCOMPARE(ownVolumes(), both(12345)); // every channel
+    QTRY_COMPARE(ownVolumes(), both(12345)); // every channel
     QCOMPARE(volume->currentVolume(), 12345u);
     QCOMPARE(otherVolumes(), both(65536)); // the other device is left alone
 
     volume->setCurrentVolume(65536); // beyond the phone's scale: ignored
-    QCOMPARE(ownVolumes(), both(12345));
+    QTRY_COMPARE(ownVolumes(), both(12345));
     volume->setCurrentVolume(0);
-    QCOMPARE(ownVolumes(), both(0));
+    QTRY_COMPARE(ownVolumes(), both(0));
 
     // Above the server's normal volume the phone reads its own top.
     m_server->pactl({isSink ? QStringLiteral("set-sink-volume") : QStringLiteral("set-source-volume"),
@@ -121,8 +163,8 @@ void PulseVolumeTest::setUpUnmutesTheSpeakerAndStartsAt32000()
     c.controls.setUpVolumeControls();
 
     QVERIFY(!m_server->sinkMuted());
-    QCOMPARE(m_server->sinkVolumes(), both(32000));
-    QCOMPARE(m_server->sourceVolumes(), both(32000));
+    QTRY_COMPARE(m_server->sinkVolumes(), both(32000));
+    QTRY_COMPARE(m_server->sourceVolumes(), both(32000));
     // The thumbs stand at 32000 too, not at 65535 - 32000.
     const auto& mic = c.view.sliders[VolumeSide::Microphone];
     const auto& speaker = c.view.sliders[VolumeSide::Speaker];
@@ -155,8 +197,8 @@ void PulseVolumeTest::slidersSetTheVolume()
     Controls c;
     c.controls.setUpVolumeControls();
     c.controls.sliderMoving(slider, position);
-    QCOMPARE(m_server->sinkVolumes(), both(sink));
-    QCOMPARE(m_server->sourceVolumes(), both(source));
+    QTRY_COMPARE(m_server->sinkVolumes(), both(sink));
+    QTRY_COMPARE(m_server->sourceVolumes(), both(source));
 }
 
 void PulseVolumeTest::muteAndUnmuteRestoreTheVolume_data()
@@ -188,16 +230,16 @@ void PulseVolumeTest::muteAndUnmuteRestoreTheVolume()
     };
     c.controls.setUpVolumeControls();
     c.controls.sliderMoving(slider, 20000);
-    QCOMPARE(volumes(), both(45535));
+    QTRY_COMPARE(volumes(), both(45535));
 
     press();
-    QCOMPARE(volumes(), both(0));
+    QTRY_COMPARE(volumes(), both(0));
     QCOMPARE(c.view.position(side), 65535);
     QCOMPARE(c.view.image(side), mutedImage);
     QCOMPARE(c.view.toolTip(side), mutedTip);
 
     press();
-    QCOMPARE(volumes(), both(45535));
+    QTRY_COMPARE(volumes(), both(45535));
     QCOMPARE(c.view.position(side), 20000);
     QCOMPARE(c.view.image(side), notMutedImage);
     QCOMPARE(c.view.toolTip(side), notMutedTip);
@@ -211,16 +253,16 @@ void PulseVolumeTest::draggingWhileMutedClearsTheMute()
     QVERIFY(c.controls.speakerMuted());
 
     c.controls.sliderMoving(VolumeControls::SpeakerSliderId, 10000);
-    QCOMPARE(m_server->sinkVolumes(), both(55535));
+    QTRY_COMPARE(m_server->sinkVolumes(), both(55535));
     QVERIFY(!c.controls.speakerMuted());
     QCOMPARE(c.view.image(VolumeSide::Speaker), 377);
     QCOMPARE(c.view.toolTip(VolumeSide::Speaker), QStringLiteral("Speaker off"));
 
     // The next press mutes again, and the one after brings back the dragged volume.
     c.controls.speakerMuteCommand();
-    QCOMPARE(m_server->sinkVolumes(), both(0));
+    QTRY_COMPARE(m_server->sinkVolumes(), both(0));
     c.controls.speakerMuteCommand();
-    QCOMPARE(m_server->sinkVolumes(), both(55535));
+    QTRY_COMPARE(m_server->sinkVolumes(), both(55535));
     QCOMPARE(c.view.position(VolumeSide::Speaker), 10000);
 }
 
@@ -229,14 +271,14 @@ void PulseVolumeTest::releaseWithoutMovementChangesNoVolume()
     Controls c;
     c.controls.setUpVolumeControls();
     c.controls.micMuteCommand();
-    QCOMPARE(m_server->sourceVolumes(), both(0));
+    QTRY_COMPARE(m_server->sourceVolumes(), both(0));
 
     // A release where the thumb stands (or a keyboard move, which reports only the release).
     c.controls.sliderMoved(VolumeControls::MicSliderId, 65535);
     c.controls.sliderMoved(VolumeControls::MicSliderId, 100);
     QVERIFY(!c.controls.micMuted());
-    QCOMPARE(m_server->sourceVolumes(), both(0));
-    QCOMPARE(m_server->sinkVolumes(), both(32000));
+    QTRY_COMPARE(m_server->sourceVolumes(), both(0));
+    QTRY_COMPARE(m_server->sinkVolumes(), both(32000));
     QCOMPARE(c.view.image(VolumeSide::Microphone), 375);
 }
 
@@ -250,7 +292,12 @@ void PulseVolumeTest::checksFollowTheServer_data()
     QTest::newRow("speaker and microphone") << QStringList{sink, source} << true << true;
     // The default source is then the speaker's monitor, which records no one.
     QTest::newRow("speaker only") << QStringList{sink} << true << false;
+    // PipeWire makes up a dummy output of its own when it has none.
     QTest::newRow("microphone only") << QStringList{source} << false << true;
+    // PulseAudio's dummy output, as a desktop without a sound card has it.
+    if (!PulseAudioServer::onPipeWire())
+        QTest::newRow("dummy output") << QStringList{QStringLiteral("module-null-sink sink_name=auto_null"), source}
+                                      << false << true;
     QTest::newRow("no server") << QStringList{} << false << false;
 }
 
@@ -273,7 +320,7 @@ void PulseVolumeTest::aRestartedServerIsFoundAgain()
 {
     CVolumeOutWave speaker(Budget);
     speaker.setCurrentVolume(1000);
-    QCOMPARE(m_server->sinkVolumes(), both(1000));
+    QTRY_COMPARE(m_server->sinkVolumes(), both(1000));
 
     m_server->stop();
     QVERIFY(!speaker.isAvailable());
@@ -283,7 +330,57 @@ void PulseVolumeTest::aRestartedServerIsFoundAgain()
     QVERIFY(m_server->start());
     QVERIFY(speaker.isAvailable());
     speaker.setCurrentVolume(3000);
-    QCOMPARE(m_server->sinkVolumes(), both(3000));
+    QTRY_COMPARE(m_server->sinkVolumes(), both(3000));
+}
+
+void PulseVolumeTest::volumesKeepTheBalance()
+{
+    // The user has set the speaker louder on the right.
+    m_server->pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("30000"),
+                     QStringLiteral("60000")});
+    Controls c;
+    c.controls.setUpVolumeControls();
+    QTRY_COMPARE(m_server->sinkVolumes(), (QList<unsigned int>{16000, 32000}));
+    c.controls.sliderMoving(VolumeControls::SpeakerSliderId, 45535);
+    QTRY_COMPARE(m_server->sinkVolumes(), (QList<unsigned int>{10000, 20000}));
+    QCOMPARE(c.speaker.currentVolume(), 20000u);
+
+    // Muting silences both sides; unmuting brings back the balance with the volume.
+    c.controls.speakerMuteCommand();
+    QTRY_COMPARE(m_server->sinkVolumes(), both(0));
+    c.controls.speakerMuteCommand();
+    QTRY_COMPARE(m_server->sinkVolumes(), (QList<unsigned int>{10000, 20000}));
+    QCOMPARE(c.view.position(VolumeSide::Speaker), 45535);
+}
+
+void PulseVolumeTest::fastDragQueuesNothing()
+{
+    // Each message to the server arrives a tenth of a second late.
+    SlowServer slow(*m_server, 0, 100);
+    QVERIFY(slow.listening());
+    CVolumeOutWave speaker(Budget);
+    QVERIFY(speaker.isAvailable());
+
+    // A fast drag: a hundred positions. Sent one by one, each would cost two slow round trips, some
+    // twenty seconds in all; the window would wait for every one.
+    QElapsedTimer asking;
+    asking.start();
+    for (unsigned int volume = 100; volume <= 19900; volume += 200)
+        speaker.setCurrentVolume(volume);
+    QVERIFY2(asking.elapsed() < 2000, qPrintable(QString::number(asking.elapsed())));
+    // The last position wins, long before the hundred would have gone through.
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->sinkVolumes(), both(19900), 8000);
+    QCOMPARE(speaker.currentVolume(), 19900u);
+}
+
+void PulseVolumeTest::serverStartedOnDemandIsASoundCard()
+{
+    // At log-on the desktop starts the server when the first client comes; it answers after a second.
+    SlowServer slow(*m_server, 1000, 0);
+    QVERIFY(slow.listening());
+    ScriptedPrompter prompter;
+    checkSoundCard(prompter);
+    QCOMPARE(prompter.shown, QStringList{});
 }
 
 QTEST_GUILESS_MAIN(PulseVolumeTest)

@@ -94,8 +94,8 @@ void PhoneWindowVolumeTest::init()
 void PhoneWindowVolumeTest::openingSetsBothVolumesTo32000()
 {
     VolumeWindow w;
-    QCOMPARE(m_server->sinkVolumes(), both(32000));
-    QCOMPARE(m_server->sourceVolumes(), both(32000));
+    QTRY_COMPARE(m_server->sinkVolumes(), both(32000));
+    QTRY_COMPARE(m_server->sourceVolumes(), both(32000));
     QCOMPARE(w.slider("speakerSlider").value(), 32000);
     QVERIFY(!m_server->sinkMuted());
 }
@@ -122,8 +122,8 @@ void PhoneWindowVolumeTest::draggingASliderSetsItsVolume()
     const QPoint middle = control.rect().center();
     const QPoint end(middle.x(), toTop ? -20 : control.height() + 20); // past the end: the thumb stops there
     drag(control, middle, end);
-    QCOMPARE(m_server->sinkVolumes(), both(sink));
-    QCOMPARE(m_server->sourceVolumes(), both(source));
+    QTRY_COMPARE(m_server->sinkVolumes(), both(sink));
+    QTRY_COMPARE(m_server->sourceVolumes(), both(source));
 }
 
 void PhoneWindowVolumeTest::speakerMuteButtonMutesAndRestores()
@@ -131,12 +131,12 @@ void PhoneWindowVolumeTest::speakerMuteButtonMutesAndRestores()
     VolumeWindow w;
     SkinButton& mute = w.button("speakerMuteButton");
     QTest::mouseClick(&mute, Qt::LeftButton);
-    QCOMPARE(m_server->sinkVolumes(), both(0));
+    QTRY_COMPARE(m_server->sinkVolumes(), both(0));
     QCOMPARE(mute.toolTip(), QStringLiteral("Speaker on"));
     QCOMPARE(w.slider("speakerSlider").value(), 65535);
 
     QTest::mouseClick(&mute, Qt::LeftButton);
-    QCOMPARE(m_server->sinkVolumes(), both(32000));
+    QTRY_COMPARE(m_server->sinkVolumes(), both(32000));
     QCOMPARE(mute.toolTip(), QStringLiteral("Speaker off"));
     QCOMPARE(w.slider("speakerSlider").value(), 65535 - 32000);
 }
