@@ -27,8 +27,7 @@ void CallTable::report(int callId, Entry& entry, int state)
 {
     if (!entry.states.advance(state))
         return;
-    if (auto callback = m_callbacks.callState.load())
-        callback(callId, state);
+    m_callbacks.state(callId, state);
 }
 
 void CallTable::onStateChanged(LinphoneCall* call, LinphoneCallState state)
@@ -40,15 +39,14 @@ void CallTable::onStateChanged(LinphoneCall* call, LinphoneCallState state)
         // The phone's incoming-call handler treats the call as offered (state 2) itself; reporting 2
         // through the state callback too would offer it twice.
         entry.states.markTold(QUARN_CALL_INCOMING);
-        if (auto callback = m_callbacks.callIncoming.load()) {
+        {
             char* uri = linphone_address_as_string_uri_only(linphone_call_get_remote_address(call));
-            callback(id, uri ? uri : "");
+            m_callbacks.incoming(id, uri ? uri : "");
             bctbx_free(uri);
         }
         return;
     case LinphoneCallStatePaused:
-        if (auto callback = m_callbacks.holdConfirm.load())
-            callback(id);
+        m_callbacks.held(id);
         return;
     default:
         break;
@@ -63,8 +61,7 @@ void CallTable::onStateChanged(LinphoneCall* call, LinphoneCallState state)
 
 void CallTable::onDtmf(LinphoneCall* call, int digit)
 {
-    if (auto callback = m_callbacks.dtmfDigit.load())
-        callback(idOf(call), digit);
+    m_callbacks.digit(idOf(call), digit);
 }
 
 bool CallTable::signalling() const

@@ -60,6 +60,7 @@ private:
                                       const char* message);
     static void onCallState(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state, const char* message);
     static void onDtmf(LinphoneCore* core, LinphoneCall* call, int dtmf);
+    void callStateChanged(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state);
 
     Worker m_worker;
 
