@@ -1,5 +1,11 @@
 #include "CallTable.h"
 
+namespace {
+
+constexpr std::size_t RememberedTransferLegs = 16;
+
+} // namespace
+
 LinphoneCall* CallTable::find(int callId) const
 {
     auto found = m_entries.find(callId);
@@ -35,6 +41,13 @@ void CallTable::onStateChanged(LinphoneCall* call, LinphoneCallState state)
     const int id = idOf(call);
     Entry& entry = m_entries[id];
     switch (state) {
+    case LinphoneCallStateOutgoingInit:
+        if (LinphoneCall* transferred = linphone_call_get_transferer_call(call)) {
+            m_transferLegs[id] = idOf(transferred);
+            if (m_transferLegs.size() > RememberedTransferLegs)
+                m_transferLegs.erase(m_transferLegs.begin());
+        }
+        break;
     case LinphoneCallStateIncomingReceived:
         // The phone's incoming-call handler treats the call as offered (state 2) itself; reporting 2
         // through the state callback too would offer it twice.
@@ -57,6 +70,12 @@ void CallTable::onStateChanged(LinphoneCall* call, LinphoneCallState state)
         linphone_call_unref(entry.call);
         m_entries.erase(id);
     }
+}
+
+int CallTable::transferredCallOf(int legId) const
+{
+    const auto found = m_transferLegs.find(legId);
+    return found == m_transferLegs.end() ? 0 : found->second;
 }
 
 void CallTable::onDtmf(LinphoneCall* call, int digit)

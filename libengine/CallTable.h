@@ -31,6 +31,9 @@ public:
     int idOf(LinphoneCall* call);
 
     void onStateChanged(LinphoneCall* call, LinphoneCallState state);
+    // The call whose far end's REFER made `legId` its transfer leg; 0 when none. Kept a while after
+    // both ended: the phone asks when it learns of the leg, which may be after the leg failed.
+    int transferredCallOf(int legId) const;
     void onDtmf(LinphoneCall* call, int digit);
 
     bool empty() const { return m_entries.empty(); }
@@ -46,6 +49,7 @@ private:
 
     EngineCallbackTable& m_callbacks;
     std::map<int, Entry> m_entries;
+    std::map<int, int> m_transferLegs;  // leg -> transferred call, the most recent ones
     // Kept across starts: identifiers are unique for the life of the process.
     int m_nextCallId = 1;
 };

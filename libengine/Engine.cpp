@@ -326,6 +326,14 @@ void Engine::transferCall(int callId, const std::string& destination)
     });
 }
 
+int Engine::transferredCallOf(int callId)
+{
+    int transferred = 0;
+    if (!run([&] { transferred = m_calls.transferredCallOf(callId); }))
+        return -1;
+    return transferred;
+}
+
 void Engine::conference(int callId)
 {
     run([&] { m_actions.askConference(callId); });

@@ -43,6 +43,7 @@ public:
     void transferCall(int callId, const std::string& destination);
     void conference(int callId);
     void sendDtmf(int callId, const std::string& digits);
+    int transferredCallOf(int callId);
 
 private:
     Engine() = default;

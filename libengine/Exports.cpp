@@ -168,6 +168,11 @@ void dll_dialDtmf(int callId, const char* digit, int /*one*/)
     guarded([&] { Engine::instance().sendDtmf(callId, text(digit)); });
 }
 
+int dll_transferredCallOf(int callId)
+{
+    return guardedResult([&] { return Engine::instance().transferredCallOf(callId); });
+}
+
 void onRegStateCallback(QuarnRegStateCallback callback)
 {
     guarded([&] { Engine::instance().callbacks.regState = callback; });

@@ -562,6 +562,9 @@ private Q_SLOTS:
         };
         QVERIFY2(recorder().waitFor([&] { return legId() > 0; }, 10000), qPrintable(bob.messages()));
         const int leg = legId();
+        // The phone learns which call the leg was made for (its line is that call's line).
+        QCOMPARE(m_engine->transferredCallOf(leg), callId);
+        QCOMPARE(m_engine->transferredCallOf(callId), 0);
         QVERIFY(recorder().waitForState(leg, 5, 10000));
         QVERIFY(recorder().waitFor([&] { return carolSink.packets() > 10; }, 5000));
         QVERIFY(carol->messages().contains(QLatin1String("INVITE sip:carol@")));
