@@ -1,5 +1,7 @@
 #include "CallTable.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr std::size_t RememberedTransferLegs = 16;
@@ -81,6 +83,26 @@ int CallTable::transferredCallOf(int legId) const
 void CallTable::onDtmf(LinphoneCall* call, int digit)
 {
     m_callbacks.digit(idOf(call), digit);
+}
+
+void CallTable::onRefusedBeforeOffer(const LinphoneCallLog* log)
+{
+    // A call the phone already knows that fails this early gets no further state from liblinphone.
+    const char* callId = linphone_call_log_get_call_id(log);
+    for (auto it = m_entries.begin(); callId && it != m_entries.end(); ++it) {
+        const char* known = linphone_call_log_get_call_id(linphone_call_get_call_log(it->second.call));
+        if (known && std::strcmp(known, callId) == 0) {
+            report(it->first, it->second, QUARN_CALL_ENDED);
+            linphone_call_unref(it->second.call);
+            m_entries.erase(it);
+            return;
+        }
+    }
+    const int id = m_nextCallId++;
+    char* uri = linphone_address_as_string_uri_only(linphone_call_log_get_from_address(log));
+    m_callbacks.incoming(id, uri ? uri : "");
+    bctbx_free(uri);
+    m_callbacks.state(id, QUARN_CALL_ENDED);
 }
 
 bool CallTable::signalling() const

@@ -35,6 +35,9 @@ public:
     // both ended: the phone asks when it learns of the leg, which may be after the leg failed.
     int transferredCallOf(int legId) const;
     void onDtmf(LinphoneCall* call, int digit);
+    // liblinphone refused an incoming call before it became a call (every line busy): the phone
+    // hears of it as an offered call that ended at once, a missed call.
+    void onRefusedBeforeOffer(const LinphoneCallLog* log);
 
     bool empty() const { return m_entries.empty(); }
     // True while some call is being set up, re-negotiated or ended (signalling under way).

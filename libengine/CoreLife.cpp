@@ -69,6 +69,9 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
                                    "auto_net_state_mon=0\n"
                                    "use_ipv6=0\n"
                                    "sip_random_port=0\n"
+                                   // A second call from a caller already in a call is the phone's
+                                   // to take or refuse, not liblinphone's.
+                                   "reject_duplicated_calls=0\n"
                                    "keepalive_period=" +
                                    std::to_string(setup.keepAliveMs) +
                                    "\n"

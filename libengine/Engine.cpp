@@ -89,6 +89,7 @@ bool Engine::startCore(const std::string& folder)
     linphone_core_cbs_set_account_registration_state_changed(cbs, &Engine::onAccountRegistration);
     linphone_core_cbs_set_call_state_changed(cbs, &Engine::onCallState);
     linphone_core_cbs_set_dtmf_received(cbs, &Engine::onDtmf);
+    linphone_core_cbs_set_call_log_updated(cbs, &Engine::onCallLog);
     CoreLife::Setup setup;
     setup.maxCalls = m_maxCalls;
     setup.sipPort = m_sipPort;
@@ -205,6 +206,18 @@ void Engine::onDtmf(LinphoneCore*, LinphoneCall* call, int dtmf)
 {
     try {
         instance().m_calls.onDtmf(call, dtmf);
+    } catch (...) {
+    }
+}
+
+void Engine::onCallLog(LinphoneCore*, LinphoneCallLog* log)
+{
+    // Only a call refused before it became a call leaves an "early aborted" log; every other call
+    // reached the phone through its states.
+    try {
+        if (linphone_call_log_get_dir(log) == LinphoneCallIncoming &&
+            linphone_call_log_get_status(log) == LinphoneCallEarlyAborted)
+            instance().m_calls.onRefusedBeforeOffer(log);
     } catch (...) {
     }
 }

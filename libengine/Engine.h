@@ -61,6 +61,7 @@ private:
                                       const char* message);
     static void onCallState(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state, const char* message);
     static void onDtmf(LinphoneCore* core, LinphoneCall* call, int dtmf);
+    static void onCallLog(LinphoneCore* core, LinphoneCallLog* log);
     void callStateChanged(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state);
 
     Worker m_worker;

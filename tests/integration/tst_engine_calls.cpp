@@ -703,6 +703,21 @@ private Q_SLOTS:
         const int callId = connectTo(*peer);
         QVERIFY(callId > 0);
         QCOMPARE(m_engine->makeCall(m_accountId, QStringLiteral("sip:other@127.0.0.1:%1").arg(freePort())), -1);
+
+        // A caller meanwhile is told the line is busy, and the phone still learns of the call: it
+        // is offered and ends at once, a missed call.
+        SippPeer caller(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(caller.startClient(QStringLiteral("uac-refused.xml"),
+                                   QStringLiteral("127.0.0.1:%1").arg(m_registrar->port()), Alice,
+                                   {QStringLiteral("rtpport=%1").arg(freePort())}));
+        QVERIFY(recorder().waitFor([&] { return recorder().lastIncomingCall() > 0; }, 10000));
+        const int missed = recorder().lastIncomingCall();
+        QVERIFY(recorder().waitForState(missed, 6, 5000));
+        QCOMPARE(caller.waitForExit(5000), 0);
+        QVERIFY(caller.messages().contains(QLatin1String("SIP/2.0 486 ")));
+        QCOMPARE(stateText(recorder().statesOf(missed)), QStringLiteral("2,6"));
+        QVERIFY(recorder().incomingUri(missed).startsWith(QStringLiteral("sip:caller@127.0.0.1")));
+
         m_engine->releaseCall(callId);
         QVERIFY(recorder().waitForState(callId, 6, 5000));
         QCOMPARE(peer->waitForExit(5000), 0);
