@@ -9,6 +9,7 @@ namespace {
 // How long a hold, retrieve, transfer or hang-up waits for a re-INVITE under way before it is tried
 // regardless, and how long a conference waits for its calls' re-INVITEs.
 constexpr auto ActionSettleTime = 5s;
+constexpr auto HangUpSettleTime = 1s;
 constexpr auto ConferenceSettleTime = 5s;
 // How far apart digits go out: a telephone event lasts 100 ms and its end is repeated three times,
 // and a digit sent before the previous one ended would replace it on the wire.
@@ -35,6 +36,21 @@ bool CallActions::settling(LinphoneCall* call)
 
 void CallActions::act(int callId, std::function<void(LinphoneCall*)> action)
 {
+    queue(callId, std::move(action), ActionSettleTime);
+}
+
+void CallActions::hangUp(int callId)
+{
+    LinphoneCall* call = m_calls.find(callId);
+    if (!call)
+        return;
+    queue(callId, [](LinphoneCall* call) { linphone_call_terminate(call); },
+          linphone_call_get_conference(call) ? ActionSettleTime : HangUpSettleTime);
+}
+
+void CallActions::queue(int callId, std::function<void(LinphoneCall*)> action,
+                        std::chrono::steady_clock::duration patience)
+{
     if (!m_calls.find(callId))
         return;
     m_actions.add(
@@ -43,7 +59,7 @@ void CallActions::act(int callId, std::function<void(LinphoneCall*)> action)
             if (LinphoneCall* call = m_calls.find(callId))
                 action(call);
         },
-        std::chrono::steady_clock::now() + ActionSettleTime);
+        std::chrono::steady_clock::now() + patience);
     runActions();
 }
 

@@ -20,6 +20,9 @@ public:
     // Queues `action` for the call and runs what can run. The action's result does not matter:
     // once tried, it is done.
     void act(int callId, std::function<void(LinphoneCall*)> action);
+    // A hang-up waits for a re-INVITE under way only briefly, unless the call is in a conference
+    // (hanging up a call that is joining one can crash liblinphone): the far end may never answer.
+    void hangUp(int callId);
     void askConference(int callId);
     void dialDtmf(int callId, const std::string& digits);
 
@@ -33,6 +36,7 @@ public:
     static bool settling(LinphoneCall* call);
 
 private:
+    void queue(int callId, std::function<void(LinphoneCall*)> action, std::chrono::steady_clock::duration patience);
     void runActions();
     void sendDtmf();
     void joinConference(LinphoneCore* core);

@@ -1,5 +1,13 @@
 #include "CallTable.h"
 
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t RememberedTransferLegs = 16;
+
+} // namespace
+
 LinphoneCall* CallTable::find(int callId) const
 {
     auto found = m_entries.find(callId);
@@ -27,8 +35,7 @@ void CallTable::report(int callId, Entry& entry, int state)
 {
     if (!entry.states.advance(state))
         return;
-    if (auto callback = m_callbacks.callState.load())
-        callback(callId, state);
+    m_callbacks.state(callId, state);
 }
 
 void CallTable::onStateChanged(LinphoneCall* call, LinphoneCallState state)
@@ -36,19 +43,25 @@ void CallTable::onStateChanged(LinphoneCall* call, LinphoneCallState state)
     const int id = idOf(call);
     Entry& entry = m_entries[id];
     switch (state) {
+    case LinphoneCallStateOutgoingInit:
+        if (LinphoneCall* transferred = linphone_call_get_transferer_call(call)) {
+            m_transferLegs[id] = idOf(transferred);
+            if (m_transferLegs.size() > RememberedTransferLegs)
+                m_transferLegs.erase(m_transferLegs.begin());
+        }
+        break;
     case LinphoneCallStateIncomingReceived:
         // The phone's incoming-call handler treats the call as offered (state 2) itself; reporting 2
         // through the state callback too would offer it twice.
         entry.states.markTold(QUARN_CALL_INCOMING);
-        if (auto callback = m_callbacks.callIncoming.load()) {
+        {
             char* uri = linphone_address_as_string_uri_only(linphone_call_get_remote_address(call));
-            callback(id, uri ? uri : "");
+            m_callbacks.incoming(id, uri ? uri : "");
             bctbx_free(uri);
         }
         return;
     case LinphoneCallStatePaused:
-        if (auto callback = m_callbacks.holdConfirm.load())
-            callback(id);
+        m_callbacks.held(id);
         return;
     default:
         break;
@@ -61,10 +74,35 @@ void CallTable::onStateChanged(LinphoneCall* call, LinphoneCallState state)
     }
 }
 
+int CallTable::transferredCallOf(int legId) const
+{
+    const auto found = m_transferLegs.find(legId);
+    return found == m_transferLegs.end() ? 0 : found->second;
+}
+
 void CallTable::onDtmf(LinphoneCall* call, int digit)
 {
-    if (auto callback = m_callbacks.dtmfDigit.load())
-        callback(idOf(call), digit);
+    m_callbacks.digit(idOf(call), digit);
+}
+
+void CallTable::onRefusedBeforeOffer(const LinphoneCallLog* log)
+{
+    // A call the phone already knows that fails this early gets no further state from liblinphone.
+    const char* callId = linphone_call_log_get_call_id(log);
+    for (auto it = m_entries.begin(); callId && it != m_entries.end(); ++it) {
+        const char* known = linphone_call_log_get_call_id(linphone_call_get_call_log(it->second.call));
+        if (known && std::strcmp(known, callId) == 0) {
+            report(it->first, it->second, QUARN_CALL_ENDED);
+            linphone_call_unref(it->second.call);
+            m_entries.erase(it);
+            return;
+        }
+    }
+    const int id = m_nextCallId++;
+    char* uri = linphone_address_as_string_uri_only(linphone_call_log_get_from_address(log));
+    m_callbacks.incoming(id, uri ? uri : "");
+    bctbx_free(uri);
+    m_callbacks.state(id, QUARN_CALL_ENDED);
 }
 
 bool CallTable::signalling() const

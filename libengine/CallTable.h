@@ -31,7 +31,13 @@ public:
     int idOf(LinphoneCall* call);
 
     void onStateChanged(LinphoneCall* call, LinphoneCallState state);
+    // The call whose far end's REFER made `legId` its transfer leg; 0 when none. Kept a while after
+    // both ended: the phone asks when it learns of the leg, which may be after the leg failed.
+    int transferredCallOf(int legId) const;
     void onDtmf(LinphoneCall* call, int digit);
+    // liblinphone refused an incoming call before it became a call (every line busy): the phone
+    // hears of it as an offered call that ended at once, a missed call.
+    void onRefusedBeforeOffer(const LinphoneCallLog* log);
 
     bool empty() const { return m_entries.empty(); }
     // True while some call is being set up, re-negotiated or ended (signalling under way).
@@ -46,6 +52,7 @@ private:
 
     EngineCallbackTable& m_callbacks;
     std::map<int, Entry> m_entries;
+    std::map<int, int> m_transferLegs;  // leg -> transferred call, the most recent ones
     // Kept across starts: identifiers are unique for the life of the process.
     int m_nextCallId = 1;
 };

@@ -19,7 +19,6 @@ namespace {
 // it the network is declared gone so that liblinphone does not wait for an absent registrar.
 constexpr auto FarewellTime = 500ms;
 constexpr auto FarewellTurn = 5ms;
-constexpr const char* SoundBufferMs = "40";
 
 } // namespace
 
@@ -58,11 +57,9 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
     linphone_factory_set_data_dir(factory, dir.c_str());
     linphone_factory_set_download_dir(factory, dir.c_str());
 
-    // The sound server's buffer: liblinphone asks for 20 ms, which wakes the sound client and the
-    // server some hundreds of times a second during a call. 40 ms halves that and adds about 40 ms
-    // to the mouth-to-ear delay, which stays well within what a phone call tolerates (under
-    // 150 ms one way on a local network). A value the user set for the process wins.
-    setenv("PULSE_LATENCY_MSEC", SoundBufferMs, 0);
+    // The sound server's buffer stays liblinphone's own (20 ms): neither liblinphone nor its
+    // PulseAudio module takes another from a setting, and the process environment is the phone's
+    // (changing it here would race every other thread reading it and leak into child processes).
 
     // The engine persists nothing: liblinphone's databases live in memory, which also spares a
     // start the creation of their files.
@@ -72,6 +69,9 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
                                    "auto_net_state_mon=0\n"
                                    "use_ipv6=0\n"
                                    "sip_random_port=0\n"
+                                   // A second call from a caller already in a call is the phone's
+                                   // to take or refuse, not liblinphone's.
+                                   "reject_duplicated_calls=0\n"
                                    "keepalive_period=" +
                                    std::to_string(setup.keepAliveMs) +
                                    "\n"

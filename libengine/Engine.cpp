@@ -89,6 +89,7 @@ bool Engine::startCore(const std::string& folder)
     linphone_core_cbs_set_account_registration_state_changed(cbs, &Engine::onAccountRegistration);
     linphone_core_cbs_set_call_state_changed(cbs, &Engine::onCallState);
     linphone_core_cbs_set_dtmf_received(cbs, &Engine::onDtmf);
+    linphone_core_cbs_set_call_log_updated(cbs, &Engine::onCallLog);
     CoreLife::Setup setup;
     setup.maxCalls = m_maxCalls;
     setup.sipPort = m_sipPort;
@@ -114,6 +115,8 @@ void Engine::stopCore(bool withFolder)
                        m_actions.clear();
                    },
                    withFolder);
+    // The next core starts with the phone's number of lines, not one more for a leg never placed.
+    m_transferLegRoom = false;
 }
 
 void Engine::turn()
@@ -163,34 +166,60 @@ int Engine::registerAccount(const AccountSettings& settings)
 void Engine::onAccountRegistration(LinphoneCore*, LinphoneAccount* account, LinphoneRegistrationState state,
                                    const char*)
 {
-    instance().m_registration.onStateChanged(account, state);
+    // Every callback from liblinphone: nothing may unwind through its C frames.
+    try {
+        instance().m_registration.onStateChanged(account, state);
+    } catch (...) {
+    }
 }
 
 void Engine::onCallState(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state, const char*)
 {
-    Engine& engine = instance();
+    try {
+        instance().callStateChanged(core, call, state);
+    } catch (...) {
+    }
+}
+
+void Engine::callStateChanged(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state)
+{
     // liblinphone places the transfer leg of a REFER itself, right after this state, and crashes
     // when it cannot place it: with every line in use the leg still gets one (the transferred call
     // ends once the leg is up).
-    if (state == LinphoneCallStateReferred && !engine.m_transferLegRoom) {
-        engine.m_transferLegRoom = true;
+    if (state == LinphoneCallStateReferred && !m_transferLegRoom) {
+        m_transferLegRoom = true;
         linphone_core_set_max_calls(core, linphone_core_get_max_calls(core) + 1);
-    } else if (state == LinphoneCallStateOutgoingInit && engine.m_transferLegRoom) {
-        engine.m_transferLegRoom = false;
+    } else if (state == LinphoneCallStateOutgoingInit && m_transferLegRoom) {
+        m_transferLegRoom = false;
         linphone_core_set_max_calls(core, linphone_core_get_max_calls(core) - 1);
     }
-    engine.m_calls.onStateChanged(call, state);
+    m_calls.onStateChanged(call, state);
     // The phone keeps its own call log; liblinphone's would grow with every call for nothing.
-    if (state == LinphoneCallStateReleased && engine.m_calls.empty())
+    if (state == LinphoneCallStateReleased && m_calls.empty())
         linphone_core_clear_call_logs(core);
     // The media threads have just started.
     if (state == LinphoneCallStateStreamsRunning)
-        ThreadNames::nameThreadsStartedBy(engine.m_workerThreadId, "quarn-call");
+        ThreadNames::nameThreadsStartedBy(m_workerThreadId, "quarn-call");
 }
 
 void Engine::onDtmf(LinphoneCore*, LinphoneCall* call, int dtmf)
 {
-    instance().m_calls.onDtmf(call, dtmf);
+    try {
+        instance().m_calls.onDtmf(call, dtmf);
+    } catch (...) {
+    }
+}
+
+void Engine::onCallLog(LinphoneCore*, LinphoneCallLog* log)
+{
+    // Only a call refused before it became a call leaves an "early aborted" log; every other call
+    // reached the phone through its states.
+    try {
+        if (linphone_call_log_get_dir(log) == LinphoneCallIncoming &&
+            linphone_call_log_get_status(log) == LinphoneCallEarlyAborted)
+            instance().m_calls.onRefusedBeforeOffer(log);
+    } catch (...) {
+    }
 }
 
 void Engine::setCodecPriority(const std::string& codec, int priority)
@@ -263,7 +292,7 @@ void Engine::answerCall(int callId, int code)
 
 void Engine::releaseCall(int callId)
 {
-    run([&] { m_actions.act(callId, [](LinphoneCall* call) { linphone_call_terminate(call); }); });
+    run([&] { m_actions.hangUp(callId); });
 }
 
 void Engine::holdCall(int callId)
@@ -308,6 +337,14 @@ void Engine::transferCall(int callId, const std::string& destination)
             }
         });
     });
+}
+
+int Engine::transferredCallOf(int callId)
+{
+    int transferred = 0;
+    if (!run([&] { transferred = m_calls.transferredCallOf(callId); }))
+        return -1;
+    return transferred;
 }
 
 void Engine::conference(int callId)

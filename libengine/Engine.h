@@ -43,6 +43,7 @@ public:
     void transferCall(int callId, const std::string& destination);
     void conference(int callId);
     void sendDtmf(int callId, const std::string& digits);
+    int transferredCallOf(int callId);
 
 private:
     Engine() = default;
@@ -60,6 +61,8 @@ private:
                                       const char* message);
     static void onCallState(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state, const char* message);
     static void onDtmf(LinphoneCore* core, LinphoneCall* call, int dtmf);
+    static void onCallLog(LinphoneCore* core, LinphoneCallLog* log);
+    void callStateChanged(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state);
 
     Worker m_worker;
 

@@ -5,7 +5,9 @@
 #include <atomic>
 
 // The callbacks the phone handed over. They outlive any one start of the engine: the phone may hand
-// them over before dll_init and keeps them across a shutdown and a new start.
+// them over before dll_init and keeps them across a shutdown and a new start. A callback that throws
+// (the phone is C to this library, but its callbacks may be C++) loses that one report; the worker
+// thread and liblinphone, whose C frames an exception must never cross, go on.
 struct EngineCallbackTable
 {
     std::atomic<QuarnRegStateCallback> regState{nullptr};
@@ -14,9 +16,21 @@ struct EngineCallbackTable
     std::atomic<QuarnDtmfDigitCallback> dtmfDigit{nullptr};
     std::atomic<QuarnCallHoldConfirmCallback> holdConfirm{nullptr};
 
-    void registration(int status) const
+    void registration(int status) const { tell(regState, 0, status); }
+    void state(int callId, int state) const { tell(callState, callId, state); }
+    void incoming(int callId, const char* uri) const { tell(callIncoming, callId, uri); }
+    void digit(int callId, int digit) const { tell(dtmfDigit, callId, digit); }
+    void held(int callId) const { tell(holdConfirm, callId); }
+
+private:
+    template <typename Callback, typename... Args>
+    static void tell(const std::atomic<Callback>& slot, Args... args) noexcept
     {
-        if (auto callback = regState.load())
-            callback(0, status);
+        if (auto callback = slot.load()) {
+            try {
+                callback(args...);
+            } catch (...) {
+            }
+        }
     }
 };

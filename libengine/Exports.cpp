@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include <linphone/factory.h>
+#include <linphone/logging.h>
+
 namespace {
 
 // Nothing thrown inside (out of memory, a thread that cannot be made) may cross the C interface:
@@ -28,10 +31,19 @@ int guardedResult(Work&& work) noexcept
 }
 
 // A host that ends without dll_shutdown (a crash handler, a careless host) still stops the worker
-// and removes the private folder: this runs when the library is unloaded or the process exits,
-// before liblinphone's own statics go, since liblinphone was loaded first.
+// and removes the private folder: this runs when the library is unloaded or the process exits.
+// liblinphone's factory and logging service register their own exit handlers when first used;
+// they are used here first, so that those handlers are registered before this one and run after
+// it, once the worker no longer turns the core.
 struct ShutdownAtExit
 {
+    ShutdownAtExit()
+    {
+        guarded([] {
+            linphone_factory_get();
+            linphone_logging_service_get();
+        });
+    }
     ~ShutdownAtExit() { guarded([] { Engine::instance().shutdown(); }); }
 } shutdownAtExit;
 
@@ -156,6 +168,11 @@ void dll_dialDtmf(int callId, const char* digit, int /*one*/)
     guarded([&] { Engine::instance().sendDtmf(callId, text(digit)); });
 }
 
+int dll_transferredCallOf(int callId)
+{
+    return guardedResult([&] { return Engine::instance().transferredCallOf(callId); });
+}
+
 void onRegStateCallback(QuarnRegStateCallback callback)
 {
     guarded([&] { Engine::instance().callbacks.regState = callback; });
@@ -183,9 +200,13 @@ void onCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback)
 
 const char* dll_version(void)
 {
-    static const std::string version = std::string("Quarn engine ") + PROJECT_VERSION_TEXT + " on liblinphone " +
-                                       linphone_core_get_version();
-    return version.c_str();
+    try {
+        static const std::string version = std::string("Quarn engine ") + PROJECT_VERSION_TEXT + " on liblinphone " +
+                                           text(linphone_core_get_version());
+        return version.c_str();
+    } catch (...) {
+        return "Quarn engine " PROJECT_VERSION_TEXT;
+    }
 }
 
 } // extern "C"

@@ -5,6 +5,30 @@
 
 #include <pthread.h>
 
+namespace {
+
+// An exception on the worker thread (out of memory in a turn, a throwing callback of the phone's)
+// would end the whole process: the worker goes on without that one piece of work instead.
+template <typename Result>
+Result guarded(const std::function<Result()>& hook, Result fallback) noexcept
+{
+    try {
+        return hook();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+void guarded(const std::function<void()>& hook) noexcept
+{
+    try {
+        hook();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
 bool Worker::start(Hooks hooks)
 {
     std::unique_lock lock(m_mutex);
@@ -63,7 +87,11 @@ bool Worker::run(const std::function<void()>& work)
         // Called back into from inside liblinphone: the core must stay as it is meanwhile.
         const bool outer = m_insideCallback;
         m_insideCallback = true;
-        work();
+        try {
+            work();
+        } catch (...) {
+            // Inside liblinphone: nothing may unwind through its frames. The command is lost.
+        }
         m_insideCallback = outer;
         return true;
     }
@@ -91,7 +119,7 @@ void Worker::threadMain(std::function<void(bool)> started)
 {
     pthread_setname_np(pthread_self(), "quarn-engine");
     m_workerId = std::this_thread::get_id();
-    const bool ok = m_hooks.start();
+    const bool ok = guarded(m_hooks.start, false);
     started(ok);
     if (!ok) {
         m_workerId = std::thread::id();
@@ -102,7 +130,8 @@ void Worker::threadMain(std::function<void(bool)> started)
         bool stopping = false;
         {
             std::unique_lock lock(m_mutex);
-            const auto wait = m_cadence.wait(Cadence::Clock::now(), m_hooks.activity());
+            const auto wait =
+                m_cadence.wait(Cadence::Clock::now(), guarded(m_hooks.activity, Cadence::Activity::Busy));
             m_wake.wait_for(lock, wait, [this] { return !m_commands.empty() || m_stopRequested; });
             commands.swap(m_commands);
             stopping = m_stopRequested;
@@ -113,8 +142,8 @@ void Worker::threadMain(std::function<void(bool)> started)
             m_cadence.hurry(Cadence::Clock::now());
         if (stopping)
             break;
-        m_hooks.turn();
+        guarded(m_hooks.turn);
     }
-    m_hooks.stop();
+    guarded(m_hooks.stop);
     m_workerId = std::thread::id();
 }

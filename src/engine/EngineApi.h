@@ -26,6 +26,9 @@ public:
     virtual void shutdown() = 0;
     // The engine's own version text (`dll_version`); empty when the library does not tell.
     virtual QString version() const { return {}; }
+    // The call a far end's REFER made `callId` the transfer leg of (`dll_transferredCallOf`); 0 when
+    // it is none, or the library does not tell.
+    virtual int transferredCallOf(int /*callId*/) { return 0; }
 
     virtual void setSIPEncryptionConfiguration(int on, int k2, int k1) = 0;
     virtual void setRTPEncryptionConfiguration(int on, int k2, int k1, int one, int p2, int p3, int p1) = 0;

@@ -4,6 +4,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcEngine, "quarn.engine", QtWarningMsg)
 
 namespace {
@@ -87,6 +89,13 @@ QString EngineLibrary::version() const
             return QString::fromLocal8Bit(text);
     }
     return {};
+}
+
+int EngineLibrary::transferredCallOf(int callId)
+{
+    if (auto function = lookup<decltype(&::dll_transferredCallOf)>("dll_transferredCallOf"))
+        return std::max(function(callId), 0);
+    return 0;
 }
 
 void EngineLibrary::setSIPEncryptionConfiguration(int on, int k2, int k1)

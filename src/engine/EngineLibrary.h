@@ -26,6 +26,7 @@ public:
                         int udp) override;
     void shutdown() override;
     QString version() const override;
+    int transferredCallOf(int callId) override;
 
     void setSIPEncryptionConfiguration(int on, int k2, int k1) override;
     void setRTPEncryptionConfiguration(int on, int k2, int k1, int one, int p2, int p3, int p1) override;

@@ -73,6 +73,11 @@ QUARN_ENGINE_EXPORT void onCallHoldConfirmCallback(QuarnCallHoldConfirmCallback 
 /* Additive: the engine's own version text. The phone works without it. */
 QUARN_ENGINE_EXPORT const char* dll_version(void);
 
+/* Additive: the call whose far end transferred it (a REFER) to call `callId`, which the engine
+   placed as the transfer leg; 0 when `callId` is no transfer leg (or no longer known), -1 when the
+   engine is not running. The phone works without it (it then takes a leg for the selected line's). */
+QUARN_ENGINE_EXPORT int dll_transferredCallOf(int callId);
+
 #ifdef __cplusplus
 }
 #endif

@@ -69,6 +69,8 @@ void EngineEventHandler::onCallState(int callId, int state)
 
 void EngineEventHandler::callCreated(int callId)
 {
+    if (takeBackgroundTransferLeg(callId))
+        return;
     LineRecord& line = m_context.active();
     if (line.inUse && line.callId != callId) {
         // A second call on a busy line is the transfer leg the engine made for it.
@@ -85,6 +87,24 @@ void EngineEventHandler::callCreated(int callId)
         m_context.setStatus(line.statusText);
         m_context.services.view.setButtonEnabled(PhoneButton::End, true);
     }
+}
+
+// A leg the engine placed because the far end of a call on a line the user has left transferred
+// that call: the leg is that line's. Taken for the selected line's, its answer would hang up the
+// selected line's call, which has nothing to do with it.
+bool EngineEventHandler::takeBackgroundTransferLeg(int callId)
+{
+    CallState& state = m_context.state;
+    if (state.lineOwning(callId) >= 0)
+        return false;
+    const int transferred = m_context.services.engine.transferredCallOf(callId);
+    const int owner = transferred > 0 ? state.lineOwning(transferred) : -1;
+    if (owner < 0 || owner == state.activeLine)
+        return false;
+    LineRecord& line = state.lineTable[owner];
+    line.transferCallId = callId;
+    line.captionText = QStringLiteral("Transfering...");
+    return true;
 }
 
 void EngineEventHandler::callOffered(int callId)
@@ -141,10 +161,10 @@ void EngineEventHandler::callRinging(int callId)
 
 void EngineEventHandler::callAnswering(int callId)
 {
-    LineRecord& line = m_context.active();
-    if (line.transferCallId == callId) {
+    const CallState& state = m_context.state;
+    if (const int owner = state.lineTransferringTo(callId); owner >= 0) {
         // The transfer target answered: the line's own call has done its part.
-        m_context.services.engine.releaseCall(line.callId);
+        m_context.services.engine.releaseCall(state.lineTable[owner].callId);
         return;
     }
     markProgress(callId, &LineRecord::answering, QStringLiteral("Answer..."));
@@ -184,16 +204,26 @@ void EngineEventHandler::callConnected(int callId)
         m_context.stopRingTimer();
         return;
     }
+    if (const int owner = state.lineTransferringTo(callId); owner >= 0) {
+        // The transfer leg of a line the user has left takes the line over.
+        LineRecord& other = state.lineTable[owner];
+        other.callId = callId;
+        other.transferCallId = -1;
+        other.transferSent = false;
+        other.captionText = QStringLiteral("Transfer Succed...");
+    }
     if (const int owner = state.lineOwning(callId); owner >= 0) {
         LineRecord& other = state.lineTable[owner];
-        if (other.dialing) {
-            // A call placed from a line the user has since left waits on hold.
+        if (other.dialing)
             other.direction = 'C';
+        else if (other.incoming)
+            other.direction = 'I';
+        if (other.dialing || other.onHold) {
+            // A call placed from a line the user has since left, or the transfer leg that took a held
+            // line over, waits on hold.
             m_context.services.engine.holdCall(other.callId);
             other.onHold = true;
             m_buttons.showLineButton(owner);
-        } else if (other.incoming) {
-            other.direction = 'I';
         }
         other.connected = true;
         other.dialing = false;

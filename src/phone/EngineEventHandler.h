@@ -32,6 +32,7 @@ public:
 
 private:
     void callCreated(int callId);
+    bool takeBackgroundTransferLeg(int callId);
     void callOffered(int callId);
     void markProgress(int callId, bool LineRecord::*flag, const QString& text);
     void callRinging(int callId);

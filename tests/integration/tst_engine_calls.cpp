@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <limits>
+#include <set>
+#include <stdexcept>
 #include <memory>
 
 using namespace EngineHarness;
@@ -64,6 +67,15 @@ int refuseAtOnce(int callId, const char* callerUri)
     return 1;
 }
 
+// A phone whose state callback fails while the call rings.
+int throwWhileRinging(int callId, int state)
+{
+    recordCallState(callId, state);
+    if (state == 3)
+        throw std::runtime_error("the phone's own fault");
+    return 1;
+}
+
 // The phone's side of the queue: what reached the window thread, and whether it came there.
 class WindowSink : public EngineEventSink
 {
@@ -105,6 +117,34 @@ private:
         if (callId < 0 || !recorder().waitForState(callId, 5, 10000))
             return -1;
         return callId;
+    }
+
+    // Calls a peer that answers, hangs up once connected and waits for the end on both sides.
+    // Returns the call's identifier (-1 when any of it failed) and what the peer saw.
+    int placeAndHangUp(QString* peerMessages = nullptr)
+    {
+        RtpSink sink;
+        auto peer = answeringPeer(sink);
+        const int callId = peer ? connectTo(*peer) : -1;
+        if (callId < 0)
+            return -1;
+        m_engine->releaseCall(callId);
+        const bool ended = recorder().waitForState(callId, 6, 5000) && peer->waitForExit(5000) == 0;
+        if (peerMessages)
+            *peerMessages = peer->messages();
+        return ended ? callId : -1;
+    }
+
+    // Hangs up a call that a transferring far end keeps: it must end well before the 5 s a
+    // hang-up once waited for an unanswered re-INVITE. The time taken is printed.
+    bool releasePromptly(int callId)
+    {
+        QElapsedTimer released;
+        released.start();
+        m_engine->releaseCall(callId);
+        const bool ended = recorder().waitForState(callId, 6, 3000);
+        qInfo("released to state 6: %lld ms", static_cast<long long>(released.elapsed()));
+        return ended;
     }
 
     // Starts the engine again for `lines` calls at most, registered as before.
@@ -173,6 +213,8 @@ private Q_SLOTS:
         const QStringList threads = threadNames();
         QVERIFY2(threads.contains(QLatin1String("quarn-engine")) && threads.contains(QLatin1String("quarn-call")),
                  qPrintable(threads.join(QLatin1Char(' '))));
+        // The process environment is the host's: the engine sets nothing in it.
+        QVERIFY(!qEnvironmentVariableIsSet("PULSE_LATENCY_MSEC"));
 
         m_engine->releaseCall(callId);
         QVERIFY(recorder().waitForState(callId, 6, 5000));
@@ -305,6 +347,17 @@ private Q_SLOTS:
         QVERIFY(offered);
         QCOMPARE(exitCode, 0);
         QVERIFY(recorder().waitForState(recorder().lastIncomingCall(), 6, 5000));
+    }
+
+    void throwingCallbackLosesOnlyItsOwnReport()
+    {
+        // An exception from the phone's callback must not cross liblinphone's C frames and end the
+        // process: the call goes on and the later states still arrive.
+        m_engine->setCallStateCallback(&throwWhileRinging);
+        const auto restore = qScopeGuard([&] { m_engine->setCallStateCallback(&recordCallState); });
+        const int callId = placeAndHangUp();
+        QVERIFY(callId > 0);
+        QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
     }
 
     void busyPeerEndsTheCall()
@@ -495,7 +548,7 @@ private Q_SLOTS:
         SippPeer bob(m_environment->work() + QStringLiteral("/sipp"));
         QVERIFY(bob.startServer(QStringLiteral("uas-refer.xml"),
                                 {QStringLiteral("rtpport=%1").arg(bobSink.port()),
-                                 QStringLiteral("target=") + peerUri(*carol, QStringLiteral("carol"))}));
+                                 QStringLiteral("referto=<%1>").arg(peerUri(*carol, QStringLiteral("carol")))}));
         const int callId = connectTo(bob);
         QVERIFY2(callId > 0, qPrintable(bob.errors()));
 
@@ -509,6 +562,9 @@ private Q_SLOTS:
         };
         QVERIFY2(recorder().waitFor([&] { return legId() > 0; }, 10000), qPrintable(bob.messages()));
         const int leg = legId();
+        // The phone learns which call the leg was made for (its line is that call's line).
+        QCOMPARE(m_engine->transferredCallOf(leg), callId);
+        QCOMPARE(m_engine->transferredCallOf(callId), 0);
         QVERIFY(recorder().waitForState(leg, 5, 10000));
         QVERIFY(recorder().waitFor([&] { return carolSink.packets() > 10; }, 5000));
         QVERIFY(carol->messages().contains(QLatin1String("INVITE sip:carol@")));
@@ -521,6 +577,81 @@ private Q_SLOTS:
         QCOMPARE(carol->waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
         QCOMPARE(stateText(recorder().statesOf(leg)), stateText(OutgoingConnected));
+    }
+
+    void farEndTransferToAnUncallableTargetIsRefused_data()
+    {
+        QTest::addColumn<QString>("referTo");
+        QTest::addColumn<int>("refusal");
+        QTest::newRow("empty") << QString() << 400;
+        QTest::newRow("not a URI") << QStringLiteral("not a uri") << 400;
+        QTest::newRow("unknown scheme") << QStringLiteral("<http://127.0.0.1/carol>") << 400;
+        QTest::newRow("2 KB long") << QStringLiteral("<sip:%1@127.0.0.1>").arg(QString(2048, QLatin1Char('a'))) << 400;
+        QTest::newRow("sips with no TLS transport") << QStringLiteral("<sips:carol@127.0.0.1:5061>") << 488;
+        QTest::newRow("TLS transport") << QStringLiteral("<sip:carol@127.0.0.1:5061;transport=tls>") << 488;
+        QTest::newRow("SCTP transport") << QStringLiteral("<sip:carol@127.0.0.1;transport=sctp>") << 488;
+        QTest::newRow("IPv6 host") << QStringLiteral("<sip:carol@[::1]:5060>") << 488;
+    }
+
+    void farEndTransferToAnUncallableTargetIsRefused()
+    {
+        QFETCH(QString, referTo);
+        QFETCH(int, refusal);
+        RtpSink bobSink;
+        SippPeer bob(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(bob.startServer(QStringLiteral("uas-refer.xml"),
+                                {QStringLiteral("rtpport=%1").arg(bobSink.port()), QStringLiteral("referto=") + referTo}));
+        const int callId = connectTo(bob);
+        QVERIFY2(callId > 0, qPrintable(bob.errors()));
+        const QString refused = QStringLiteral("SIP/2.0 %1 ").arg(refusal);
+        QVERIFY2(recorder().waitFor([&] { return bob.messages().contains(refused); }, 5000), qPrintable(bob.messages()));
+
+        // The call goes on untouched and ends as soon as it is released: no leg, no hold.
+        QTest::qWait(300);
+        QVERIFY(releasePromptly(callId));
+        QCOMPARE(bob.waitForExit(5000), 0);
+        QVERIFY(!bob.messages().contains(QLatin1String("a=sendonly")));
+        for (const Recorder::Event& e : recorder().events())
+            QCOMPARE(e.id, callId);
+        QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
+    }
+
+    void farEndTransferToAnUnreachableTargetEndsEveryLeg()
+    {
+        // The target can be called but nobody listens there: the leg fails, and the referred call
+        // still ends at once when released.
+        RtpSink bobSink;
+        SippPeer bob(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(bob.startServer(QStringLiteral("uas-refer.xml"),
+                                {QStringLiteral("rtpport=%1").arg(bobSink.port()),
+                                 QStringLiteral("referto=<sip:nobody@127.0.0.1:%1>").arg(freePort())}));
+        const int callId = connectTo(bob);
+        QVERIFY2(callId > 0, qPrintable(bob.errors()));
+        const auto legs = [&] {
+            std::set<int> ids;
+            for (const Recorder::Event& e : recorder().events()) {
+                if (e.kind == Recorder::Kind::CallState && e.id != callId)
+                    ids.insert(e.id);
+            }
+            return ids;
+        };
+        QVERIFY2(recorder().waitFor([&] { return !legs().empty(); }, 10000), qPrintable(bob.messages()));
+        QVERIFY(recorder().waitFor(
+            [&] {
+                for (int leg : legs()) {
+                    if (recorder().statesOf(leg).back() != 6)
+                        return false;
+                }
+                return true;
+            },
+            40000));
+        // As a person would, a moment after the leg failed: released at that very moment, liblinphone
+        // sends its BYE twice, which this strict far end would count as a failure.
+        QTest::qWait(1000);
+        QVERIFY(releasePromptly(callId));
+        QCOMPARE(bob.waitForExit(5000), 0);
+        for (int leg : legs())
+            QCOMPARE(stateText(recorder().statesOf(leg)).left(1), QStringLiteral("1"));
     }
 
     void conferenceSendsMediaToBothPeers()
@@ -572,6 +703,21 @@ private Q_SLOTS:
         const int callId = connectTo(*peer);
         QVERIFY(callId > 0);
         QCOMPARE(m_engine->makeCall(m_accountId, QStringLiteral("sip:other@127.0.0.1:%1").arg(freePort())), -1);
+
+        // A caller meanwhile is told the line is busy, and the phone still learns of the call: it
+        // is offered and ends at once, a missed call.
+        SippPeer caller(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(caller.startClient(QStringLiteral("uac-refused.xml"),
+                                   QStringLiteral("127.0.0.1:%1").arg(m_registrar->port()), Alice,
+                                   {QStringLiteral("rtpport=%1").arg(freePort())}));
+        QVERIFY(recorder().waitFor([&] { return recorder().lastIncomingCall() > 0; }, 10000));
+        const int missed = recorder().lastIncomingCall();
+        QVERIFY(recorder().waitForState(missed, 6, 5000));
+        QCOMPARE(caller.waitForExit(5000), 0);
+        QVERIFY(caller.messages().contains(QLatin1String("SIP/2.0 486 ")));
+        QCOMPARE(stateText(recorder().statesOf(missed)), QStringLiteral("2,6"));
+        QVERIFY(recorder().incomingUri(missed).startsWith(QStringLiteral("sip:caller@127.0.0.1")));
+
         m_engine->releaseCall(callId);
         QVERIFY(recorder().waitForState(callId, 6, 5000));
         QCOMPARE(peer->waitForExit(5000), 0);
@@ -644,16 +790,10 @@ private Q_SLOTS:
         for (int i = 0; i < codecs.size(); ++i)
             m_engine->setCodecPriority(codecs[i], priorities[i]);
 
-        RtpSink sink;
-        auto peer = answeringPeer(sink);
-        QVERIFY(peer);
-        const int callId = connectTo(*peer);
-        QVERIFY(callId > 0);
-        m_engine->releaseCall(callId);
-        QVERIFY(recorder().waitForState(callId, 6, 5000));
-        QCOMPARE(peer->waitForExit(5000), 0);
+        QString messages;
+        QVERIFY(placeAndHangUp(&messages) > 0);
         // Then only the telephone events, whose number is the engine's choice.
-        const QString payloads = offeredPayloads(peer->messages());
+        const QString payloads = offeredPayloads(messages);
         QVERIFY2(payloads.startsWith(offered + QLatin1Char(' ')) && payloads.count(QLatin1Char(' ')) == 3,
                  qPrintable(payloads));
     }

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void transferLeg();
     void transferLegOnLeftLine_data();
     void transferLegOnLeftLine();
+    void farEndTransferOfHeldLine_data();
+    void farEndTransferOfHeldLine();
     void blindTransfer();
     void conferenceOfLinesTwoAndFour();
     void conferenceBrokenUp();
@@ -395,6 +397,54 @@ void CallFlowTest::transferLegOnLeftLine()
     rig.select(1);
     QVERIFY(rig.line(0).onHold);
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_holdCall")), QStringList{QString::number(next)});
+}
+
+// The far end of a held call transfers it: the engine's leg belongs to the held line, and the call
+// on the selected line is left alone whatever becomes of the leg.
+void CallFlowTest::farEndTransferOfHeldLine_data()
+{
+    QTest::addColumn<Events>("events");
+    QTest::addColumn<int>("heldCallId");
+    QTest::addColumn<int>("transferCallId");
+    QTest::addColumn<QStringList>("released");
+    QTest::addColumn<QStringList>("held");
+
+    QTest::newRow("leg created") << Events{200, 1} << 100 << 200 << QStringList() << QStringList();
+    QTest::newRow("leg answered") << Events{200, 1, 200, 3, 200, 4} << 100 << 200 << QStringList{"100"}
+                                  << QStringList();
+    QTest::newRow("leg connected") << Events{200, 1, 200, 4, 200, 5} << 200 << -1 << QStringList{"100"}
+                                   << QStringList{"200"};
+    QTest::newRow("held call ended, then leg connected")
+        << Events{200, 1, 200, 4, 100, 6, 200, 5} << 200 << -1 << QStringList{"100"} << QStringList{"200"};
+    QTest::newRow("leg failed") << Events{200, 1, 200, 6} << 100 << -1 << QStringList() << QStringList();
+}
+
+void CallFlowTest::farEndTransferOfHeldLine()
+{
+    QFETCH(Events, events);
+    QFETCH(int, heldCallId);
+    QFETCH(int, transferCallId);
+    QFETCH(QStringList, released);
+    QFETCH(QStringList, held);
+    PhoneRig rig;
+    rig.engine.transferLegs[200] = 100;
+    QCOMPARE(rig.connectOutgoing(QStringLiteral("123")), 100);
+    rig.select(1);
+    const int selected = rig.connectOutgoing(QStringLiteral("456"));
+    rig.engine.clearCalls();
+
+    for (qsizetype i = 0; i + 1 < events.size(); i += 2)
+        rig.fire(events[i], events[i + 1]);
+
+    QCOMPARE(rig.line(0).callId, heldCallId);
+    QCOMPARE(rig.line(0).transferCallId, transferCallId);
+    QVERIFY(rig.line(0).onHold);
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_releaseCall")), released);
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_holdCall")), held);
+    QCOMPARE(rig.line(1).callId, selected);
+    QCOMPARE(rig.line(1).transferCallId, -1);
+    QVERIFY(rig.line(1).connected);
+    QCOMPARE(rig.status(), QStringLiteral("Connected..."));
 }
 
 void CallFlowTest::blindTransfer()

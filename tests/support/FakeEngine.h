@@ -3,6 +3,7 @@
 #include "engine/EngineApi.h"
 
 #include <QList>
+#include <QMap>
 #include <QStringList>
 #include <QVariantList>
 
@@ -26,6 +27,7 @@ public:
     QStringList missingExports; // exports this engine pretends not to have
     int nextCallId = 100;       // makeCall answers this, then counts up
     int accountIdToReturn = 7;
+    QMap<int, int> transferLegs; // transfer leg -> the call whose far end's REFER it was made for
 
     QList<Call> calls() const;
     QStringList callNames() const;
@@ -42,6 +44,7 @@ public:
     bool load() override;
     bool isLoaded() const override;
     bool has(const char* exportName) const override;
+    int transferredCallOf(int callId) override { return has("dll_transferredCallOf") ? transferLegs.value(callId) : 0; }
 
     void init(int size, int sprt) override;
     int registerAccount(const QString& id, const QString& registrar, const QString& realm, const QString& user,
