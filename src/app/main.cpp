@@ -102,7 +102,8 @@ int main(int argc, char* argv[])
     EngineSetup setup(engine, prompter, exchange, dataFolder);
 
     RegistrationFlags flags;
-    PhoneWindowEffectsForwarder phoneWindowEffects;
+    ModalGuard modalGuard;
+    PhoneWindowEffectsForwarder phoneWindowEffects(modalGuard);
     RegistrationStateHandler registration(flags, phoneWindowEffects);
     EngineCallbacks::RegistrationAttachment registrationRoute(registration);
     EngineEventQueue callEvents;
@@ -119,7 +120,6 @@ int main(int argc, char* argv[])
     SystemCallClock clock;
     RecentCalls recentCalls(contactBook.contacts(), clock);
     FinishedCallLogger finishedCalls(recentCalls);
-    ModalGuard modalGuard;
     SystemConnectivity connectivity(http, settings.connectivityUrl.toUtf8());
     RouteConnection connection(connectivity);
     SoundPlayer sounds(soundFolderFor(QCoreApplication::applicationDirPath()));

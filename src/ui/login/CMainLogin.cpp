@@ -19,6 +19,8 @@
 #include <QScopedValueRollback>
 #include <QTimerEvent>
 
+#include <utility>
+
 namespace {
 
 const QString wrongAccount = QStringLiteral("Wrong Username/Password");
@@ -89,6 +91,7 @@ std::optional<LoginOutcome> CMainLogin::exec()
 void CMainLogin::open()
 {
     m_services.flags.loginDone = false;
+    m_closeHeld = false;
     LoginWindow& window = *m_window;
     connect(window.brandPin(), &QLineEdit::textChanged, this, &CMainLogin::brandPinChanged);
     connect(&window, &LoginWindow::loginRequested, this, &CMainLogin::login);
@@ -130,10 +133,20 @@ void CMainLogin::brandPinChanged(const QString& text)
 
 void CMainLogin::login()
 {
-    if (!m_window || m_loginRunning)
+    if (!m_window || m_busy)
         return;
-    QScopedValueRollback running(m_loginRunning, true);
+    {
+        QScopedValueRollback busy(m_busy, true);
+        attemptLogin();
+    }
+    // A close asked for during the attempt applies now, to what the attempt left: whatever it
+    // registered is taken away, and a success no longer opens the phone.
+    if (std::exchange(m_closeHeld, false))
+        close();
+}
 
+void CMainLogin::attemptLogin()
+{
     m_internetReachable = m_services.http.canConnect(m_services.connectivityUrl, m_services.connectivityTimeoutMs);
     if (!m_internetReachable) {
         m_services.prompter.information(QStringLiteral("Internet is not available!"));
@@ -224,6 +237,11 @@ void CMainLogin::close()
 {
     if (!m_window)
         return;
+    if (m_busy) {
+        m_closeHeld = true;
+        return;
+    }
+    QScopedValueRollback busy(m_busy, true);
     if (!m_phoneWindow) {
         finish(false);
         return;

@@ -65,6 +65,7 @@ protected:
 private:
     void open();
     void login();
+    void attemptLogin();
     void waitForRegistration();
     void close();
     void restoreAccount();
@@ -86,7 +87,11 @@ private:
     bool m_loginAttempted = false;
     bool m_attemptDone = false;
     bool m_internetReachable = false;
-    bool m_loginRunning = false; // input handled during the blocking steps must not start another
+    // A Login attempt or a close is running. Its blocking steps let queued events through: a Login
+    // press then starts nothing, and a close (the close button, Alt+F4, the desktop) is held until
+    // the attempt has ended.
+    bool m_busy = false;
+    bool m_closeHeld = false;
 
     QPointer<LoginWindow> m_window;
     int m_internetTimer = 0;

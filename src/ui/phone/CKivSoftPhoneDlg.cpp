@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -123,8 +124,8 @@ CKivSoftPhoneDlg::CKivSoftPhoneDlg(const PhoneWindowServices& services, QWidget*
     connectControls();
     describeShortcuts();
     qApp->installEventFilter(this);
-    // The desktop session is ending: leave as every other way out does.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { saveAndExit(); });
+    // The desktop session is ending: leave at once, as on a termination signal.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { terminate(); });
 }
 
 CKivSoftPhoneDlg::~CKivSoftPhoneDlg()
@@ -320,21 +321,28 @@ void CKivSoftPhoneDlg::saveAndExit()
 
 void CKivSoftPhoneDlg::terminate()
 {
-    // Boxes and dialogs still open end first, so that nothing waits for an answer any more.
+    // Save first and leave at once: whoever ends the process does not wait for long. The engine's
+    // shutdown takes the registration away.
+    if (m_started) {
+        saveAndExit();
+        if (!m_leaving)
+            leave(); // the files could not be written, but the process is ending anyway
+    } else {
+        shutdownEngine();
+        QCoreApplication::exit(0);
+    }
+    // Boxes and dialogs still open end as cancelled, without their own way out: a login dialog's
+    // close would put the previous account back first (a provisioning exchange, a registration,
+    // a wait), long after the session manager has given up on the phone.
     for (int open = 0; open < 16; ++open) {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == this)
             break;
-        modal->close();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->done(QDialog::Rejected);
+        else
+            modal->close();
     }
-    if (!m_started) {
-        shutdownEngine();
-        QCoreApplication::exit(0);
-        return;
-    }
-    saveAndExit();
-    if (!m_leaving)
-        leave(); // the files could not be written, but the process is ending anyway
 }
 
 void CKivSoftPhoneDlg::leave()
@@ -559,7 +567,13 @@ void CKivSoftPhoneDlg::accountLoginCommand()
         return;
     }
     flags.reloginPending = false;
-    if (const std::optional<AccountRecord> confirmed = dialog->exec()) {
+    const std::optional<AccountRecord> confirmed = dialog->exec();
+    if (m_leaving)
+        return;
+    // However the dialog ended, an account is registered again (the new one, or the previous one
+    // put back): the next way out and the next Account Login must take it away.
+    m_engineShutDown = false;
+    if (confirmed) {
         m_account = *confirmed;
         accountToFields();
         setLabelText(PhoneLabel::Status, m_model->session().readyText());

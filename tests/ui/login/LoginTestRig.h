@@ -27,9 +27,12 @@ class LoginHttp : public ScriptedProvisioningHttp
 public:
     bool internet = true;
     int connectivityChecks = 0;
+    std::function<void()> duringCheck; // what the user does while the check blocks
     bool canConnect(const QByteArray&, int) override
     {
         ++connectivityChecks;
+        if (duringCheck)
+            duringCheck();
         return internet;
     }
 };

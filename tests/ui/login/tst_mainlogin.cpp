@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -374,6 +375,38 @@ private Q_SLOTS:
             text = brandPin(w)->text();
         });
         QCOMPARE(text, QString());
+    }
+
+    // The desktop's close (Alt+F4) queued while the connectivity check blocks reaches the dialog
+    // during the attempt; it is held until the attempt ends and then applied.
+    void closeDuringAnAttemptIsAppliedWhenItEnds_data()
+    {
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("at start-up") << false;
+        QTest::newRow("reopened") << true;
+    }
+
+    void closeDuringAnAttemptIsAppliedWhenItEnds()
+    {
+        QFETCH(bool, reopened);
+        LoginTestRig rig;
+        rig.answerDuringWait(200);
+        PhoneWindowForLoginDouble phone;
+        CMainLogin dialog(rig.services, reopened ? &phone : nullptr);
+        rig.http.duringCheck = [&] { QCoreApplication::postEvent(dialog.window(), new QCloseEvent); };
+        const auto outcome = LoginTestRig::run(dialog, [&](LoginWindow& w) {
+            fill(w, pin, alice, QStringLiteral("pw"));
+            clickLogin(w);
+        });
+        QVERIFY(!outcome);
+        // The attempt ran to its end, then the close took its registration away.
+        const QStringList calls = rig.engine.callNames();
+        QVERIFY(calls.contains(QStringLiteral("dll_registerAccount")));
+        QVERIFY(calls.lastIndexOf(QStringLiteral("dll_shutdown")) > calls.indexOf(QStringLiteral("dll_registerAccount")));
+        // Reopened, closing while registering ends the phone: nothing is handed to it after that.
+        if (reopened)
+            QCOMPARE(phone.calls.last(), QStringLiteral("close"));
+        QCOMPARE(rig.sleeper.waits, QList<int>{600});
     }
 
     void reopenedDialogHandsASuccessToThePhoneWindow()

@@ -1,4 +1,6 @@
 #include "PhoneWindowRig.h"
+#include "app/PhoneWindowEffectsForwarder.h"
+#include "enginesetup/RegistrationStateHandler.h"
 #include "WidgetShots.h"
 #include "phone/CallTimers.h"
 #include "contacts/ContactFile.h"
@@ -9,6 +11,7 @@
 #include "ui/controls/CaptionPictureButton.h"
 #include "ui/controls/CheckPictureButton.h"
 #include "ui/controls/SkinButton.h"
+#include "ui/login/LoginWindow.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -110,6 +113,36 @@ public:
     void close() override {}
 };
 
+// Account Login's dialog with the real login window, open until something ends it. Its close
+// button, or a close from the desktop, would put the previous account back: `restores` counts them.
+class WindowedRelogin : public ReopenedLoginDialogFactory
+{
+public:
+    std::function<void()> whileOpen;
+    int restores = 0;
+    std::unique_ptr<ReopenedLoginDialog> create(PhoneWindowForLogin&, const AccountRecord&) override
+    {
+        struct Handle : ReopenedLoginDialog
+        {
+            WindowedRelogin& owner;
+            explicit Handle(WindowedRelogin& o) : owner(o) {}
+            std::optional<AccountRecord> exec() override
+            {
+                LoginWindow window;
+                QObject::connect(&window, &LoginWindow::closeRequested, [&] {
+                    ++owner.restores;
+                    window.finish(false);
+                });
+                QTimer::singleShot(0, owner.whileOpen);
+                window.exec();
+                return std::nullopt;
+            }
+            void close() override {}
+        };
+        return std::make_unique<Handle>(*this);
+    }
+};
+
 } // namespace
 
 class PhoneWindowTest : public QObject
@@ -133,6 +166,9 @@ private Q_SLOTS:
     void aboutBoxShowsVersionsUnderGuard();
     void sideWindowButtons();
     void accountLogin();
+    void accountLoginClosedLeavesTheEngineLive();
+    void terminationWhileAccountLoginIsOpen();
+    void registrationMessagesWaitForTheAboutBox();
     void linesAndFeaturesByMouseAndKeyboard();
     void everyControlIsNamed();
 };
@@ -407,6 +443,55 @@ void PhoneWindowTest::accountLogin()
     QCOMPARE(refused.closed, 1);
     QVERIFY(other.filesWritten());
     QVERIFY(!other.window.isVisible());
+}
+
+void PhoneWindowTest::accountLoginClosedLeavesTheEngineLive()
+{
+    // Closed without an attempt, the dialog logged the previous account in again: every later step
+    // that must take a registration away still calls the engine's shutdown.
+    ScriptedRelogin relogin;
+    OpenedPhone phone(nullptr, &relogin);
+    phone.window.accountLoginCommand();
+    QCOMPARE(phone.engineCalls("dll_shutdown"), 1);
+    phone.window.accountLoginCommand();
+    QCOMPARE(phone.engineCalls("dll_shutdown"), 2);
+    phone.click("closeButton");
+    QCOMPARE(phone.engineCalls("dll_shutdown"), 3);
+    QVERIFY(phone.filesWritten());
+}
+
+void PhoneWindowTest::terminationWhileAccountLoginIsOpen()
+{
+    WindowedRelogin relogin;
+    OpenedPhone phone(nullptr, &relogin);
+    bool filesWrittenAtOnce = false;
+    relogin.whileOpen = [&] {
+        phone.window.terminate();
+        filesWrittenAtOnce = phone.filesWritten();
+    };
+    phone.window.accountLoginCommand();
+    QVERIFY(filesWrittenAtOnce);
+    QCOMPARE(relogin.restores, 0); // the previous account was not put back first
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!phone.window.isVisible());
+    QCOMPARE(phone.engineCalls("dll_shutdown"), 1); // Account Login's; nothing registered since
+}
+
+void PhoneWindowTest::registrationMessagesWaitForTheAboutBox()
+{
+    OpenedPhone phone;
+    PhoneWindowEffectsForwarder effects(phone.modalGuard);
+    effects.setTarget(&phone.window);
+    // The registrar refuses the account while About is open.
+    QTimer::singleShot(10, [&] {
+        effects.showMessage(RegistrationStateHandler::accountRefusedText());
+        effects.closePhoneWindow();
+    });
+    closeNextModal();
+    phone.window.aboutCommand();
+    QTRY_COMPARE(phone.prompter.shown, QStringList{RegistrationStateHandler::accountRefusedText()});
+    QTRY_VERIFY(phone.filesWritten());
+    QVERIFY(!phone.window.isVisible());
 }
 
 void PhoneWindowTest::linesAndFeaturesByMouseAndKeyboard()
