@@ -34,6 +34,7 @@
 #include "notify/IncomingCallNotifier.h"
 #include "phone/ModalGuard.h"
 #include "provisioning/ProvisioningExchange.h"
+#include "session/CallInhibitor.h"
 #include "settings/Autostart.h"
 #include "storage/DataFolder.h"
 #include "storage/SecretServiceStore.h"
@@ -45,10 +46,12 @@
 #include "ui/phone/FaceVolumeView.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -154,8 +157,9 @@ int main(int argc, char* argv[])
     sideWindows.setUp(dataFolder);
     phoneWindow.setSideWindows(&sideWindows);
 
-    // An offered call while the window is minimized or hidden: a desktop notification with Answer and
-    // Decline. Incoming calls land on the active line, which the call and end operations work on.
+    // An offered call while the window is not the active window: a desktop notification with Answer
+    // and Decline, then Hang Up once answered from it. Incoming calls land on the active line, which
+    // the call and end operations work on.
     FreedesktopNotifications notifications(QStringLiteral("org.quarn.Quarn"));
     const auto activeLine = [&]() -> const LineRecord& { return phoneWindow.model().state().active(); };
     IncomingCallNotifier incomingCalls(
@@ -166,7 +170,7 @@ int main(int argc, char* argv[])
                 const bool offered = line.incoming && !line.connected && line.callId != -1;
                 return offered ? IncomingCallNotifier::Offer{line.callId, line.callerNumber} : IncomingCallNotifier::Offer{};
             },
-            [&] { return phoneWindow.isMinimized() || !phoneWindow.isVisible(); },
+            [&] { return phoneWindow.isMinimized() || !phoneWindow.isVisible() || !phoneWindow.isActiveWindow(); },
             [&](const QString& number) { return contactBook.contacts().nameForNumber(number); },
             [&](int callId) {
                 if (activeLine().callId == callId)
@@ -175,7 +179,15 @@ int main(int argc, char* argv[])
             [&](int callId) {
                 if (activeLine().callId == callId)
                     phoneWindow.model().calls().end();
-            }});
+            },
+            [&](int callId) { return activeLine().callId == callId && activeLine().connected; },
+            [&] { phoneWindow.bringForward(); }});
+
+    // No sleep and no blank screen while any line has a connected call.
+    CallInhibitor inhibitor(QDBusConnection::systemBus(), [&] {
+        const auto& lines = phoneWindow.model().state().lineTable;
+        return std::any_of(lines.begin(), lines.end(), [](const LineRecord& line) { return line.connected; });
+    });
 
     TerminationWatcher termination;
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &phoneWindow,
