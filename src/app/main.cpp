@@ -1,3 +1,4 @@
+#include "app/ApplicationService.h"
 #include "app/CKivSoftPhoneApp.h"
 #include "app/CommandLine.h"
 #include "app/CurrentLoginDialog.h"
@@ -56,10 +57,25 @@
 #include <memory>
 #include <optional>
 
+namespace {
+
+// Before sign-in the login dialog (or a box over it) is what comes forward.
+void raiseModalWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     // Before anything holds a secret.
     keepMemoryPrivate();
+    // Read before the application object takes the variables away.
+    const QVariantMap startPlatformData = ApplicationService::startPlatformData();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarn"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.3"));
@@ -88,7 +104,8 @@ int main(int argc, char* argv[])
     // window, to the running phone and ends before it builds anything.
     auto instance = std::make_unique<SingleInstance>(settings.runtimeFolder);
     if (!instance->acquire()) {
-        InstanceChannel::send(settings.runtimeFolder, commandLine.address);
+        if (!ApplicationService::forward(QDBusConnection::sessionBus(), commandLine.address, startPlatformData))
+            InstanceChannel::send(settings.runtimeFolder, commandLine.address);
         return 0;
     }
     prepareEngineTemporaryFolder(settings.runtimeFolder);
@@ -197,16 +214,24 @@ int main(int argc, char* argv[])
     // number goes in the display once signed in, for the user to call.
     const QString linkAddress = commandLine.address;
     InstanceChannel instanceChannel(settings.runtimeFolder);
+    ApplicationService applicationService;
     std::optional<LinkRequests> linkRequests;
     CKivSoftPhoneApp app(StartupServices{settings.runtimeFolder, dataFolder, secrets, engine, prompter, loginDialog,
                                          phoneWindow});
     app.setInstanceLockTaken([&] {
         linkRequests.emplace(LinkRequests::Phone{[&] { return flags.loginDone.load(); },
                                                  [&] { return phoneWindow.linkMustWait(); },
-                                                 [&] { phoneWindow.bringForward(); },
+                                                 [&] {
+                                                     if (flags.loginDone)
+                                                         phoneWindow.bringForward();
+                                                     else
+                                                         raiseModalWindow();
+                                                 },
                                                  [&](const QString& address) { phoneWindow.offerLink(address); }});
         QObject::connect(&instanceChannel, &InstanceChannel::requested, &*linkRequests, &LinkRequests::request);
         instanceChannel.listen();
+        QObject::connect(&applicationService, &ApplicationService::requested, &*linkRequests, &LinkRequests::request);
+        applicationService.registerOn(QDBusConnection::sessionBus());
         if (!linkAddress.isEmpty())
             linkRequests->request(linkAddress);
     });
