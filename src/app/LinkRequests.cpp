@@ -19,10 +19,10 @@ void LinkRequests::request(const QString& address)
 
 void LinkRequests::poll()
 {
-    if (!m_phone.signedIn())
-        return;
     if (std::exchange(m_showPending, false))
         m_phone.bringForward();
+    if (!m_phone.signedIn())
+        return;
     if (!m_address.isEmpty() && !m_phone.mustWait())
         m_phone.offer(std::exchange(m_address, QString()));
     if (!pending())

@@ -1,3 +1,4 @@
+#include "app/ApplicationService.h"
 #include "app/CKivSoftPhoneApp.h"
 #include "app/CommandLine.h"
 #include "app/CurrentLoginDialog.h"
@@ -34,6 +35,7 @@
 #include "notify/IncomingCallNotifier.h"
 #include "phone/ModalGuard.h"
 #include "provisioning/ProvisioningExchange.h"
+#include "session/CallInhibitor.h"
 #include "settings/Autostart.h"
 #include "storage/DataFolder.h"
 #include "storage/SecretServiceStore.h"
@@ -45,18 +47,35 @@
 #include "ui/phone/FaceVolumeView.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
+
+namespace {
+
+// Before sign-in the login dialog (or a box over it) is what comes forward.
+void raiseModalWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     // Before anything holds a secret.
     keepMemoryPrivate();
+    // Read before the application object takes the variables away.
+    const QVariantMap startPlatformData = ApplicationService::startPlatformData();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarn"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.3"));
@@ -85,7 +104,8 @@ int main(int argc, char* argv[])
     // window, to the running phone and ends before it builds anything.
     auto instance = std::make_unique<SingleInstance>(settings.runtimeFolder);
     if (!instance->acquire()) {
-        InstanceChannel::send(settings.runtimeFolder, commandLine.address);
+        if (!ApplicationService::forward(QDBusConnection::sessionBus(), commandLine.address, startPlatformData))
+            InstanceChannel::send(settings.runtimeFolder, commandLine.address);
         return 0;
     }
     prepareEngineTemporaryFolder(settings.runtimeFolder);
@@ -154,8 +174,9 @@ int main(int argc, char* argv[])
     sideWindows.setUp(dataFolder);
     phoneWindow.setSideWindows(&sideWindows);
 
-    // An offered call while the window is minimized or hidden: a desktop notification with Answer and
-    // Decline. Incoming calls land on the active line, which the call and end operations work on.
+    // An offered call while the window is not the active window: a desktop notification with Answer
+    // and Decline, then Hang Up once answered from it. Incoming calls land on the active line, which
+    // the call and end operations work on.
     FreedesktopNotifications notifications(QStringLiteral("org.quarn.Quarn"));
     const auto activeLine = [&]() -> const LineRecord& { return phoneWindow.model().state().active(); };
     IncomingCallNotifier incomingCalls(
@@ -166,7 +187,7 @@ int main(int argc, char* argv[])
                 const bool offered = line.incoming && !line.connected && line.callId != -1;
                 return offered ? IncomingCallNotifier::Offer{line.callId, line.callerNumber} : IncomingCallNotifier::Offer{};
             },
-            [&] { return phoneWindow.isMinimized() || !phoneWindow.isVisible(); },
+            [&] { return phoneWindow.isMinimized() || !phoneWindow.isVisible() || !phoneWindow.isActiveWindow(); },
             [&](const QString& number) { return contactBook.contacts().nameForNumber(number); },
             [&](int callId) {
                 if (activeLine().callId == callId)
@@ -175,7 +196,15 @@ int main(int argc, char* argv[])
             [&](int callId) {
                 if (activeLine().callId == callId)
                     phoneWindow.model().calls().end();
-            }});
+            },
+            [&](int callId) { return activeLine().callId == callId && activeLine().connected; },
+            [&] { phoneWindow.bringForward(); }});
+
+    // No sleep and no blank screen while any line has a connected call.
+    CallInhibitor inhibitor(QDBusConnection::systemBus(), [&] {
+        const auto& lines = phoneWindow.model().state().lineTable;
+        return std::any_of(lines.begin(), lines.end(), [](const LineRecord& line) { return line.connected; });
+    });
 
     TerminationWatcher termination;
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &phoneWindow,
@@ -185,16 +214,24 @@ int main(int argc, char* argv[])
     // number goes in the display once signed in, for the user to call.
     const QString linkAddress = commandLine.address;
     InstanceChannel instanceChannel(settings.runtimeFolder);
+    ApplicationService applicationService;
     std::optional<LinkRequests> linkRequests;
     CKivSoftPhoneApp app(StartupServices{settings.runtimeFolder, dataFolder, secrets, engine, prompter, loginDialog,
                                          phoneWindow, flags});
     app.setInstanceLockTaken([&] {
         linkRequests.emplace(LinkRequests::Phone{[&] { return flags.loginDone.load(); },
                                                  [&] { return phoneWindow.linkMustWait(); },
-                                                 [&] { phoneWindow.bringForward(); },
+                                                 [&] {
+                                                     if (flags.loginDone)
+                                                         phoneWindow.bringForward();
+                                                     else
+                                                         raiseModalWindow();
+                                                 },
                                                  [&](const QString& address) { phoneWindow.offerLink(address); }});
         QObject::connect(&instanceChannel, &InstanceChannel::requested, &*linkRequests, &LinkRequests::request);
         instanceChannel.listen();
+        QObject::connect(&applicationService, &ApplicationService::requested, &*linkRequests, &LinkRequests::request);
+        applicationService.registerOn(QDBusConnection::sessionBus());
         if (!linkAddress.isEmpty())
             linkRequests->request(linkAddress);
     });

@@ -22,6 +22,15 @@ FreedesktopNotifications::FreedesktopNotifications(const QString& iconName, QDBu
                   SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                   SLOT(onNotificationClosed(uint, uint)));
+    auto* capabilities = new QDBusPendingCallWatcher(
+        m_bus.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"))),
+        this);
+    connect(capabilities, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *call;
+        if (!reply.isError())
+            m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+    });
 }
 
 int FreedesktopNotifications::show(const QString& summary, const QString& body, const QStringList& actions)
@@ -35,7 +44,11 @@ int FreedesktopNotifications::show(const QString& summary, const QString& body, 
     hints.insert(QStringLiteral("category"), QStringLiteral("call.incoming"));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("org.quarn.Quarn"));
     hints.insert(QStringLiteral("resident"), true);
-    notify << QStringLiteral("Quarn") << uint(0) << m_iconName << summary << body << actions << hints << int(0);
+    // The phone rings itself.
+    hints.insert(QStringLiteral("suppress-sound"), true);
+    // A server that reads markup in the body must not take a caller's name for markup.
+    const QString shownBody = m_bodyMarkup ? body.toHtmlEscaped() : body;
+    notify << QStringLiteral("Quarn") << uint(0) << m_iconName << summary << shownBody << actions << hints << int(0);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, handle](QDBusPendingCallWatcher* call) {
         call->deleteLater();

@@ -30,4 +30,6 @@ private:
     int m_nextHandle = 1;
     QHash<int, uint> m_serverIds;   // handle -> the server's id, once it answered
     QSet<int> m_withdrawn;        // handles withdrawn before the server answered
+    // The server reads markup in the body (its capabilities say so); until it answered, assumed.
+    bool m_bodyMarkup = true;
 };

@@ -6,6 +6,9 @@ namespace {
 
 const QString kAnswer = QStringLiteral("answer");
 const QString kDecline = QStringLiteral("decline");
+const QString kHangUp = QStringLiteral("hangup");
+// The key servers invoke for a click on the notice itself.
+const QString kDefault = QStringLiteral("default");
 
 } // namespace
 
@@ -16,29 +19,58 @@ IncomingCallNotifier::IncomingCallNotifier(DesktopNotifications& notifications, 
     connect(&m_notifications, &DesktopNotifications::dismissed, this, [this](int handle) {
         if (handle != m_handle)
             return;
-        m_dismissedCallId = m_callId;
+        m_dismissed = m_shown;
         m_handle = 0;
-        m_callId = -1;
+        m_shown = {};
     });
     m_poll.setInterval(250);
     connect(&m_poll, &QTimer::timeout, this, &IncomingCallNotifier::update);
     m_poll.start();
 }
 
+IncomingCallNotifier::Notice IncomingCallNotifier::wanted()
+{
+    if (m_answeredCallId != -1 && !m_phone.connected(m_answeredCallId))
+        m_answeredCallId = -1;
+    if (!m_phone.windowAway())
+        return {};
+    const Offer offer = m_phone.offeredCall();
+    Notice notice;
+    if (offer.callId != -1)
+        notice = {Kind::Offered, offer.callId};
+    else if (m_answeredCallId != -1)
+        notice = {Kind::Answered, m_answeredCallId};
+    return notice == m_dismissed ? Notice{} : notice;
+}
+
 void IncomingCallNotifier::update()
 {
-    const Offer offer = m_phone.offeredCall();
-    const int wanted = offer.callId != -1 && offer.callId != m_dismissedCallId && m_phone.windowAway() ? offer.callId : -1;
-    if (wanted == m_callId)
+    const Notice notice = wanted();
+    if (notice == m_shown)
         return;
     withdraw();
-    if (wanted == -1)
-        return;
-    const std::optional<QString> name = m_phone.contactName(offer.caller);
-    const QString caller = name && !name->isEmpty() ? *name : offer.caller;
-    m_callId = wanted;
-    m_handle = m_notifications.show(QStringLiteral("Incoming call"), caller,
-                                    {kAnswer, QStringLiteral("Answer"), kDecline, QStringLiteral("Decline")});
+    if (notice.kind != Kind::None)
+        show(notice);
+}
+
+void IncomingCallNotifier::show(const Notice& notice)
+{
+    QString caller = m_answeredCaller;
+    if (notice.kind == Kind::Offered) {
+        const QString number = m_phone.offeredCall().caller;
+        const std::optional<QString> name = m_phone.contactName(number);
+        caller = name && !name->isEmpty() ? *name : number;
+        m_answeredCaller = caller;
+    }
+    m_shown = notice;
+    if (notice.kind == Kind::Offered) {
+        m_handle = m_notifications.show(QStringLiteral("Incoming call"), caller,
+                                        {kDefault, QStringLiteral("Show"), kAnswer, QStringLiteral("Answer"), kDecline,
+                                         QStringLiteral("Decline")});
+    } else {
+        m_handle = m_notifications.show(QStringLiteral("Call in progress"), caller,
+                                        {kDefault, QStringLiteral("Show"), kHangUp, QStringLiteral("Hang Up")});
+    }
 }
 
 void IncomingCallNotifier::withdraw()
@@ -46,22 +78,31 @@ void IncomingCallNotifier::withdraw()
     if (m_handle)
         m_notifications.withdraw(m_handle);
     m_handle = 0;
-    m_callId = -1;
+    m_shown = {};
 }
 
 void IncomingCallNotifier::act(int handle, const QString& key)
 {
     if (handle != m_handle)
         return;
-    const int callId = m_callId;
-    // The call may have ended while the notice was up; the phone is asked only about the call offered now.
-    const bool stillOffered = m_phone.offeredCall().callId == callId;
-    withdraw();
-    m_dismissedCallId = callId;
-    if (!stillOffered)
+    const Notice notice = m_shown;
+    if (key == kDefault) {
+        // The window comes forward and takes over; the notice goes with the next update.
+        m_phone.bringForward();
         return;
-    if (key == kAnswer)
-        m_phone.answer(callId);
-    else if (key == kDecline)
-        m_phone.decline(callId);
+    }
+    // The call may have moved on while the notice was up; the phone is asked only about the call
+    // the notice is about, in the state the notice showed.
+    const bool current = notice.kind == Kind::Offered ? m_phone.offeredCall().callId == notice.callId
+                                                      : m_phone.connected(notice.callId);
+    withdraw();
+    m_dismissed = notice;
+    if (!current)
+        return;
+    if (notice.kind == Kind::Offered && key == kAnswer) {
+        m_phone.answer(notice.callId);
+        m_answeredCallId = notice.callId;
+    } else if ((notice.kind == Kind::Offered && key == kDecline) || (notice.kind == Kind::Answered && key == kHangUp)) {
+        m_phone.decline(notice.callId);
+    }
 }

@@ -9,9 +9,11 @@
 
 class DesktopNotifications;
 
-// The notice of an offered call while the phone window is minimized or hidden: the caller (the
-// contact's name when known) with Answer and Decline, which run the call and end operations. It is
-// withdrawn when the call stops being offered or the window comes back; one the user dismissed is
+// The notice of an offered call whenever the phone window is not the active window: the caller (the
+// contact's name when known) with Answer and Decline, which run the call and end operations; a click
+// on the notice itself brings the phone forward. A call answered from the notice gets a notice of
+// its own with Hang Up for as long as it is connected and the window stays out of the way. Each
+// notice is withdrawn when its call moves on or the window becomes active; one the user dismissed is
 // not shown again for the same call.
 class IncomingCallNotifier : public QObject
 {
@@ -26,10 +28,12 @@ public:
     struct Phone
     {
         std::function<Offer()> offeredCall;
-        std::function<bool()> windowAway; // minimized or hidden
+        std::function<bool()> windowAway; // not the active window
         std::function<std::optional<QString>(const QString& number)> contactName;
         std::function<void(int callId)> answer;
-        std::function<void(int callId)> decline;
+        std::function<void(int callId)> decline; // also hangs up a connected call
+        std::function<bool(int callId)> connected;
+        std::function<void()> bringForward;
     };
 
     IncomingCallNotifier(DesktopNotifications& notifications, Phone phone, QObject* parent = nullptr);
@@ -38,13 +42,25 @@ public:
     void update();
 
 private:
+    enum class Kind { None, Offered, Answered };
+    struct Notice
+    {
+        Kind kind = Kind::None;
+        int callId = -1;
+        bool operator==(const Notice&) const = default;
+    };
+
+    Notice wanted();
+    void show(const Notice& notice);
     void withdraw();
     void act(int handle, const QString& key);
 
     DesktopNotifications& m_notifications;
     Phone m_phone;
     QTimer m_poll;
-    int m_handle = 0;      // the notice on screen, 0 when none
-    int m_callId = -1;     // the call it is about
-    int m_dismissedCallId = -1;
+    int m_handle = 0; // the notice on screen, 0 when none
+    Notice m_shown;
+    Notice m_dismissed;
+    int m_answeredCallId = -1; // answered from a notice, while connected
+    QString m_answeredCaller;
 };

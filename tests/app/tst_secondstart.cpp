@@ -98,7 +98,7 @@ private Q_SLOTS:
     }
 
     // Requests wait for the sign-in, and an address for the registration within the grace.
-    // Nothing before sign-in; then the window comes forward at once, while the address waits for the
+    // The phone comes forward at once, while the address waits for the sign-in and then for the
     // phone to be free (no box, no call under way). Of several waiting addresses the last counts.
     void requestsWaitForSignInThenForAFreePhone()
     {
@@ -111,13 +111,13 @@ private Q_SLOTS:
         requests.request(QStringLiteral("sip:1@h"));
         requests.request(QStringLiteral("sip:2@h"));
         requests.request(QString());
+        QCOMPARE(broughtForward, 3);
         QTest::qWait(500);
-        QCOMPARE(broughtForward, 0);
         QVERIFY(offered.isEmpty());
 
         signedIn = true;
-        QTRY_COMPARE_WITH_TIMEOUT(broughtForward, 1, 5000);
         QTest::qWait(500);
+        QCOMPARE(broughtForward, 3);
         QVERIFY(offered.isEmpty());
         QVERIFY(requests.pending());
 
@@ -128,7 +128,7 @@ private Q_SLOTS:
         // A free, signed-in phone: at once; a plain "show" offers nothing.
         requests.request(QString());
         requests.request(QStringLiteral("tel:100"));
-        QCOMPARE(broughtForward, 3);
+        QCOMPARE(broughtForward, 5);
         QCOMPARE(offered.size(), 2);
         QCOMPARE(offered.last(), QStringLiteral("tel:100"));
     }

@@ -30,6 +30,9 @@ for file in usr/bin/quarn usr/lib/quarn/Quarn.so usr/share/quarn/sounds/Ring.wav
 done
 [ ! -e "$root/usr/bin/Quarn.so" ] || fail "the engine must not sit beside the installed program"
 grep -q '^MimeType=.*x-scheme-handler/sip;' "$root/usr/share/applications/org.quarn.Quarn.desktop" || fail "no sip: handler"
+grep -q '^DBusActivatable=true$' "$root/usr/share/applications/org.quarn.Quarn.desktop" || fail "not D-Bus activatable"
+grep -qx 'Exec=/usr/bin/quarn' "$root/usr/share/dbus-1/services/org.quarn.Quarn.service" ||
+  fail "no D-Bus service file starting /usr/bin/quarn"
 desktop-file-validate "$root/usr/share/applications/org.quarn.Quarn.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.quarn.Quarn.metainfo.xml" >/dev/null ||
   fail "appstreamcli validate"

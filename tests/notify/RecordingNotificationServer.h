@@ -20,6 +20,7 @@ public:
     QList<QStringList> actions;
     QList<uint> closed;
     QVariantMap lastHints;
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body-markup")};
 
     void emitSignal(const char* name, const QVariantList& arguments)
     {
@@ -31,6 +32,7 @@ public:
     }
 
 public Q_SLOTS:
+    QStringList GetCapabilities() { return capabilities; }
     uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
                 const QStringList& actionList, const QVariantMap& hints, int)
     {

@@ -58,6 +58,38 @@ private Q_SLOTS:
         QDBusConnection::disconnectFromBus(QStringLiteral("server"));
     }
 
+    // A caller's name reaches a server that reads markup as text, and one that does not unchanged;
+    // the phone's ring is the only sound.
+    void callerNameIsNeverMarkup_data()
+    {
+        QTest::addColumn<bool>("markup");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("server reads markup") << true << "&lt;b&gt;Eve&lt;/b&gt; &amp; Co &lt;a href=x&gt;";
+        QTest::newRow("plain-text server") << false << "<b>Eve</b> & Co <a href=x>";
+    }
+
+    void callerNameIsNeverMarkup()
+    {
+        QFETCH(bool, markup);
+        QFETCH(QString, body);
+        QDBusConnection bus = serverBus();
+        RecordingNotificationServer server(bus);
+        if (!markup)
+            server.capabilities = QStringList{QStringLiteral("actions")};
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        FreedesktopNotifications notifications(QStringLiteral("org.quarn.Quarn"));
+        QTest::qWait(300); // the server's capabilities
+        notifications.show(QStringLiteral("Incoming call"), QStringLiteral("<b>Eve</b> & Co <a href=x>"), {});
+        QTRY_COMPARE_WITH_TIMEOUT(server.bodies, QStringList{body}, 10000);
+        QCOMPARE(server.lastHints.value(QStringLiteral("suppress-sound")).toBool(), true);
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("server"));
+    }
+
     void harmlessWithoutAServer()
     {
         FreedesktopNotifications onBus(QStringLiteral("org.quarn.Quarn"));

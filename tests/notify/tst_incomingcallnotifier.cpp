@@ -34,6 +34,8 @@ struct PhoneRig
     bool away = true;
     QList<int> answered;
     QList<int> declined;
+    int connectedCall = -1;
+    int broughtForward = 0;
 
     IncomingCallNotifier::Phone phone()
     {
@@ -43,7 +45,13 @@ struct PhoneRig
                         return QStringLiteral("Bob Builder");
                     return std::nullopt;
                 },
-                [this](int callId) { answered << callId; }, [this](int callId) { declined << callId; }};
+                [this](int callId) {
+                    answered << callId;
+                    offer = {};
+                    connectedCall = callId;
+                },
+                [this](int callId) { declined << callId; }, [this](int callId) { return callId == connectedCall; },
+                [this] { ++broughtForward; }};
     }
 };
 
@@ -83,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(notifications.shown.size(), 1);
         QCOMPARE(notifications.shown[0].body, body);
         QCOMPARE(notifications.shown[0].actions,
-                 (QStringList{"answer", "Answer", "decline", "Decline"}));
+                 (QStringList{"default", "Show", "answer", "Answer", "decline", "Decline"}));
     }
 
     void nothingWhileTheWindowIsShown()
@@ -147,6 +155,42 @@ private Q_SLOTS:
         // A stale handle does nothing.
         Q_EMIT notifications.actionInvoked(1, QStringLiteral("answer"));
         QCOMPARE(rig.answered, answered);
+    }
+
+    // Answered from the notice: a notice with Hang Up while the call is connected and the window is
+    // still not active; it goes when the call ends. A click on a notice brings the phone forward.
+    void afterAnswerHangUp()
+    {
+        NotifierRig r;
+        auto& [notifications, rig, notifier] = r;
+        notifier.update();
+        Q_EMIT notifications.actionInvoked(1, QStringLiteral("default"));
+        QCOMPARE(rig.broughtForward, 1);
+        QVERIFY(notifications.withdrawn.isEmpty()); // the window's turn to take over
+
+        Q_EMIT notifications.actionInvoked(1, QStringLiteral("answer"));
+        QCOMPARE(rig.answered, QList<int>{7});
+        notifier.update();
+        QCOMPARE(notifications.shown.size(), 2);
+        QCOMPARE(notifications.shown[1].summary, QStringLiteral("Call in progress"));
+        QCOMPARE(notifications.shown[1].body, QStringLiteral("Bob Builder"));
+        QCOMPARE(notifications.shown[1].actions, (QStringList{"default", "Show", "hangup", "Hang Up"}));
+
+        Q_EMIT notifications.actionInvoked(2, QStringLiteral("hangup"));
+        QCOMPARE(rig.declined, QList<int>{7});
+        QCOMPARE(notifications.withdrawn, (QList<int>{1, 2}));
+        notifier.update();
+        QCOMPARE(notifications.shown.size(), 2);
+
+        // Answered again on another call, which the far end ends: withdrawn.
+        rig.offer = {8, "300"};
+        notifier.update();
+        Q_EMIT notifications.actionInvoked(3, QStringLiteral("answer"));
+        notifier.update();
+        QCOMPARE(notifications.shown.size(), 4);
+        rig.connectedCall = -1;
+        notifier.update();
+        QCOMPARE(notifications.withdrawn.last(), 4);
     }
 
     void aDismissedNoticeStaysAwayForThatCall()
