@@ -79,6 +79,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarn"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.3"));
+    // The desktop entry's name: a Wayland compositor finds the phone's name and icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quarn.Quarn"));
     // The phone window is shown modally and hidden to the tray: closing it is the phone's decision.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -172,6 +174,7 @@ int main(int argc, char* argv[])
     // now, so that every way out writes back what was read.
     SideWindowPair sideWindows(recentCalls, contactBook, phoneWindow, prompter);
     sideWindows.setUp(dataFolder);
+    sideWindows.setOwner(&phoneWindow);
     phoneWindow.setSideWindows(&sideWindows);
 
     // An offered call while the window is not the active window: a desktop notification with Answer

@@ -18,6 +18,12 @@ public:
 
     // The set-ups, contacts first: each loads its file and fills its tree.
     void setUp(const DataFolder& folder);
+    // Both windows belong to the phone window (`owner`).
+    void setOwner(QWidget* owner)
+    {
+        m_calls.setOwner(owner);
+        m_contacts.setOwner(owner);
+    }
 
     CCall& recentCallsWindow() { return m_calls; }
     CContact& contactsWindow() { return m_contacts; }

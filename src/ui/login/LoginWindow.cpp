@@ -216,24 +216,18 @@ void LoginWindow::showEvent(QShowEvent* event)
 
 void LoginWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || (m_dragAllowed && !m_dragAllowed()))
-        return;
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    // No window manager to move it: follow the mouse ourselves.
-    m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    if (!m_dragAllowed || m_dragAllowed())
+        m_drag.press(*event);
 }
 
 void LoginWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragging)
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    m_drag.move(*event);
 }
 
 void LoginWindow::mouseReleaseEvent(QMouseEvent*)
 {
-    m_dragging = false;
+    m_drag.release();
 }
 
 void LoginWindow::closeEvent(QCloseEvent* event)

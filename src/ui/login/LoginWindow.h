@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/controls/WindowDrag.h"
+
 #include <QDialog>
-#include <QPoint>
 
 #include <functional>
 
@@ -72,6 +73,5 @@ private:
     bool m_focusedOnce = false;
     std::function<bool()> m_dragAllowed;
     bool m_finishing = false;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    WindowDrag m_drag{*this};
 };

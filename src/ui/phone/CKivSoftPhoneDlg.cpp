@@ -116,6 +116,9 @@ CKivSoftPhoneDlg::CKivSoftPhoneDlg(const PhoneWindowServices& services, QWidget*
 
     m_trayIcon->setIcon(phoneIcon());
     m_trayIcon->setToolTip(QStringLiteral("Quarn"));
+    // The tray shows the menu itself, where the pointer is: a Wayland client cannot know that place,
+    // and a desktop's status-icon host draws the menu as its own.
+    m_trayIcon->setContextMenu(m_menu);
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         trayActivated(reason);
     });
@@ -525,7 +528,6 @@ void CKivSoftPhoneDlg::trayActivated(int reason)
     case QSystemTrayIcon::Context:
         raise();
         activateWindow();
-        m_menu->popup(QCursor::pos());
         break;
     default:
         break;
@@ -766,10 +768,21 @@ void CKivSoftPhoneDlg::focusAccountField(QWidget* field)
 
 void CKivSoftPhoneDlg::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && windowHandle())
-        windowHandle()->startSystemMove();
+    m_drag.press(*event);
     focusSink();
     QWidget::mousePressEvent(event);
+}
+
+void CKivSoftPhoneDlg::mouseMoveEvent(QMouseEvent* event)
+{
+    m_drag.move(*event);
+    QWidget::mouseMoveEvent(event);
+}
+
+void CKivSoftPhoneDlg::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_drag.release();
+    QWidget::mouseReleaseEvent(event);
 }
 
 void CKivSoftPhoneDlg::showEvent(QShowEvent* event)
@@ -1119,5 +1132,11 @@ void CKivSoftPhoneDlg::queryBalance()
 
 void CKivSoftPhoneDlg::makeTopmost()
 {
+    // A hint: an X11 window manager keeps the window above the others; a Wayland compositor keeps
+    // its own order, and the phone is an ordinary window there. Changing the hint hides a window
+    // that is shown, so it is shown again.
+    const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (shown)
+        show();
 }

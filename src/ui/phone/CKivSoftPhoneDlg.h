@@ -13,6 +13,7 @@
 #include "ui/phone/PhoneFace.h"
 #include "ui/phone/PhoneWindowServices.h"
 #include "ui/phone/VolumeWidgets.h"
+#include "ui/controls/WindowDrag.h"
 #include "enginesetup/PhoneWindowEffects.h"
 
 #include <QWidget>
@@ -156,6 +157,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -206,4 +209,5 @@ private:
     bool m_leaving = false;
     bool m_lineStatesDue = false;
     bool m_placed = false; // centred on the screen at the first show
+    WindowDrag m_drag{*this};
 };

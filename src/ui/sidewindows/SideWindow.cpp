@@ -99,8 +99,7 @@ void SideWindow::showAt(const QPoint& topLeft)
 {
     m_placed = true;
     move(topLeft);
-    show();
-    raise();
+    showOverOwner();
 }
 
 void SideWindow::showWhereItWas()
@@ -108,6 +107,16 @@ void SideWindow::showWhereItWas()
     if (!m_placed) {
         m_placed = true;
         move(centredPlace());
+    }
+    showOverOwner();
+}
+
+void SideWindow::showOverOwner()
+{
+    // A transient window, not a child widget: it keeps its own face, title and close button.
+    if (m_owner && m_owner->windowHandle()) {
+        create();
+        windowHandle()->setTransientParent(m_owner->windowHandle());
     }
     show();
     raise();
@@ -138,12 +147,22 @@ void SideWindow::paintEvent(QPaintEvent*)
 
 void SideWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton)
         clearSelectionAndFocusMenu();
-        if (QWindow* window = windowHandle())
-            window->startSystemMove();
-    }
+    m_drag.press(*event);
     QWidget::mousePressEvent(event);
+}
+
+void SideWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    m_drag.move(*event);
+    QWidget::mouseMoveEvent(event);
+}
+
+void SideWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_drag.release();
+    QWidget::mouseReleaseEvent(event);
 }
 
 void SideWindow::keyPressEvent(QKeyEvent* event)

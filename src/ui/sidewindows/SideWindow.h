@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/WindowDrag.h"
+
 #include <QIcon>
 #include <QWidget>
 
@@ -20,6 +22,9 @@ class SideWindow : public QWidget
 public:
     SideWindow(const QString& title, int facePicture, int centreOffsetX, QWidget* parent);
 
+    // The phone window, which this window belongs to: the desktop keeps it above that window, and
+    // where a client cannot place its windows (Wayland) the compositor places it by that window.
+    void setOwner(QWidget* owner) { m_owner = owner; }
     // Shows the window with its top-left corner at `topLeft`.
     void showAt(const QPoint& topLeft);
     // Shows the window where it last was; the first time at its centred place.
@@ -55,6 +60,8 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,12 +70,16 @@ protected:
     virtual void deleteKey() = 0;
 
 private:
+    // Shows and raises the window, transient for its owner.
+    void showOverOwner();
     void treePress(const QMouseEvent& press);
     QPoint centredPlace() const;
 
     int m_facePicture;
     int m_centreOffsetX;
     bool m_placed = false;
+    QWidget* m_owner = nullptr;
+    WindowDrag m_drag{*this};
     QTreeWidget* m_tree = nullptr;
     CaptionPictureButton* m_menuButton = nullptr;
 };

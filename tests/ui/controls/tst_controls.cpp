@@ -4,12 +4,15 @@
 #include "ui/controls/CaptionPictureButton.h"
 #include "ui/controls/CheckPictureButton.h"
 #include "ui/controls/SkinButton.h"
+#include "ui/controls/WindowDrag.h"
 #include "ui/skin/SkinCatalog.h"
 
 #include <QAccessible>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -73,6 +76,7 @@ private Q_SLOTS:
     void sliderReportsDragAndRelease();
     void sliderReportsKeyMoves();
     void accessibleNameFollowsToolTip();
+    void windowWithoutWindowManagerFollowsTheMouse();
 };
 
 void ControlsTest::skinHoldsEveryPictureAtBothRatios()
@@ -327,6 +331,32 @@ void ControlsTest::accessibleNameFollowsToolTip()
     QCOMPARE(QAccessible::queryAccessibleInterface(&slider)->text(QAccessible::Name), QStringLiteral("Volume"));
     line.setToolTip(QStringLiteral("ON HOLD"));
     QCOMPARE(QAccessible::queryAccessibleInterface(&line)->text(QAccessible::Name), QStringLiteral("ON HOLD"));
+}
+
+void ControlsTest::windowWithoutWindowManagerFollowsTheMouse()
+{
+    // Offscreen, as on X11 without a window manager, nobody moves the window for the phone.
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window.resize(100, 100);
+    window.move(200, 150);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowDrag drag(window);
+    const auto mouse = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint global) {
+        return std::make_unique<QMouseEvent>(type, window.mapFromGlobal(global), global, button, held, Qt::NoModifier);
+    };
+    const QPoint grab = window.frameGeometry().topLeft() + QPoint(10, 20);
+
+    drag.press(*mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, grab));
+    drag.move(*mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, grab + QPoint(50, 50)));
+    QCOMPARE(window.frameGeometry().topLeft(), QPoint(200, 150));
+
+    drag.press(*mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab));
+    drag.move(*mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grab + QPoint(40, -30)));
+    QCOMPARE(window.frameGeometry().topLeft(), QPoint(240, 120));
+    drag.release();
+    drag.move(*mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grab + QPoint(90, 90)));
+    QCOMPARE(window.frameGeometry().topLeft(), QPoint(240, 120));
 }
 
 QTEST_MAIN(ControlsTest)

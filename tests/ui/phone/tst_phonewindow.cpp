@@ -341,15 +341,14 @@ void PhoneWindowTest::menuFromTrayAndButton()
 {
     OpenedPhone phone;
     QMenu* menu = phone.window.menu();
-    phone.window.trayActivated(QSystemTrayIcon::Context);
-    QTRY_VERIFY(menu->isVisible());
+    // The tray icon's own menu: the tray shows it where the pointer is.
+    QCOMPARE(phone.window.findChild<QSystemTrayIcon*>()->contextMenu(), menu);
     QStringList items;
     for (QAction* action : menu->actions()) {
         if (!action->isSeparator())
             items << action->text();
     }
     QCOMPARE(items, (QStringList{QStringLiteral("Account Login"), QStringLiteral("About..."), QStringLiteral("Exit")}));
-    menu->hide();
 
     phone.click("menuButton");
     QTRY_VERIFY(menu->isVisible());
