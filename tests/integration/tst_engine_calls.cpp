@@ -381,6 +381,14 @@ private Q_SLOTS:
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,6"));
     }
 
+    void callOnAnAccountTheEngineDoesNotHaveIsNotPlaced()
+    {
+        // Another account's call would go out as someone else.
+        QCOMPARE(m_engine->makeCall(m_accountId + 1, QStringLiteral("sip:peer@127.0.0.1:%1").arg(freePort())), -1);
+        QTest::qWait(200);
+        QVERIFY(recorder().events().empty());
+    }
+
     void ringingCallCancelledByUs()
     {
         SippPeer peer(m_environment->work() + QStringLiteral("/sipp"));
