@@ -18,6 +18,8 @@ struct AccountSettings
     bool udp = true;
 
     static constexpr int MaxKeepAlive = 3600;
+    static constexpr int DefaultExpiry = 3600;
+    static constexpr int MaxExpiry = 86400;
     // Audio takes a port from the first one to 19 above it.
     static constexpr int RtpPortSpan = 20;
     static constexpr int LowestRtpPort = 1024;
@@ -27,6 +29,12 @@ struct AccountSettings
     static int keepAliveSeconds(int asked)
     {
         return asked <= 0 ? 0 : asked > MaxKeepAlive ? MaxKeepAlive : asked;
+    }
+
+    // The registration expiry in seconds: the default for 0 or less, at most a day.
+    static int expirySeconds(int asked)
+    {
+        return asked <= 0 ? DefaultExpiry : asked > MaxExpiry ? MaxExpiry : asked;
     }
 
     // The first RTP port, or 0 (any port) when the whole range would not fit among the unreserved ports.

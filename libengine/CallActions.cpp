@@ -111,7 +111,7 @@ void CallActions::sendDtmf()
 {
     const auto now = std::chrono::steady_clock::now();
     for (auto& [id, entry] : m_calls.entries()) {
-        if (entry.dtmf.empty() || now < entry.nextDtmf)
+        if (entry.dtmf.empty() || now < entry.nextDtmf || !CallTable::mediaRuns(entry.call))
             continue;
         linphone_call_send_dtmf(entry.call, entry.dtmf.front());
         entry.dtmf.pop_front();

@@ -121,10 +121,18 @@ bool CallTable::signalling() const
     return false;
 }
 
+bool CallTable::mediaRuns(LinphoneCall* call)
+{
+    // A call this side holds still sends its media (to a held far end); one the far end holds does not.
+    const LinphoneCallState state = linphone_call_get_state(call);
+    return state == LinphoneCallStateStreamsRunning || state == LinphoneCallStatePaused;
+}
+
 bool CallTable::digitsWaiting() const
 {
+    // Digits of a call whose media does not run yet wait for a state change, not for a moment.
     for (const auto& [id, entry] : m_entries) {
-        if (!entry.dtmf.empty())
+        if (!entry.dtmf.empty() && mediaRuns(entry.call))
             return true;
     }
     return false;

@@ -42,7 +42,9 @@ public:
     bool empty() const { return m_entries.empty(); }
     // True while some call is being set up, re-negotiated or ended (signalling under way).
     bool signalling() const;
+    // Digits wait for a call whose media runs (a digit sent before, or during a re-INVITE, is lost).
     bool digitsWaiting() const;
+    static bool mediaRuns(LinphoneCall* call);
     std::map<int, Entry>& entries() { return m_entries; }
     // Lets go of every call (after the core stopped).
     void release();

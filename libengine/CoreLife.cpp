@@ -86,7 +86,7 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
                                    "zrtp_secrets_db_uri=:memory:\n"
                                    "[misc]\n"
                                    "max_calls=" +
-                                   std::to_string(setup.maxCalls > 0 ? setup.maxCalls : 5) + "\n";
+                                   std::to_string(setup.maxCalls) + "\n";
     LinphoneConfig* config = linphone_factory_create_config_from_string(factory, configText.c_str());
     m_core = linphone_factory_create_core_with_config_3(factory, config, nullptr);
     linphone_config_unref(config);
@@ -102,8 +102,7 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
     linphone_core_set_use_rfc2833_for_dtmf(m_core, TRUE);
     linphone_core_set_use_info_for_dtmf(m_core, FALSE);
     linphone_core_set_ring(m_core, nullptr);  // the phone rings itself
-    if (setup.maxCalls > 0)
-        linphone_core_set_max_calls(m_core, setup.maxCalls);
+    linphone_core_set_max_calls(m_core, setup.maxCalls);
 
     LinphoneTransports* transports = linphone_factory_create_transports(factory);
     const int port = setup.sipPort > 0 ? setup.sipPort : LC_SIP_TRANSPORT_RANDOM;

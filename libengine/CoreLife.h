@@ -12,8 +12,8 @@ class CoreLife
 public:
     struct Setup
     {
-        int maxCalls = 0;     // 0 or less: 5
-        int sipPort = 0;      // 0 or less: any free port
+        int maxCalls = 5;
+        int sipPort = 0;      // 0: any free port
         int keepAliveMs = 0;  // the SIP stack's keep-alive period (liblinphone reads it only at start)
     };
 

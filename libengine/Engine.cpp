@@ -3,6 +3,7 @@
 #include "CoreCodecs.h"
 #include "DefaultRoute.h"
 #include "RegistrationStatus.h"
+#include "StartSettings.h"
 #include "ThreadNames.h"
 
 #include <filesystem>
@@ -42,6 +43,9 @@ void Engine::init(int maxCalls, int sipPort)
 {
     if (m_worker.onWorkerThread())
         return;  // a restart from inside a callback would wait for itself
+    // Two hosts' threads starting the engine at once would each make a folder and a worker.
+    std::lock_guard life(m_lifeMutex);
+    collectFailureReport();
     m_worker.stop();
     m_startFailed = true;
     const std::string folder = CoreLife::makePrivateFolder();
@@ -49,8 +53,8 @@ void Engine::init(int maxCalls, int sipPort)
         reportStartFailure();
         return;
     }
-    m_maxCalls = maxCalls;
-    m_sipPort = sipPort;
+    m_maxCalls = StartSettings::callsFor(maxCalls);
+    m_sipPort = StartSettings::sipPortFor(sipPort);
     Worker::Hooks hooks;
     hooks.start = [this, folder] {
         if (startCore(folder))
@@ -74,12 +78,43 @@ void Engine::init(int maxCalls, int sipPort)
 void Engine::reportStartFailure()
 {
     // Without an engine there is no registration: the phone hears so instead of waiting for one.
-    callbacks.registration(RegistrationStatus::Unavailable);
+    // There is no worker thread to tell it from, and the phone must not be called back from inside
+    // the export it is making: a thread of its own tells it.
+    collectFailureReport();
+    try {
+        std::thread report([this] { callbacks.registration(RegistrationStatus::Unavailable); });
+        std::lock_guard lock(m_reportMutex);
+        m_failureReport = std::move(report);
+    } catch (...) {
+        // No thread at all: the phone learns of the failure from the next export's result.
+    }
+}
+
+void Engine::collectFailureReport()
+{
+    std::thread report;
+    {
+        std::lock_guard lock(m_reportMutex);
+        report = std::move(m_failureReport);
+    }
+    if (!report.joinable())
+        return;
+    // Asked from inside the report (the phone registering again from its callback): it ends by itself.
+    if (report.get_id() == std::this_thread::get_id())
+        report.detach();
+    else
+        report.join();
 }
 
 void Engine::shutdown()
 {
+    if (m_worker.onWorkerThread()) {
+        m_worker.stop();  // only asks: the worker ends once the callback returns
+        return;
+    }
+    std::lock_guard life(m_lifeMutex);
     m_worker.stop();
+    collectFailureReport();
 }
 
 bool Engine::startCore(const std::string& folder)
@@ -151,8 +186,12 @@ int Engine::registerAccount(const AccountSettings& settings)
             m_keepAliveMs = keepAliveMs;
             const std::string folder = m_life.folder();
             stopCore(false);
-            if (!startCore(folder))
+            if (!startCore(folder)) {
+                // The engine is gone: the phone hears so now and from every later registration.
+                m_startFailed = true;
+                reportStartFailure();
                 return;
+            }
         }
         m_keepAliveMs = keepAliveMs;
         linphone_core_enable_keep_alive(m_life.core(), keepAliveMs > 0 ? TRUE : FALSE);
@@ -253,7 +292,9 @@ int Engine::makeCall(int accountId, const std::string& uri)
     int callId = -1;
     run([&] {
         LinphoneCore* core = m_life.core();
-        m_registration.use(core, accountId);
+        // A call on an account replaced since (or never made) would go out as someone else.
+        if (!m_registration.use(core, accountId))
+            return;
         LinphoneAddress* address = linphone_core_interpret_url(core, uri.c_str());
         if (!address)
             return;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <linphone/core.h>
 
@@ -56,6 +57,7 @@ private:
     Cadence::Activity activity() const;
     void applyCodecOrder();
     void reportStartFailure();
+    void collectFailureReport();
 
     static void onAccountRegistration(LinphoneCore* core, LinphoneAccount* account, LinphoneRegistrationState state,
                                       const char* message);
@@ -81,6 +83,9 @@ private:
     bool m_transferLegRoom = false;  // one line more, for the transfer leg of a REFER
 
     std::atomic<bool> m_startFailed{false};  // the last dll_init could not start the engine
+    std::mutex m_lifeMutex;                  // one dll_init or dll_shutdown at a time
+    std::mutex m_reportMutex;
+    std::thread m_failureReport;             // tells the phone the engine could not start
 
     // Kept across starts: the phone may set the codec order before or after dll_init.
     std::mutex m_codecMutex;

@@ -103,7 +103,7 @@ int Registration::add(LinphoneCore* core, const AccountSettings& settings)
         linphone_account_params_set_routes_addresses(params, routes);
         bctbx_list_free(routes);
     }
-    linphone_account_params_set_expires(params, settings.expiry > 0 ? settings.expiry : 3600);
+    linphone_account_params_set_expires(params, AccountSettings::expirySeconds(settings.expiry));
     linphone_account_params_set_register_enabled(params, TRUE);
     LinphoneAccount* account = linphone_core_create_account(core, params);
     linphone_account_params_unref(params);
@@ -119,11 +119,13 @@ int Registration::add(LinphoneCore* core, const AccountSettings& settings)
     return accountId;
 }
 
-void Registration::use(LinphoneCore* core, int accountId) const
+bool Registration::use(LinphoneCore* core, int accountId) const
 {
     auto account = m_accounts.find(accountId);
-    if (account != m_accounts.end())
-        linphone_core_set_default_account(core, account->second);
+    if (account == m_accounts.end())
+        return false;
+    linphone_core_set_default_account(core, account->second);
+    return true;
 }
 
 void Registration::onStateChanged(LinphoneAccount* account, LinphoneRegistrationState state)

@@ -19,7 +19,8 @@ public:
     // Replaces the account in use by a new one and starts its registration; its identifier.
     int add(LinphoneCore* core, const AccountSettings& settings);
     // Makes an account the one calls go out from, when it exists.
-    void use(LinphoneCore* core, int accountId) const;
+    // Makes the account the one calls go out on; false when the engine has no such account.
+    bool use(LinphoneCore* core, int accountId) const;
 
     void onStateChanged(LinphoneAccount* account, LinphoneRegistrationState state);
     // True while a registration is on its way (the worker turns fast meanwhile).

@@ -381,6 +381,14 @@ private Q_SLOTS:
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,6"));
     }
 
+    void callOnAnAccountTheEngineDoesNotHaveIsNotPlaced()
+    {
+        // Another account's call would go out as someone else.
+        QCOMPARE(m_engine->makeCall(m_accountId + 1, QStringLiteral("sip:peer@127.0.0.1:%1").arg(freePort())), -1);
+        QTest::qWait(200);
+        QVERIFY(recorder().events().empty());
+    }
+
     void ringingCallCancelledByUs()
     {
         SippPeer peer(m_environment->work() + QStringLiteral("/sipp"));
@@ -448,6 +456,46 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(recorder().waitFor([&] { return sink.digits() == QLatin1String("15#9"); }, 5000),
+                 qPrintable(sink.digits()));
+        m_engine->releaseCall(callId);
+        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QCOMPARE(peer->waitForExit(5000), 0);
+    }
+
+    void dtmfDigitsWaitForTheMedia_data()
+    {
+        // The re-INVITE under way when the digits are typed, if any.
+        QTest::addColumn<QString>("reInvite");
+        QTest::newRow("typed before the answer") << QString();
+        QTest::newRow("typed while the call is retrieved") << QStringLiteral("retrieve");
+        QTest::newRow("typed while the call is put on hold") << QStringLiteral("hold");
+    }
+
+    void dtmfDigitsWaitForTheMedia()
+    {
+        QFETCH(QString, reInvite);
+        RtpSink sink;
+        // A peer that rings a while before it answers.
+        auto peer = std::make_unique<SippPeer>(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(peer->startServer(QStringLiteral("uas-answer.xml"),
+                                  {QStringLiteral("rtpport=%1").arg(sink.port()), QStringLiteral("codec=0"),
+                                   QStringLiteral("codecname=PCMU")},
+                                  {QStringLiteral("-d"), QStringLiteral("1000")}));
+        int callId = -1;
+        if (!reInvite.isEmpty()) {
+            callId = connectTo(*peer);
+            QVERIFY(callId > 0);
+            m_engine->holdCall(callId);
+            if (reInvite == QLatin1String("retrieve")) {
+                QVERIFY(recorder().waitFor([&] { return recorder().holdConfirmations(callId) == 1; }, 5000));
+                m_engine->retrieveCall(callId);
+            }
+        } else {
+            callId = m_engine->makeCall(m_accountId, peerUri(*peer));
+            QVERIFY(recorder().waitForState(callId, 3, 5000));
+        }
+        m_engine->dialDtmf(callId, QStringLiteral("42"), 1);
+        QVERIFY2(recorder().waitFor([&] { return sink.digits() == QLatin1String("42"); }, 10000),
                  qPrintable(sink.digits()));
         m_engine->releaseCall(callId);
         QVERIFY(recorder().waitForState(callId, 6, 5000));

@@ -9,6 +9,7 @@
 #include "CodecOrder.h"
 #include "DefaultRoute.h"
 #include "RegistrationStatus.h"
+#include "StartSettings.h"
 
 #include <QTest>
 
@@ -255,16 +256,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("keepSeconds");
         QTest::addColumn<int>("rtp");
         QTest::addColumn<int>("firstRtpPort");
+        QTest::addColumn<int>("expiry");
+        QTest::addColumn<int>("expirySeconds");
         const int most = std::numeric_limits<int>::max();
         const int least = std::numeric_limits<int>::min();
-        QTest::newRow("usual") << 30 << 30 << 10000 << 10000;
-        QTest::newRow("none asked") << 0 << 0 << 0 << 0;
-        QTest::newRow("largest") << most << 3600 << most << 0;
-        QTest::newRow("smallest") << least << 0 << least << 0;
-        QTest::newRow("range edges") << 3600 << 3600 << 1024 << 1024;
-        QTest::newRow("range would pass the last port") << 3601 << 3600 << 65516 << 0;
-        QTest::newRow("last range that fits") << 1 << 1 << 65515 << 65515;
-        QTest::newRow("reserved port") << -1 << 0 << 1023 << 0;
+        QTest::newRow("usual") << 30 << 30 << 10000 << 10000 << 300 << 300;
+        QTest::newRow("none asked") << 0 << 0 << 0 << 0 << 0 << 3600;
+        QTest::newRow("largest") << most << 3600 << most << 0 << most << 86400;
+        QTest::newRow("smallest") << least << 0 << least << 0 << least << 3600;
+        QTest::newRow("range edges") << 3600 << 3600 << 1024 << 1024 << 86400 << 86400;
+        QTest::newRow("range would pass the last port") << 3601 << 3600 << 65516 << 0 << 86401 << 86400;
+        QTest::newRow("last range that fits") << 1 << 1 << 65515 << 65515 << 1 << 1;
+        QTest::newRow("reserved port") << -1 << 0 << 1023 << 0 << -1 << 3600;
     }
 
     void bringsAccountValuesIntoRange()
@@ -273,8 +276,35 @@ private Q_SLOTS:
         QFETCH(int, keepSeconds);
         QFETCH(int, rtp);
         QFETCH(int, firstRtpPort);
+        QFETCH(int, expiry);
+        QFETCH(int, expirySeconds);
         QCOMPARE(AccountSettings::keepAliveSeconds(keep), keepSeconds);
         QCOMPARE(AccountSettings::firstRtpPortFor(rtp), firstRtpPort);
+        QCOMPARE(AccountSettings::expirySeconds(expiry), expirySeconds);
+    }
+
+    void bringsStartValuesIntoRange_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("calls");
+        QTest::addColumn<int>("sprt");
+        QTest::addColumn<int>("sipPort");
+        QTest::newRow("usual") << 6 << 6 << 5060 << 5060;
+        QTest::newRow("none asked") << 0 << 5 << 0 << 0;
+        QTest::newRow("largest") << std::numeric_limits<int>::max() << 64 << std::numeric_limits<int>::max() << 0;
+        QTest::newRow("smallest") << std::numeric_limits<int>::min() << 5 << std::numeric_limits<int>::min() << 0;
+        QTest::newRow("edges") << 64 << 64 << 65535 << 65535;
+        QTest::newRow("just beyond") << 65 << 64 << 65536 << 0;
+    }
+
+    void bringsStartValuesIntoRange()
+    {
+        QFETCH(int, size);
+        QFETCH(int, calls);
+        QFETCH(int, sprt);
+        QFETCH(int, sipPort);
+        QCOMPARE(StartSettings::callsFor(size), calls);
+        QCOMPARE(StartSettings::sipPortFor(sprt), sipPort);
     }
 };
 

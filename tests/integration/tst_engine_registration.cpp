@@ -9,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+
+#include <thread>
+#include <vector>
 #include <QUdpSocket>
 
 #include <cstdio>
@@ -242,6 +245,22 @@ private Q_SLOTS:
         QCOMPARE(QDir(tmp).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
+    void startsFromTwoThreadsAtOnceMakeOneEngine()
+    {
+        // Each start replaces the one before: whatever the interleaving, one engine runs, and
+        // shutting it down leaves no folder behind.
+        m_engine->shutdown();
+        std::vector<std::thread> hosts;
+        for (int i = 0; i < 4; ++i)
+            hosts.emplace_back([this] { m_engine->init(4, 0); });
+        for (std::thread& host : hosts)
+            host.join();
+        QVERIFY(registerAlice(m_registrar->port()) > 0);
+        QVERIFY(recorder().waitForRegistration(200, 10000));
+        m_engine->shutdown();
+        QCOMPARE(m_environment->engineFoldersLeft(), QStringList());
+    }
+
     void failedStartIsReported()
     {
         // No private folder can be made: the engine cannot start, and says so.
@@ -251,9 +270,9 @@ private Q_SLOTS:
         recorder().clear();
         m_engine->init(4, 0);
         qputenv("TMPDIR", tmp);
-        QCOMPARE(recorder().registrations(), std::vector<int>{503});
+        QVERIFY(recorder().waitFor([&] { return recorder().registrations() == std::vector<int>{503}; }, 2000));
         QCOMPARE(registerAlice(m_registrar->port()), -1);
-        QCOMPARE(recorder().registrations(), (std::vector<int>{503, 503}));
+        QVERIFY(recorder().waitFor([&] { return recorder().registrations() == std::vector<int>{503, 503}; }, 2000));
     }
 
     void writesNothingToStandardOutput()
