@@ -117,7 +117,8 @@ public:
         m_peer.setStandardErrorFile(m_environment.work() + QStringLiteral("/sipp.errors"));
         m_peer.start(QStringLiteral("sipp"),
                      {QStringLiteral("-sf"), fixturesDir() + QStringLiteral("/sipp/uas-answer.xml"),
-                      QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                      QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-ci"),
+                      QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
                       QString::number(m_peerPort), QStringLiteral("-nostdin"), QStringLiteral("-key"),
                       QStringLiteral("rtpport"), QString::number(m_sinkPort), QStringLiteral("-key"),
                       QStringLiteral("codec"), QStringLiteral("0"), QStringLiteral("-key"),

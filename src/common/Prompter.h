@@ -9,9 +9,10 @@ class Prompter
 public:
     virtual ~Prompter() = default;
 
-    // A box with an OK button only.
+    // A box with an OK button only, titled with the application's name.
     virtual void information(const QString& text) = 0;
 
-    // A box with OK and Cancel; true when the user chose OK.
-    virtual bool confirm(const QString& text) = 0;
+    // A box with OK and Cancel; true when the user chose OK. An empty title stands for the
+    // application's name.
+    virtual bool confirm(const QString& text, const QString& title) = 0;
 };

@@ -70,7 +70,7 @@ bool ContactBook::deleteContact(ContactId id)
         return false;
     const QString question = QStringLiteral("Do you really want to delete '") + m_contacts.at(index).name
                              + QStringLiteral("' from Contact list ?");
-    if (!m_prompter.confirm(question))
+    if (!m_prompter.confirm(question, QString()))
         return false;
     m_contacts.removeAt(index);
     if (m_view)

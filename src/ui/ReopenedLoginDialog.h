@@ -6,6 +6,7 @@
 #include <optional>
 
 class PhoneWindowForLogin;
+class QWidget;
 
 // The login dialog that Account Login opens from the phone window: a new dialog object marked
 // reopened, prefilled with the phone window's account.
@@ -18,6 +19,8 @@ public:
     virtual std::optional<AccountRecord> exec() = 0;
     // Closes it without showing it (the re-login was refused during Account Login's wait).
     virtual void close() = 0;
+    // Its window while it is shown (the tray icon hides and shows it), else null.
+    virtual QWidget* window() const = 0;
 };
 
 // Made by the composition root; the phone window asks it for each Account Login.

@@ -147,7 +147,7 @@ sleep 2
 xdotool windowminimize --sync "$phone" 2>/dev/null || xdotool windowminimize "$phone"
 wait_for 20 phone_hidden || fail "the window did not minimize"
 echo_rtp=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
-sipp "127.0.0.1:$sip_port" -sf "$root/tests/fixtures/sipp/uac-hangup.xml" -s alice -i 127.0.0.1 -p 0 -m 1 \
+sipp "127.0.0.1:$sip_port" -sf "$root/tests/fixtures/sipp/uac-hangup.xml" -s alice -i 127.0.0.1 -ci 127.0.0.1 -p 0 -m 1 \
   -key rtpport "$echo_rtp" -key hold_ms 1500 -nostdin -timeout 60 -trace_err -error_file "$scratch/caller.err" \
   >"$scratch/caller.log" 2>&1 &
 caller_pid=$!

@@ -27,7 +27,7 @@ struct SilentPrompter : Prompter
 {
     int shown = 0;
     void information(const QString&) override { ++shown; }
-    bool confirm(const QString&) override
+    bool confirm(const QString&, const QString&) override
     {
         ++shown;
         return false;

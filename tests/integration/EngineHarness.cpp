@@ -307,7 +307,9 @@ bool SippPeer::launch(const QStringList& arguments)
     m_port = freePort();
     m_name = QStringLiteral("sipp-%1").arg(m_port);
     QStringList all = arguments;
-    all << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-p") << QString::number(m_port)
+    // Its control socket too stays on loopback.
+    all << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-ci") << QStringLiteral("127.0.0.1")
+        << QStringLiteral("-p") << QString::number(m_port)
         << QStringLiteral("-m") << QStringLiteral("1") << QStringLiteral("-nostdin") << QStringLiteral("-timeout")
         << QStringLiteral("40s") << QStringLiteral("-trace_msg") << QStringLiteral("-message_file")
         << m_dir + QLatin1Char('/') + m_name + QStringLiteral(".messages") << QStringLiteral("-trace_err")

@@ -11,13 +11,15 @@ class ScriptedPrompter : public Prompter
 {
 public:
     QStringList shown;       // every text, in order
+    QStringList titles;      // the title of every question, in order
     QList<bool> answers;     // answers for confirm(), taken from the front
 
     void information(const QString& text) override { shown << text; }
 
-    bool confirm(const QString& text) override
+    bool confirm(const QString& text, const QString& title) override
     {
         shown << text;
+        titles << title;
         return answers.isEmpty() ? true : answers.takeFirst();
     }
 };

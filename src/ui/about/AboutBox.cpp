@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 AboutBox::AboutBox(const QString& engineVersion, QWidget* parent)
-    : QDialog(parent)
+    : CentredDialog<QDialog>(parent)
 {
     setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QStringLiteral("About Quarn"));

@@ -36,7 +36,7 @@ void addRow(QFormLayout& form, const QString& label, QWidget* field)
 } // namespace
 
 CContactProperties::CContactProperties(ContactBook& book, Prompter& prompter, QWidget* parent)
-    : QDialog(parent),
+    : CentredDialog<QDialog>(parent),
       m_book(book),
       m_prompter(prompter),
       m_name(addEdit(QStringLiteral("nameEdit"))),
@@ -97,6 +97,8 @@ CContactProperties::CContactProperties(ContactBook& book, Prompter& prompter, QW
     ok->setDefault(true);
     QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
+    // Enter anywhere runs OK: Cancel with the focus does not take Enter for itself.
+    cancel->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &CContactProperties::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contacts/ContactBook.h"
+#include "ui/CentredDialog.h"
 
 #include <QDialog>
 
@@ -11,7 +12,7 @@ class QRadioButton;
 // The contact editor "Contact": the modal form in which the user enters a new contact or changes
 // the selected one. Its OK hands the entries to the contact book, which checks and stores them;
 // the form stays open, with what was typed, when they are refused.
-class CContactProperties : public QDialog
+class CContactProperties : public CentredDialog<QDialog>
 {
     Q_OBJECT
 

@@ -103,8 +103,10 @@ int CCall::childCount(const QString& rootLabel) const
 
 void CCall::removeChild(const QString& rootLabel, int row)
 {
-    if (QTreeWidgetItem* parent = root(rootLabel))
+    if (QTreeWidgetItem* parent = root(rootLabel)) {
+        m_toolTip->forget(); // the balloon may be telling about the call that goes
         delete parent->child(row);
+    }
 }
 
 QTreeWidgetItem* CCall::root(const QString& label) const

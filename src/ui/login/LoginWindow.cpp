@@ -60,7 +60,8 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     setObjectName(QStringLiteral("loginDialog"));
     setWindowTitle(QStringLiteral("Quarn"));
     setWindowIcon(LoginPictures::icon(LoginPictures::DialogIcon));
-    setAccessibleName(QStringLiteral("Quarn Login"));
+    // Named by its title for assistive technology; what it is for, in its description.
+    setAccessibleDescription(QStringLiteral("Login"));
     setFixedSize(LoginPictures::backgroundSize());
 
     m_close = new SkinButton(this);
@@ -76,7 +77,8 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     m_status->setFont(logicalFont(14, 6, false));
     m_status->setStyleSheet(QStringLiteral("color: rgb(220, 20, 60); background: transparent;"));
     m_status->setGeometry(16, 36, 288, 20);
-    m_status->setAccessibleName(QStringLiteral("Status"));
+    // A screen reader reads the status itself ("Wrong Username/Password"); its role is the description.
+    m_status->setAccessibleDescription(QStringLiteral("Status"));
 
     QLabel* pinLabel = fieldLabel(QStringLiteral("Brand Pin:"), "brandPinLabel", QRect(24, 64, 96, 26), this);
     QLabel* userLabel = fieldLabel(QStringLiteral("Username:"), "userNameLabel", QRect(24, 98, 96, 26), this);

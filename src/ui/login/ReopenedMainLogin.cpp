@@ -20,6 +20,11 @@ void ReopenedMainLogin::close()
     // Never shown: there is no window to close. Destroying the object detaches it.
 }
 
+QWidget* ReopenedMainLogin::window() const
+{
+    return m_dialog.window();
+}
+
 std::unique_ptr<ReopenedLoginDialog> MainLoginFactory::create(PhoneWindowForLogin& phoneWindow,
                                                               const AccountRecord& account)
 {

@@ -13,6 +13,7 @@ public:
 
     std::optional<AccountRecord> exec() override;
     void close() override;
+    QWidget* window() const override;
 
     CMainLogin& dialog() { return m_dialog; }
 

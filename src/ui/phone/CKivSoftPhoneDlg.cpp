@@ -14,6 +14,8 @@
 #include "phone/PhoneTimerSet.h"
 #include "ui/LinkOffer.h"
 #include "ui/SavePasswordWarning.h"
+#include "ui/AccessibleWindows.h"
+#include "ui/CentredDialog.h"
 #include "ui/ReopenedLoginDialog.h"
 #include "ui/SideWindows.h"
 #include "ui/about/AboutBox.h"
@@ -37,6 +39,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QSessionManager>
@@ -97,12 +100,17 @@ CKivSoftPhoneDlg::CKivSoftPhoneDlg(const PhoneWindowServices& services, QWidget*
       m_menu(new QMenu(QStringLiteral("Menu"), this)),
       m_trayIcon(new QSystemTrayIcon(this))
 {
+    registerAccessibleWindows();
     setObjectName(QStringLiteral("phoneWindow"));
     setWindowTitle(QStringLiteral("Quarn"));
     setWindowIcon(phoneIcon());
     setFixedSize(SkinCatalog::size(kFacePicture));
     // The window takes the shape of its face: the rounded corners are outside it.
     setMask(SkinCatalog::pixmap(kFacePicture, 1.0).mask());
+    // Centred on the screen from the start: a box shown before the window opens (the sound card
+    // check) stands where the window will be.
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 
     m_menu->setObjectName(QStringLiteral("phoneMenu"));
     QAction* login = m_menu->addAction(QStringLiteral("Account Login"), this, [this] { accountLoginCommand(); });
@@ -165,8 +173,22 @@ void CKivSoftPhoneDlg::connectControls()
         connect(m_face.dialPad[key], &QAbstractButton::clicked, this,
                 [this, character] { m_model->numberEntry().dialPad(character); });
     }
+    // The check buttons act when the user changes their state, by mouse, key or assistive
+    // technology (whose Toggle action changes the state without a click); the marks the model sets
+    // through the view act on nothing.
+    const auto onToggle = [this](QAbstractButton* button, auto action) {
+        connect(button, &QAbstractButton::toggled, this, [this, action] {
+            if (!m_modelSetsChecks)
+                action();
+        });
+    };
     for (int line = 0; line < m_face.lines.size(); ++line)
-        connect(m_face.lines[line], &QAbstractButton::clicked, this, [this, line] { m_model->lines().selectLine(line); });
+        onToggle(m_face.lines[line], [this, line] { m_model->lines().selectLine(line); });
+    onToggle(m_face.hold, [this] { m_model->features().hold(); });
+    onToggle(m_face.transfer, [this] { m_model->features().transferButton(); });
+    onToggle(m_face.conference, [this] { m_model->features().conference(); });
+    onToggle(m_face.autoAnswer, [this] { m_model->features().toggleAutoAnswer(); });
+    onToggle(m_face.doNotDisturb, [this] { m_model->features().toggleDoNotDisturb(); });
 
     const auto onClick = [this](QAbstractButton* button, auto action) {
         connect(button, &QAbstractButton::clicked, this, action);
@@ -175,11 +197,6 @@ void CKivSoftPhoneDlg::connectControls()
     onClick(m_face.end, [this] { m_model->calls().end(); });
     onClick(m_face.back, [this] { m_model->numberEntry().deleteLast(); });
     onClick(m_face.clear, [this] { m_model->numberEntry().clearNumber(); });
-    onClick(m_face.hold, [this] { m_model->features().hold(); });
-    onClick(m_face.transfer, [this] { m_model->features().transferButton(); });
-    onClick(m_face.conference, [this] { m_model->features().conference(); });
-    onClick(m_face.autoAnswer, [this] { m_model->features().toggleAutoAnswer(); });
-    onClick(m_face.doNotDisturb, [this] { m_model->features().toggleDoNotDisturb(); });
     onClick(m_face.play, [this] { m_model->features().play(); });
     onClick(m_face.account, [this] { m_model->features().openAccountPage(); });
     onClick(m_face.minimize, [this] {
@@ -241,7 +258,7 @@ void CKivSoftPhoneDlg::open(const StartupAccount& opening)
     for (QWidget* control : {static_cast<QWidget*>(m_face.micSlider), static_cast<QWidget*>(m_face.speakerSlider),
                              static_cast<QWidget*>(m_face.micMute), static_cast<QWidget*>(m_face.speakerMute)})
         control->show();
-    m_face.transfer->setChecked(false);
+    setButtonChecked(PhoneButton::Transfer, false);
     m_face.balance->hide();
     if (m_volume)
         m_volume->setUpVolumeControls();
@@ -379,7 +396,8 @@ bool CKivSoftPhoneDlg::askToQuit()
 {
     hideSideWindows();
     ModalGuard::Hold hold(m_services.modalGuard);
-    return m_services.prompter.confirm(QStringLiteral("Are you sure you want to close the Application?"));
+    return m_services.prompter.confirm(QStringLiteral("Are you sure you want to close the Application?"),
+                                       QStringLiteral("Confirm to Quit"));
 }
 
 void CKivSoftPhoneDlg::closeCommand()
@@ -502,23 +520,28 @@ void CKivSoftPhoneDlg::trayActivated(int reason)
 {
     const bool loginDone = m_services.flags.loginDone;
     switch (reason) {
-    case QSystemTrayIcon::Trigger:
+    case QSystemTrayIcon::Trigger: {
+        // While Account Login is up, the icon hides and shows its dialog instead. Minimised, not
+        // hidden: a hidden dialog would end as if it had been closed.
+        QWidget* target = loginDone ? this : (m_openLogin ? m_openLogin->window() : nullptr);
         if (m_windowShown) {
-            if (loginDone) {
-                showMinimized();
+            if (target)
+                target->showMinimized();
+            if (loginDone)
                 hideSideWindows();
-            }
             m_windowShown = false;
         } else {
-            if (loginDone) {
-                showNormal();
-                raise();
-                activateWindow();
-                hideSideWindows();
+            if (target) {
+                target->showNormal();
+                target->raise();
+                target->activateWindow();
             }
+            if (loginDone)
+                hideSideWindows();
             m_windowShown = true;
         }
         break;
+    }
     case QSystemTrayIcon::DoubleClick:
         if (loginDone) {
             showNormal();
@@ -569,7 +592,9 @@ void CKivSoftPhoneDlg::accountLoginCommand()
         return;
     }
     flags.reloginPending = false;
+    m_openLogin = dialog.get();
     const std::optional<AccountRecord> confirmed = dialog->exec();
+    m_openLogin = nullptr;
     if (m_leaving)
         return;
     // However the dialog ended, an account is registered again (the new one, or the previous one
@@ -788,11 +813,6 @@ void CKivSoftPhoneDlg::mouseReleaseEvent(QMouseEvent* event)
 void CKivSoftPhoneDlg::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        if (QScreen* screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
     // Shown after the login dialog, the window takes the keyboard, and within it the sink does:
     // typed digits are for the number, not for the first control in the focus chain.
     QTimer::singleShot(0, this, [this] {
@@ -924,6 +944,7 @@ void CKivSoftPhoneDlg::setButtonEnabled(PhoneButton which, bool enabled)
 void CKivSoftPhoneDlg::setButtonChecked(PhoneButton which, bool checked)
 {
     QAbstractButton* target = button(which);
+    const QScopedValueRollback<bool> fromModel(m_modelSetsChecks, true);
     target->setCheckable(true);
     target->setChecked(checked);
 }
@@ -985,8 +1006,10 @@ void CKivSoftPhoneDlg::setLineButtonToolTip(int line, const QString& toolTip)
 
 void CKivSoftPhoneDlg::setLineChecked(int line, bool checked)
 {
-    if (line >= 0 && line < kLineCount)
+    if (line >= 0 && line < kLineCount) {
+        const QScopedValueRollback<bool> fromModel(m_modelSetsChecks, true);
         m_face.lines[line]->setChecked(checked);
+    }
 }
 
 bool CKivSoftPhoneDlg::isLineChecked(int line) const
@@ -1033,7 +1056,7 @@ void CKivSoftPhoneDlg::openAddress(const QUrl& address)
 
 QString CKivSoftPhoneDlg::chooseSoundFile()
 {
-    QFileDialog dialog(this);
+    CentredDialog<QFileDialog> dialog(this);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("wav"));
     if (dialog.exec() != QFileDialog::Accepted || dialog.selectedFiles().isEmpty())

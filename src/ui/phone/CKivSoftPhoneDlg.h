@@ -25,6 +25,7 @@ class QAbstractButton;
 class QEventLoop;
 class QMenu;
 class QSystemTrayIcon;
+class ReopenedLoginDialog;
 class VolumeControls;
 
 // The phone window: the skinned face of the call model. It shows what the model tells it, hands
@@ -197,6 +198,8 @@ private:
     QSystemTrayIcon* m_trayIcon;
     bool m_windowShown = true; // the tray icon's show/hide toggle
     QEventLoop* m_runLoop = nullptr; // while exec() runs
+    ReopenedLoginDialog* m_openLogin = nullptr; // the Account Login dialog while it is up
+    bool m_modelSetsChecks = false; // a check mark set through the view, not by the user
 
     AccountRecord m_account;
     QString m_statusCode;
@@ -208,6 +211,5 @@ private:
     bool m_engineShutDown = false;
     bool m_leaving = false;
     bool m_lineStatesDue = false;
-    bool m_placed = false; // centred on the screen at the first show
     WindowDrag m_drag{*this};
 };

@@ -105,6 +105,11 @@ PhoneFace::PhoneFace(QWidget* window)
     balance = makeLabel(window, "balanceLabel", QRect(16, 112, 160, 14));
     balance->hide();
     footer = makeLabel(window, "footerLabel", QRect(16, 470, 240, 18), labelBlack, Qt::AlignCenter);
+    // A screen reader reads each label's text as its name; what the label is for, as its description.
+    status->setAccessibleDescription(QStringLiteral("Status"));
+    number->setAccessibleDescription(QStringLiteral("Number"));
+    callTimer->setAccessibleDescription(QStringLiteral("Call duration"));
+    balance->setAccessibleDescription(QStringLiteral("Balance"));
     playFile = makeLabel(window, "playFileLabel", QRect(300, 0, 100, 16));
     playFile->hide();
     clear = makeCaptioned(window, "cmdclear", "clearButton", QStringLiteral("Clear"), QPoint(228, 78));

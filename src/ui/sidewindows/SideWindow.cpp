@@ -1,5 +1,6 @@
 #include "ui/sidewindows/SideWindow.h"
 
+#include "ui/AccessibleWindows.h"
 #include "ui/controls/CKivLabel.h"
 #include "ui/controls/CaptionPictureButton.h"
 #include "ui/controls/SkinButton.h"
@@ -24,6 +25,7 @@ constexpr QRect panel(8, 36, 256, 420);
 SideWindow::SideWindow(const QString& title, int facePicture, int centreOffsetX, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_facePicture(facePicture), m_centreOffsetX(centreOffsetX)
 {
+    registerAccessibleWindows();
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(SkinCatalog::size(facePicture));
     setWindowTitle(title);

@@ -65,7 +65,10 @@ def face(w, h, title_band=True, panel=None):
     return svg(w, h, body, defs)
 
 
-add(317, face(272, 502, panel=(8, 36, 256, 92)))   # phone window
+# Phone window. The internet label writes its warning in pure red, which reads at 4.5:1 only on a
+# near-black ground: its line of the display is a dark strip.
+INTERNET_STRIP = '<rect x="12" y="57" width="208" height="18" rx="4" fill="#0b1420"/>'
+add(317, face(272, 502, panel=(8, 36, 256, 92))[:-7] + INTERNET_STRIP + "</svg>\n")
 add(322, face(320, 240, panel=(8, 34, 304, 198))[:-7]  # login dialog, titled in its band
     + text(40, 22, "Quarn", 14, INK) + "</svg>\n")
 add(289, face(272, 502, panel=(8, 36, 256, 420)))  # recent calls
@@ -73,23 +76,25 @@ add(237, face(272, 502, panel=(8, 36, 256, 420)))  # contacts
 
 
 # --- dial pad: accent keys, brighter under the pointer (the caption draws the digit) -------------
+# The captions are grey (181, 181, 181) at rest and white under the pointer: every face is dark
+# enough for its caption to read at 4.5:1 or more, and the gloss is a thin line above the caption.
 def key(w, h, top, bottom, ring=None):
     defs = vgrad("k", top, bottom)
-    body = rounded(w, h, "url(#k)", ring or "#174a85", r=10)
-    body += f'<rect x="5" y="3" width="{w - 10}" height="{h * 0.4:.0f}" rx="7" fill="#ffffff" opacity="0.14"/>'
+    body = rounded(w, h, "url(#k)", ring or "#0f2744", r=10)
+    body += f'<rect x="8" y="2.5" width="{w - 16}" height="3" rx="1.5" fill="#ffffff" opacity="0.22"/>'
     return svg(w, h, body, defs)
 
 
 DIAL_NORMAL = [279, 273, 283, 276, 275, 281, 280, 274, 278, 318, 284, 277]
 DIAL_HOVER = [338, 339, 340, 341, 342, 343, 344, 345, 346, 347, 336, 348]
 for n in DIAL_NORMAL:
-    add(n, key(64, 38, ACCENT, "#153f73"))
+    add(n, key(64, 38, "#1c4272", "#15345c"))
 for n in DIAL_HOVER:
-    add(n, key(64, 38, "#6aa8ea", ACCENT_LIGHT, ring="#ffffff"))
+    add(n, key(64, 38, "#2f6cb0", "#25599a", ring="#ffffff"))
 
 # Login button and its hover picture
-add(324, key(140, 36, GREEN_LIGHT, GREEN, ring="#23803a"))
-add(337, key(140, 36, "#6fd386", GREEN_LIGHT, ring="#ffffff"))
+add(324, key(140, 36, "#154a26", "#103c1e", ring="#0c2e17"))
+add(337, key(140, 36, "#238040", "#1b6a33", ring="#ffffff"))
 
 
 # --- call, end and the framework bitmap buttons (found by caption) -----------------------------

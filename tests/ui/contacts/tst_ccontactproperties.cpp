@@ -27,8 +27,9 @@ struct EditorRun
 };
 
 // Opens the editor from the menu entry, types `fields` (replacing what the boxes hold), presses
-// OK (or Enter in the name box), and cancels if the dialog stays open.
-EditorRun runEditor(ContactsWindowRig& rig, const char* actionName, const Fields& fields, bool enterKey = false)
+// OK (or Enter with the focus on the control named `enterOn`), and cancels if the dialog stays open.
+EditorRun runEditor(ContactsWindowRig& rig, const char* actionName, const Fields& fields,
+                    const char* enterOn = nullptr)
 {
     EditorRun run;
     whenModal<CContactProperties>([&](CContactProperties& dialog) {
@@ -37,9 +38,11 @@ EditorRun runEditor(ContactsWindowRig& rig, const char* actionName, const Fields
         for (const QString& key : fields.keys())
             box(dialog, key)->setText(fields.value(key));
         const int before = static_cast<int>(rig.prompter.shown.size());
-        if (enterKey)
-            QTest::keyClick(box(dialog, QStringLiteral("nameEdit")), Qt::Key_Return);
-        else
+        if (enterOn) {
+            auto* target = dialog.findChild<QWidget*>(QLatin1String(enterOn));
+            target->setFocus();
+            QTest::keyClick(dialog.windowHandle(), Qt::Key_Return); // to the focused control
+        } else
             QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
         run.messages = rig.prompter.shown.mid(before);
         run.stayedOpen = dialog.isVisible();
@@ -125,7 +128,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         RecordingSideWindowHost host;
         ContactsWindowRig rig(host);
-        runEditor(rig, "addContactAction", {{"nameEdit", typed}, {"mobileEdit", "5550777"}}, true);
+        runEditor(rig, "addContactAction", {{"nameEdit", typed}, {"mobileEdit", "5550777"}}, "nameEdit");
         QCOMPARE(rig.storedNames().last(), stored);
         QVERIFY(rig.item(stored));
         QVERIFY(rig.selectedLabel().isEmpty());
@@ -151,6 +154,25 @@ private Q_SLOTS:
         QCOMPARE(zed.city, QStringLiteral("Oslo"));
         QCOMPARE(zed.mobile, QStringLiteral("5550444"));
         QCOMPARE(rig.storedNames().size(), 6);
+    }
+
+    void enterRunsOkWhereverTheFocusIs_data()
+    {
+        QTest::addColumn<QString>("focused");
+        for (const char* name : {"phoneEdit", "officeRadio", "okButton", "cancelButton"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void enterRunsOkWhereverTheFocusIs()
+    {
+        QFETCH(QString, focused);
+        RecordingSideWindowHost host;
+        ContactsWindowRig rig(host);
+        const QByteArray name = focused.toLatin1();
+        const EditorRun run =
+            runEditor(rig, "addContactAction", {{"nameEdit", "Ann"}, {"phoneEdit", "5550900"}}, name.constData());
+        QVERIFY(!run.stayedOpen);
+        QVERIFY(rig.item(QStringLiteral("Ann")));
     }
 
     void escapeAndCancelChangeNothing()

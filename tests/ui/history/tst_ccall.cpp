@@ -11,6 +11,7 @@
 #include "ui/sidewindows/TreeToolTip.h"
 
 #include <QLabel>
+#include <QWindow>
 
 using namespace SideWindowTesting;
 
@@ -191,6 +192,19 @@ private Q_SLOTS:
         QCOMPARE(rig.stored(CallCategory::Missed), numbers);
     }
 
+    void deletingAHoveredCallWithdrawsItsBalloon()
+    {
+        Rig rig(sampleLog());
+        QTreeWidgetItem* call = rig.root(missedRoot)->child(0);
+        hover(rig.tree, call);
+        auto* tip = rig.window.findChild<TreeToolTip*>();
+        QVERIFY(tip->isVisible());
+        rig.tree.setCurrentItem(call);
+        rig.window.deleteCall();
+        QCOMPARE(rig.root(missedRoot)->childCount(), 0);
+        QVERIFY(!tip->isVisible());
+    }
+
     void deleteKey()
     {
         Rig rig(sampleLog());
@@ -257,17 +271,31 @@ private Q_SLOTS:
         QVERIFY(rig.window.isVisible());
     }
 
+    // Keys go where the desktop sends them: to the window, on to its focused control (the menu
+    // button once shown, then the tree with a call selected). Enter and Escape neither call, close
+    // nor change the selection; Delete, sent the same way, shows that the keys do arrive.
     void enterAndEscapeNeverCloseTheWindow()
     {
         Rig rig(sampleLog());
-        rig.tree.setCurrentItem(rig.root(dialedRoot)->child(0));
-        for (QWidget* target : {static_cast<QWidget*>(&rig.tree), static_cast<QWidget*>(&rig.window)}) {
+        rig.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        QWindow* keys = rig.window.windowHandle();
+        QTreeWidgetItem* call = rig.root(dialedRoot)->child(0);
+        for (bool treeFocused : {false, true}) {
+            if (treeFocused) {
+                rig.tree.setFocus();
+                rig.tree.setCurrentItem(call);
+            }
             for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
-                QTest::keyClick(target, key);
+                QTest::keyClick(keys, key);
+            QVERIFY(rig.window.isVisible());
         }
-        QVERIFY(rig.window.isVisible());
         QVERIFY(rig.host.numbersAtDial.isEmpty());
         QCOMPARE(rig.host.recentCallsCloses, 0);
+        QVERIFY(rig.selected(call));
+
+        QTest::keyClick(keys, Qt::Key_Delete);
+        QCOMPARE(rig.stored(CallCategory::Dialed), QStringList{"5550101"});
     }
 
     void closeHidesAndTellsThePhoneWindow()

@@ -521,10 +521,14 @@ private Q_SLOTS:
         PhoneWindowForLoginDouble phone;
         ReopenedMainLogin reopened(rig.services, phone, phone.own);
         QTimer::singleShot(0, [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(!phone.internetUp.isEmpty(), 5000);
-            reopened.dialog().window()->finish(false);
+            // Waits without returning early: the dialog is closed whatever the wait saw.
+            const bool ticked = QTest::qWaitFor([&] { return !phone.internetUp.isEmpty(); }, 5000);
+            Q_UNUSED(ticked); // checked once the dialog is closed
+            if (LoginWindow* window = reopened.dialog().window())
+                window->finish(false);
         });
         reopened.exec();
+        QVERIFY(!phone.internetUp.isEmpty());
         // No check has succeeded yet in this dialog, so the phone window hears "up".
         QCOMPARE(phone.internetUp.first(), true);
     }
@@ -544,10 +548,19 @@ private Q_SLOTS:
             QCOMPARE(password(w)->echoMode(), QLineEdit::Password);
             QCOMPARE(savePassword(w)->text(), QStringLiteral(" Save Password"));
             for (const char* name : {"brandPinEdit", "userNameEdit", "passwordEdit", "savePasswordCheck",
-                                     "loginButton", "closeButton", "statusLabel"}) {
+                                     "loginButton", "closeButton"}) {
                 QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control<QWidget>(w, name));
                 QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), name);
             }
+            // The dialog is named by its title; the status label by the text it shows.
+            QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
+            QCOMPARE(window->role(), QAccessible::Dialog);
+            QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quarn"));
+            QTest::keyClicks(brandPin(w), QStringLiteral("1x"));
+            QAccessibleInterface* statusLabel = QAccessible::queryAccessibleInterface(control<QWidget>(w, "statusLabel"));
+            QCOMPARE(statusLabel->text(QAccessible::Name), QStringLiteral("Please, Enter numerics only"));
+            QCOMPARE(statusLabel->text(QAccessible::Description), QStringLiteral("Status"));
+            brandPin(w)->setText(pin);
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
             QCOMPARE(w.pos().x(), screen.width() / 2 - 160 + 150);
             QCOMPARE(w.pos().y(), screen.height() / 2 - 120);

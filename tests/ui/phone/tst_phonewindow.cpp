@@ -1,3 +1,4 @@
+#include "../SideWindowTesting.h"
 #include "PhoneWindowRig.h"
 #include "app/PhoneWindowEffectsForwarder.h"
 #include "enginesetup/RegistrationStateHandler.h"
@@ -7,19 +8,24 @@
 #include "history/CallLogFile.h"
 #include "storage/AccountFile.h"
 #include "ui/ReopenedLoginDialog.h"
+#include "ui/SideWindowPair.h"
 #include "ui/controls/CKivLabel.h"
 #include "ui/controls/CaptionPictureButton.h"
 #include "ui/controls/CheckPictureButton.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/login/LoginWindow.h"
+#include "ui/sidewindows/TreeToolTip.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QKeySequence>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -91,26 +97,44 @@ void closeNextModal(QString* title = nullptr)
     timer->start(20);
 }
 
-class ScriptedRelogin : public ReopenedLoginDialogFactory, public ReopenedLoginDialog
+// Account Login's dialog: answers from a script; while it is up its window is shown and
+// `whileOpen` runs.
+class ScriptedRelogin : public ReopenedLoginDialogFactory
 {
 public:
     std::optional<AccountRecord> answer;
     int created = 0;
     int closed = 0;
-    std::unique_ptr<ReopenedLoginDialog> create(PhoneWindowForLogin&, const AccountRecord&) override
+    QWidget dialogWindow;
+    std::function<void()> whileOpen;
+
+    std::unique_ptr<ReopenedLoginDialog> create(PhoneWindowForLogin& phone, const AccountRecord&) override
     {
         ++created;
         struct Handle : ReopenedLoginDialog
         {
             ScriptedRelogin& owner;
-            explicit Handle(ScriptedRelogin& o) : owner(o) {}
-            std::optional<AccountRecord> exec() override { return owner.answer; }
+            PhoneWindowForLogin& phone;
+            Handle(ScriptedRelogin& o, PhoneWindowForLogin& p) : owner(o), phone(p) {}
+            std::optional<AccountRecord> exec() override
+            {
+                owner.dialogWindow.show();
+                if (owner.whileOpen)
+                    owner.whileOpen();
+                owner.dialogWindow.hide();
+                // As the real dialog does, a login that succeeds hands its account to the phone window.
+                if (owner.answer)
+                    phone.takeLogin(*owner.answer, owner.answer->userName, 9);
+                return owner.answer;
+            }
             void close() override { ++owner.closed; }
+            QWidget* window() const override
+            {
+                return owner.dialogWindow.isVisible() ? &owner.dialogWindow : nullptr;
+            }
         };
-        return std::make_unique<Handle>(*this);
+        return std::make_unique<Handle>(*this, phone);
     }
-    std::optional<AccountRecord> exec() override { return answer; }
-    void close() override {}
 };
 
 // Account Login's dialog with the real login window, open until something ends it. Its close
@@ -138,6 +162,7 @@ public:
                 return std::nullopt;
             }
             void close() override {}
+            QWidget* window() const override { return nullptr; }
         };
         return std::make_unique<Handle>(*this);
     }
@@ -153,6 +178,7 @@ private Q_SLOTS:
     void init() { QDir().mkpath(QStringLiteral("shots")); }
 
     void openingShowsReadyAndRegisters();
+    void centredBeforeItIsFirstShown();
     void dialPadAndKeyboardEnterTheNumber();
     void callTimerCounts();
     void connectivityLostAndBack();
@@ -165,12 +191,17 @@ private Q_SLOTS:
     void menuFromTrayAndButton();
     void aboutBoxShowsVersionsUnderGuard();
     void sideWindowButtons();
+    void aCallFromTheContactsIsLoggedUnderTheContactsName();
     void accountLogin();
     void accountLoginClosedLeavesTheEngineLive();
     void terminationWhileAccountLoginIsOpen();
     void registrationMessagesWaitForTheAboutBox();
+    void trayHidesAndShowsTheAccountLoginDialog();
     void linesAndFeaturesByMouseAndKeyboard();
     void everyControlIsNamed();
+    void readableByScreenReaders();
+    void checkButtonsActThroughTheirAccessibleToggle_data();
+    void checkButtonsActThroughTheirAccessibleToggle();
 };
 
 void PhoneWindowTest::openingShowsReadyAndRegisters()
@@ -185,6 +216,15 @@ void PhoneWindowTest::openingShowsReadyAndRegisters()
     QCOMPARE(phone.window.size(), QSize(272, 502));
     QVERIFY(phone.control("lineButton1")->property("checked").toBool());
     saveWidgetShots(phone.window, QStringLiteral("phone-idle"));
+}
+
+// A box shown while the window opens (the sound card check) stands over where the window will be.
+void PhoneWindowTest::centredBeforeItIsFirstShown()
+{
+    PhoneWindowWorld world;
+    CKivSoftPhoneDlg window(world.services());
+    const QRect screen = window.screen()->availableGeometry();
+    QVERIFY((window.geometry().center() - screen.center()).manhattanLength() <= 2);
 }
 
 void PhoneWindowTest::dialPadAndKeyboardEnterTheNumber()
@@ -284,8 +324,10 @@ void PhoneWindowTest::waysOutSaveAndShutDown()
     else
         phone.window.terminate();
 
-    if (way != QLatin1String("fallback") && way != QLatin1String("terminate"))
+    if (way != QLatin1String("fallback") && way != QLatin1String("terminate")) {
         QCOMPARE(phone.prompter.shown.value(0), QStringLiteral("Are you sure you want to close the Application?"));
+        QCOMPARE(phone.prompter.titles, QStringList{QStringLiteral("Confirm to Quit")});
+    }
     QCOMPARE(phone.engineCalls("dll_shutdown"), 1);
     QVERIFY(!phone.window.trayIcon()->isVisible());
     QVERIFY(!phone.window.isVisible());
@@ -414,6 +456,44 @@ void PhoneWindowTest::sideWindowButtons()
     QCOMPARE(bare.prompter.shown, QStringList{QStringLiteral("You are not Registered")});
 }
 
+// The contacts window dials through the phone window; when the call ends the phone logs it, and
+// the recent-calls window shows it under the contact's name.
+void PhoneWindowTest::aCallFromTheContactsIsLoggedUnderTheContactsName()
+{
+    PhoneWindowWorld world;
+    ContactList stored;
+    ContactRecord ann;
+    ann.name = QStringLiteral("Ann");
+    ann.mobile = QStringLiteral("5550123");
+    ann.addressKind = QStringLiteral("HA");
+    stored.add(ann);
+    saveContacts(world.data.folder(), stored);
+    CKivSoftPhoneDlg window(world.services());
+    SideWindowPair pair(world.recentCalls, world.contactBook, window, world.prompter);
+    pair.setUp(world.data.folder());
+    window.setSideWindows(&pair);
+    window.open(PhoneWindowWorld::aliceAccount());
+    window.show();
+
+    pair.showContactsAt(QPoint(0, 0));
+    auto& contacts = *pair.contactsWindow().findChild<QTreeWidget*>();
+    SideWindowTesting::doubleClick(contacts, contacts.topLevelItem(0));
+    QCOMPARE(window.labelText(PhoneLabel::Number), QStringLiteral("5550123"));
+    const int id = window.model().state().active().callId;
+    QVERIFY(id >= 0);
+    for (int callState : {1, 3, 4, 5})
+        window.model().events().onCallState(id, callState);
+    window.timerTick(PhoneTimers::durationId(0));
+    window.model().events().onCallState(id, 6);
+
+    auto& calls = *pair.recentCallsWindow().findChild<QTreeWidget*>();
+    const QTreeWidgetItem* logged = calls.topLevelItem(0)->child(0);
+    QVERIFY(logged);
+    QCOMPARE(logged->text(0), QStringLiteral("5550123"));
+    QVERIFY(logged->data(0, TreeToolTip::textRole).toString().contains(QStringLiteral("Ann")));
+    QCOMPARE(world.recentCalls.log().entry(CallCategory::Dialed, 0).name, QStringLiteral("Ann"));
+}
+
 void PhoneWindowTest::accountLogin()
 {
     ScriptedRelogin relogin;
@@ -425,7 +505,7 @@ void PhoneWindowTest::accountLogin()
     QCOMPARE(phone.sleeper.waits, QList<int>{1500});
     QVERIFY(!phone.flags.reloginPending);
     QCOMPARE(phone.window.account().userName, QStringLiteral("bob"));
-    QCOMPARE(phone.text("statusLabel"), QStringLiteral("Ready : alice"));
+    QCOMPARE(phone.text("statusLabel"), QStringLiteral("Ready : bob"));
 
     // A call in progress keeps the dialog away.
     phone.window.timerTick(PhoneTimers::kConnectivity);
@@ -493,6 +573,24 @@ void PhoneWindowTest::registrationMessagesWaitForTheAboutBox()
     QVERIFY(!phone.window.isVisible());
 }
 
+// While Account Login's dialog is up, the tray icon's left click hides and shows that dialog.
+void PhoneWindowTest::trayHidesAndShowsTheAccountLoginDialog()
+{
+    ScriptedRelogin relogin;
+    OpenedPhone phone(nullptr, &relogin);
+    QList<bool> minimised;
+    relogin.whileOpen = [&] {
+        phone.flags.loginDone = false; // the dialog takes over, as the real one does when it opens
+        for (int click = 0; click < 2; ++click) {
+            phone.window.trayActivated(QSystemTrayIcon::Trigger);
+            minimised << relogin.dialogWindow.isMinimized();
+        }
+    };
+    phone.window.accountLoginCommand();
+    QCOMPARE(minimised, (QList<bool>{true, false}));
+    QVERIFY(!phone.window.isMinimized());
+}
+
 void PhoneWindowTest::linesAndFeaturesByMouseAndKeyboard()
 {
     OpenedPhone phone;
@@ -549,6 +647,73 @@ void PhoneWindowTest::everyControlIsNamed()
     }
     QVERIFY(checked > 30);
     QCOMPARE(phone.control("holdButton")->accessibleDescription(), QKeySequence(QStringLiteral("Alt+H")).toString(QKeySequence::NativeText));
+}
+
+// The window reaches assistive technology as a window named by its title; each label is read by
+// its text, with what it is for as its description.
+void PhoneWindowTest::readableByScreenReaders()
+{
+    OpenedPhone phone;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&phone.window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quarn"));
+
+    phone.connectCall(QStringLiteral("100"));
+    phone.window.timerTick(PhoneTimers::durationId(0));
+    const QList<std::pair<const char*, QString>> labels{{"statusLabel", QStringLiteral("Status")},
+                                                        {"numberLabel", QStringLiteral("Number")},
+                                                        {"callTimerLabel", QStringLiteral("Call duration")},
+                                                        {"balanceLabel", QStringLiteral("Balance")}};
+    for (const auto& [name, description] : labels) {
+        QAccessibleInterface* label = QAccessible::queryAccessibleInterface(phone.control(name));
+        QVERIFY2(!phone.text(name).isEmpty(), name);
+        QCOMPARE(label->text(QAccessible::Name), phone.text(name));
+        QCOMPARE(label->text(QAccessible::Description), description);
+    }
+}
+
+void PhoneWindowTest::checkButtonsActThroughTheirAccessibleToggle_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("do not disturb") << QStringLiteral("doNotDisturbButton");
+    QTest::newRow("auto answer") << QStringLiteral("autoAnswerButton");
+    QTest::newRow("hold") << QStringLiteral("holdButton");
+    QTest::newRow("transfer") << QStringLiteral("transferButton");
+    QTest::newRow("line 2") << QStringLiteral("lineButton2");
+}
+
+// Assistive technology's Toggle changes a check button's state without a click: the phone acts on
+// it as on a click, and a second Toggle undoes it.
+void PhoneWindowTest::checkButtonsActThroughTheirAccessibleToggle()
+{
+    QFETCH(QString, button);
+    OpenedPhone phone;
+    phone.connectCall(QStringLiteral("100"));
+    const CallState& state = phone.model().state();
+    const auto acted = [&] {
+        if (button == QLatin1String("doNotDisturbButton"))
+            return state.doNotDisturb;
+        if (button == QLatin1String("autoAnswerButton"))
+            return state.autoAnswer;
+        if (button == QLatin1String("holdButton"))
+            return state.lineTable[0].onHold;
+        if (button == QLatin1String("transferButton"))
+            return state.transferMode;
+        return state.activeLine == 1;
+    };
+    auto* control = phone.control<QAbstractButton>(qPrintable(button));
+    QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(control)->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(acted());
+    QVERIFY(control->isChecked());
+    if (button == QLatin1String("lineButton2"))
+        return; // choosing a line is not undone by choosing it again
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!acted());
+    QVERIFY(!control->isChecked());
 }
 
 QTEST_MAIN(PhoneWindowTest)

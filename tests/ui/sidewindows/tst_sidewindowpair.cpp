@@ -9,7 +9,6 @@
 #include "history/RecentCalls.h"
 #include "ui/SideWindowPair.h"
 #include "ui/contacts/CContactProperties.h"
-#include "ui/sidewindows/TreeToolTip.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -87,7 +86,8 @@ private Q_SLOTS:
         QCOMPARE(rig.pair.recentCallsWindow().pos(), QPoint(300, 40));
     }
 
-    void aCallFromTheContactsIsLoggedUnderTheContactsName()
+    // The logging of the call when it ends is the phone window's (its tests run the whole way).
+    void aCallFromTheContactsGoesToThePhoneWindowWithTheContactsName()
     {
         PairRig rig;
         rig.pair.showContactsAt(QPoint(0, 0));
@@ -95,12 +95,6 @@ private Q_SLOTS:
         QCOMPARE(rig.host.numbersAtDial, QStringList{"5550123"});
         QCOMPARE(rig.host.nameDisplay, QStringLiteral("Ann"));
         QCOMPARE(rig.host.contactsCloses, 1);
-
-        // The phone window logs the call when it ends.
-        rig.calls.addRecentCall(rig.host.numbersAtDial.last(), QStringLiteral("00:00:09"), QLatin1Char('D'));
-        const QTreeWidgetItem* logged = rig.callTree().topLevelItem(0)->child(0);
-        QCOMPARE(logged->text(0), QStringLiteral("5550123"));
-        QVERIFY(logged->data(0, TreeToolTip::textRole).toString().contains(QStringLiteral("Ann")));
     }
 
     void multipleCallsBoxIsReportedWhileOpen()
@@ -120,6 +114,14 @@ private Q_SLOTS:
     void everyControlIsNamedForScreenReaders()
     {
         PairRig rig;
+        // Each window reaches assistive technology as a window named by its title.
+        for (QWidget* window : {static_cast<QWidget*>(&rig.pair.recentCallsWindow()),
+                                static_cast<QWidget*>(&rig.pair.contactsWindow())}) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window);
+            QCOMPARE(accessible->role(), QAccessible::Window);
+            QVERIFY(!window->windowTitle().isEmpty());
+            QCOMPARE(accessible->text(QAccessible::Name), window->windowTitle());
+        }
         for (QWidget* window : {static_cast<QWidget*>(&rig.pair.recentCallsWindow()),
                                 static_cast<QWidget*>(&rig.pair.contactsWindow()),
                                 static_cast<QWidget*>(&rig.pair.contactsWindow().editor())}) {

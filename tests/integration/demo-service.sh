@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The demo service as other SIP clients meet it: every socket it opens listens on loopback only
+# (SIPp's control socket included), and a call to the echo line keeps its in-dialog requests on
+# Kamailio's route: the answer carries Kamailio's Record-Route, so the caller's BYE goes through
+# Kamailio and its 200 comes back the same way.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+scratch=$(mktemp -d)
+. "$root/tests/fixtures/demo-service.sh"
+cleanup() {
+  stop_demo_service
+  wait 2>/dev/null || true
+  if [ "${QUARN_KEEP_TEST_FILES:-0}" = 1 ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+start_demo_service "$scratch/service" >/dev/null
+sleep 1
+
+# Every listening socket of the service's processes is bound to 127.0.0.1.
+pids=("${demo_pids[@]}" "$(cat "$scratch/service/kamailio.pid")")
+for pid in "${pids[@]}"; do
+  for child in $pid $(pgrep -P "$pid" || true); do
+    while read -r local; do
+      case "$local" in
+        127.0.0.1:*) ;;
+        *) fail "process $child ($(tr '\0' ' ' </proc/"$child"/cmdline)) listens on $local" ;;
+      esac
+    done < <(ss -Hlnptu | grep "pid=$child," | awk '{print $5}')
+  done
+done
+
+# A call to 100 through Kamailio, hung up by the caller.
+rtp=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
+sipp "127.0.0.1:$sip_port" -sf "$root/tests/fixtures/sipp/uac-hangup.xml" -s 100 -i 127.0.0.1 -ci 127.0.0.1 -p 0 \
+  -m 1 -key rtpport "$rtp" -nostdin -timeout 30 -trace_msg -message_file "$scratch/caller.messages" \
+  -trace_err -error_file "$scratch/caller.errors" >"$scratch/caller.log" 2>&1 ||
+  fail "the call to the echo line failed: $(tail -5 "$scratch/caller.errors" 2>/dev/null)"
+# The 200 that answers the INVITE names Kamailio's route for the rest of the dialog.
+answer=$(awk '/^SIP\/2.0 200/{found=1} found&&/^CSeq:.*INVITE/{print block; exit} found{block=block"\n"$0} /^-{5,}/{found=0; block=""}' \
+  "$scratch/caller.messages")
+grep -qi "^Record-Route:.*127.0.0.1:$sip_port" <<<"$answer" ||
+  fail "the echo line's answer carries no Record-Route through Kamailio:$answer"
+[ "$(grep -c '^BYE ' "$scratch/caller.messages")" = 1 ] || fail "the BYE was sent again: its 200 did not come back"
+echo "demo service: loopback only, the echo line's dialog stays on Kamailio's route"
