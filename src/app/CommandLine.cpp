@@ -19,9 +19,7 @@ CommandLine usageError(const QString& program, const QString& what)
     return line;
 }
 
-} // namespace
-
-CommandLine CommandLine::parse(const QStringList& arguments)
+CommandLine parseWith(const QStringList& arguments, bool early)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Quarn, a soft-phone for a prepaid voice service."));
@@ -31,13 +29,19 @@ CommandLine CommandLine::parse(const QStringList& arguments)
                                  QStringLiteral("A sip:, sips: or tel: address to put in the number display."),
                                  QStringLiteral("[address]"));
     const QString program = QStringLiteral("quarn");
+    using Action = CommandLine::Action;
 
-    if (!parser.parse(arguments))
+    const bool parsed = parser.parse(arguments);
+    const bool helpAsked = parser.isSet(help) || parser.isSet(QStringLiteral("help-all"));
+    if (early && !helpAsked && !parser.isSet(version))
+        return CommandLine{};
+    if (!parsed && !early)
         return usageError(program, parser.errorText());
     CommandLine line;
-    if (parser.isSet(help)) {
+    if (helpAsked) {
         line.action = Action::Help;
-        line.output = parser.helpText();
+        // Before the application object exists the parser knows no program name.
+        line.output = parser.helpText().replace(QStringLiteral("<executable_name>"), program);
         return line;
     }
     if (parser.isSet(version)) {
@@ -53,4 +57,19 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     if (!positional.isEmpty())
         line.address = positional.first();
     return line;
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList& arguments)
+{
+    return parseWith(arguments, false);
+}
+
+CommandLine CommandLine::parseEarly(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return parseWith(arguments, true);
 }

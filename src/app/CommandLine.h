@@ -16,6 +16,10 @@ struct CommandLine
 
     // `arguments` as QCoreApplication::arguments() gives them, the program first.
     static CommandLine parse(const QStringList& arguments);
+    // The same on the raw command line, before the application object (and with it the display)
+    // exists: only --help and --version are answered, so that they work without a display; anything
+    // else (the toolkit's own options among it) is Run, to be parsed again afterwards.
+    static CommandLine parseEarly(int argc, const char* const* argv);
 
     static constexpr int kUsageErrorStatus = 2;
 };

@@ -14,7 +14,7 @@ QString prepareEngineTemporaryFolder(const QString& runtimeFolder)
 {
     if (runtimeFolder.isEmpty())
         return QString();
-    const QString folder = QDir(runtimeFolder).filePath(QStringLiteral("Quarn 1.1.3.engine"));
+    const QString folder = QDir(runtimeFolder).filePath(QStringLiteral("quarn-engine"));
     QDir(folder).removeRecursively();
     if (!QDir().mkpath(folder) ||
         !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))

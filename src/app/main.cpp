@@ -68,12 +68,32 @@ void raiseModalWindow()
     }
 }
 
+// --help, --version and usage errors: the answer and the exit status; nothing for a run.
+std::optional<int> answerWithoutPhone(const CommandLine& line)
+{
+    switch (line.action) {
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        std::fputs(line.output.toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::UsageError:
+        std::fprintf(stderr, "%s\n", line.output.toLocal8Bit().constData());
+        return CommandLine::kUsageErrorStatus;
+    case CommandLine::Action::Run:
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     // Before anything holds a secret.
     keepMemoryPrivate();
+    // --help and --version need no display.
+    if (const std::optional<int> status = answerWithoutPhone(CommandLine::parseEarly(argc, argv)))
+        return *status;
     // Read before the application object takes the variables away.
     const QVariantMap startPlatformData = ApplicationService::startPlatformData();
     QApplication application(argc, argv);
@@ -85,17 +105,8 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments());
-    switch (commandLine.action) {
-    case CommandLine::Action::Help:
-    case CommandLine::Action::Version:
-        std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
-        return 0;
-    case CommandLine::Action::UsageError:
-        std::fprintf(stderr, "%s\n", commandLine.output.toLocal8Bit().constData());
-        return CommandLine::kUsageErrorStatus;
-    case CommandLine::Action::Run:
-        break;
-    }
+    if (const std::optional<int> status = answerWithoutPhone(commandLine))
+        return *status;
 
     const QString genericData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const RuntimeSettings settings = RuntimeSettings::fromEnvironment(

@@ -42,6 +42,33 @@ private Q_SLOTS:
         QCOMPARE(line.output, output);
     }
 
+    // Before the toolkit took its own options away: only --help and --version are answered.
+    void early_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::newRow("version") << QStringList{"--version"} << int(CommandLine::Action::Version);
+        QTest::newRow("help among toolkit options") << QStringList{"-platform", "offscreen", "-h"}
+                                                    << int(CommandLine::Action::Help);
+        QTest::newRow("help with the toolkit's options") << QStringList{"--help-all"} << int(CommandLine::Action::Help);
+        QTest::newRow("toolkit option and a link") << QStringList{"-platform", "offscreen", "sip:1@h"}
+                                                   << int(CommandLine::Action::Run);
+        QTest::newRow("unknown option: decided later") << QStringList{"--frobnicate"} << int(CommandLine::Action::Run);
+    }
+
+    void early()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QList<QByteArray> bytes{"quarn"};
+        for (const QString& argument : arguments)
+            bytes << argument.toLocal8Bit();
+        QList<const char*> argv;
+        for (const QByteArray& argument : bytes)
+            argv << argument.constData();
+        QCOMPARE(int(CommandLine::parseEarly(int(argv.size()), argv.constData()).action), action);
+    }
+
     void helpNamesTheOptionsAndTheAddress()
     {
         const CommandLine line = CommandLine::parse({QStringLiteral("quarn"), QStringLiteral("--help")});

@@ -16,7 +16,7 @@ private Q_SLOTS:
     void leftoversOfACrashAreRemoved()
     {
         QTemporaryDir runtime;
-        const QString left = runtime.filePath(QStringLiteral("Quarn 1.1.3.engine/quarn-engine-Ab12Cd"));
+        const QString left = runtime.filePath(QStringLiteral("quarn-engine/quarn-engine-Ab12Cd"));
         QVERIFY(QDir().mkpath(left));
         QFile log(left + QStringLiteral("/engine.log"));
         QVERIFY(log.open(QIODevice::WriteOnly));
@@ -28,7 +28,7 @@ private Q_SLOTS:
 
         const QString folder = prepareEngineTemporaryFolder(runtime.path());
 
-        QCOMPARE(folder, runtime.filePath(QStringLiteral("Quarn 1.1.3.engine")));
+        QCOMPARE(folder, runtime.filePath(QStringLiteral("quarn-engine")));
         QVERIFY(QDir(folder).isEmpty());
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);

@@ -15,14 +15,19 @@ struct Run
     QString err;
 };
 
-// The program in a fresh runtime folder and data folder, with no display needed.
-QProcess* startQuarn(const QTemporaryDir& home, const QStringList& arguments)
+// The program in a fresh runtime folder and data folder, offscreen or with no display at all.
+QProcess* startQuarn(const QTemporaryDir& home, const QStringList& arguments, bool display = true)
 {
     auto* process = new QProcess;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     environment.insert(QStringLiteral("QUARN_DATA_DIR"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (display)
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    else
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     process->setProcessEnvironment(environment);
     process->start(qEnvironmentVariable("QUARN_PROGRAM"), arguments);
     return process;
@@ -54,11 +59,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        QTest::newRow("--help") << QStringList{"--help"} << 0 << "--version" << "";
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << "Quarn 1.1.3" << "";
+        QTest::addColumn<bool>("display");
+        QTest::newRow("--help, no display") << QStringList{"--help"} << 0 << "--version" << "" << false;
+        QTest::newRow("--version, no display") << QStringList{"--version"} << 0 << "Quarn 1.1.3" << "" << false;
         QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << ""
-                                        << "quarn: Unknown option 'frobnicate'.";
-        QTest::newRow("not a link") << QStringList{"hello"} << 2 << "" << "not a sip:, sips: or tel: address";
+                                        << "quarn: Unknown option 'frobnicate'." << true;
+        QTest::newRow("not a link") << QStringList{"hello"} << 2 << "" << "not a sip:, sips: or tel: address" << true;
     }
 
     void commandLine()
@@ -67,8 +73,9 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, out);
         QFETCH(QString, err);
+        QFETCH(bool, display);
         QTemporaryDir home;
-        const Run run = finish(startQuarn(home, arguments));
+        const Run run = finish(startQuarn(home, arguments, display));
         QCOMPARE(run.status, status);
         QVERIFY2(run.out.contains(out), qPrintable(run.out));
         QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The phone as a user meets it, on a real X server: the package unpacked into a temporary root and
 # its program started from there on Xvfb, with a window manager (openbox), a tray panel (trayer),
-# PulseAudio with null devices, a session bus with a recording notification server, and the demo
-# service (TLS provisioning, Kamailio, SIPp). Driven with xdotool: sign in with the keyboard, see
-# the tray icon in the panel, put a sip: link in the display through xdg-open and call it, answer an incoming
-# call from the notification, and exit. Screenshots of each step go to the shots folder.
+# PulseAudio with null devices, a session bus with a recording notification server, a system bus
+# with a recording logind, and the demo service (TLS provisioning, Kamailio, SIPp). Driven with
+# xdotool: sign in with the keyboard, see the tray icon in the panel, put a sip: link in the display
+# through xdg-open and call it (an inhibitor lock held during the call only), answer an incoming
+# call from the notification, bring the window back with a second start, and exit. Screenshots of
+# each step go to the shots folder.
 # Usage: desktop-session.sh <build folder> <shots folder>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -29,7 +31,7 @@ shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
 fail() {
   echo "FAIL: $*" >&2
   shot failure
-  for log in "$scratch"/quarn.log "$scratch"/notifications.log; do [ -f "$log" ] && sed "s|^|  $(basename "$log"): |" "$log" >&2; done
+  for log in "$scratch"/quarn.log "$scratch"/notifications.log "$scratch"/logind.log; do [ -f "$log" ] && sed "s|^|  $(basename "$log"): |" "$log" >&2; done
   exit 1
 }
 # wait_for SECONDS COMMAND...: polls the command until it succeeds; bounded, for a loaded machine.
@@ -86,6 +88,13 @@ session_pids+=($!)
 wait_for 30 xdotool search --class trayer || fail "trayer did not start"
 "$build/bin/quarn_notification_server" --invoke answer >"$scratch/notifications.log" 2>&1 &
 session_pids+=($!)
+# A system bus of the session's own, where a recording logind sees the phone's inhibitor locks.
+dbus-daemon --session --nofork --print-address=3 3>"$scratch/system-bus" >/dev/null 2>&1 &
+session_pids+=($!)
+wait_for 30 test -s "$scratch/system-bus" || fail "no system bus"
+export DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$scratch/system-bus")
+"$build/bin/quarn_logind_recorder" >"$scratch/logind.log" 2>&1 &
+session_pids+=($!)
 xdg-mime default org.quarn.Quarn.desktop x-scheme-handler/sip
 
 # Sign in with the keyboard.
@@ -132,16 +141,18 @@ wait_for 20 phone_window || fail "a second click on the tray icon did not show t
 
 # A sip: link reaches the running phone, which puts the number in its display and waits: the call
 # starts with the user's Enter (the echo line answers), and the next Enter ends it.
+# While the call is connected the phone holds an inhibitor lock, and lets it go when the call ends.
 xdg-open "sip:100@127.0.0.1" >"$scratch/xdg-open.log" 2>&1 || fail "xdg-open: $(cat "$scratch/xdg-open.log")"
 sleep 3
 shot 5-link-waits-for-call
+! grep -q '^inhibit' "$scratch/logind.log" || fail "the link was dialled without the user's Call"
 phone=$(phone_window)
 xdotool windowactivate --sync "$phone" 2>/dev/null || true
 xdotool key Return
-sleep 3
+wait_for 30 grep -q '^inhibit 0 sleep:idle Quarn block' "$scratch/logind.log" || fail "no inhibitor lock during the call"
 shot 5-link-called
 xdotool key Return
-sleep 2
+wait_for 30 grep -q '^release 0' "$scratch/logind.log" || fail "the inhibitor lock outlived the call"
 
 # An incoming call while the window is minimized: a notification, answered from it.
 xdotool windowminimize --sync "$phone" 2>/dev/null || xdotool windowminimize "$phone"
@@ -157,8 +168,9 @@ wait "$caller_pid" || fail "the incoming call was not answered (SIPp: $(tail -3 
 wait_for 20 grep -q '^close ' "$scratch/notifications.log" || fail "the notification was not withdrawn"
 
 # Exit (Escape on the window) writes the stored files.
-xdotool windowactivate --sync "$phone" 2>/dev/null || xdotool windowmap "$phone" 2>/dev/null || true
-wait_for 20 phone_window || fail "the window did not come back"
+# A second start asks the running phone over the session bus to come forward, and ends.
+timeout 30 quarn >"$scratch/second.log" 2>&1 || fail "the second start failed: $(cat "$scratch/second.log")"
+wait_for 20 phone_window || fail "activation did not bring the window back"
 phone=$(phone_window)
 xdotool windowactivate --sync "$phone" 2>/dev/null || true
 shot 7-before-exit
