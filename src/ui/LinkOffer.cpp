@@ -14,7 +14,8 @@ bool putLinkNumber(SideWindowHost& host, Prompter& prompter, const QString& addr
     if (link.cost != NumberCost::Ordinary &&
         !prompter.confirm(QStringLiteral("A link asks to call %1, %2, which may cost more than a usual call.\n"
                                          "Put it in the number display?")
-                              .arg(link.number, costDescription(link.cost))))
+                              .arg(link.number, costDescription(link.cost)),
+                          QStringLiteral("Check the Number")))
         return false;
     host.setNumberDisplay(link.number);
     return true;
