@@ -36,7 +36,10 @@ QProcess* startQuarn(const QTemporaryDir& home, const QStringList& arguments, bo
 Run finish(QProcess* process)
 {
     Run run;
-    if (process->waitForFinished(60000) && process->exitStatus() == QProcess::NormalExit)
+    // A program that already ended while the test waited for something else counts as finished:
+    // waitForFinished() answers false for it.
+    const bool finished = process->state() == QProcess::NotRunning || process->waitForFinished(60000);
+    if (finished && process->exitStatus() == QProcess::NormalExit)
         run.status = process->exitCode();
     else
         process->kill();
