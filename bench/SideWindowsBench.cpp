@@ -29,7 +29,7 @@ class SilentPrompter : public Prompter
 {
 public:
     void information(const QString&) override {}
-    bool confirm(const QString&) override { return true; }
+    bool confirm(const QString&, const QString&) override { return true; }
 };
 
 class IdleHost : public SideWindowHost
