@@ -43,6 +43,8 @@ wait_for() {
     sleep 0.25
   done
 }
+# The process has ended.
+phone_exited() { ! kill -0 "$phone_pid" 2>/dev/null; }
 # The login dialog and the phone window are both titled "Quarn"; the phone window is the tall one.
 phone_window() {
   local window
@@ -175,19 +177,11 @@ phone=$(phone_window)
 xdotool windowactivate --sync "$phone" 2>/dev/null || true
 shot 7-before-exit
 xdotool key Escape
-# The phone asks "Are you sure you want to close the Application?": OK is the default button.
-confirm_exit() {
-  kill -0 "$phone_pid" 2>/dev/null || return 0
-  local window
-  for window in $(xdotool search --onlyvisible --name '^Quarn$'); do
-    if (eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -lt 200 ]); then
-      xdotool windowactivate --sync "$window" 2>/dev/null || true
-      xdotool key --window "$window" Return
-    fi
-  done
-  return 1
-}
-wait_for 60 confirm_exit || fail "the phone did not exit"
+# The phone asks "Are you sure you want to close the Application?" in a box titled "Confirm to Quit",
+# centred over the window, with OK focused: Enter typed at once, before the window manager has
+# moved the keyboard to the box, still answers it.
+xdotool key Return
+wait_for 30 phone_exited || fail "Escape, then Enter at once did not quit"
 phone_pid=
 for file in account_Quarn.bin CallLog_Quarn.bin contact_Quarn.bin; do
   [ -f "$QUARN_DATA_DIR/$file" ] || fail "exit did not write $file"

@@ -2,9 +2,45 @@
 
 #include "ui/skin/SkinCatalog.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+
+namespace {
+
+// The slider's value as assistive technology reads and sets it: a value set there moves the thumb
+// as a key would, so the volume follows.
+class AccessibleBitmapSlider : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit AccessibleBitmapSlider(BitmapSlider* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return slider()->value(); }
+    void setCurrentValue(const QVariant& value) override { slider()->moveTo(value.toInt()); }
+    QVariant maximumValue() const override { return slider()->maximum(); }
+    QVariant minimumValue() const override { return slider()->minimum(); }
+    QVariant minimumStepSize() const override { return slider()->singleStep(); }
+
+private:
+    BitmapSlider* slider() const { return static_cast<BitmapSlider*>(widget()); }
+};
+
+QAccessibleInterface* sliderInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("BitmapSlider") && object && object->isWidgetType())
+        return new AccessibleBitmapSlider(static_cast<BitmapSlider*>(object));
+    return nullptr;
+}
+
+} // namespace
 
 BitmapSlider::BitmapSlider(Qt::Orientation orientation, QWidget* parent)
     : QSlider(orientation, parent)
@@ -14,6 +50,11 @@ BitmapSlider::BitmapSlider(Qt::Orientation orientation, QWidget* parent)
     setInvertedControls(orientation == Qt::Vertical);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    static const bool accessible = [] {
+        QAccessible::installFactory(sliderInterface);
+        return true;
+    }();
+    (void)accessible;
     connect(this, &QAbstractSlider::sliderMoved, this,
             [this](int position) { Q_EMIT sliderMoving(m_controlId, position); });
 }
@@ -142,6 +183,14 @@ void BitmapSlider::mouseReleaseEvent(QMouseEvent* event)
     setSliderDown(false);
     m_grabOffset = 0;
     Q_EMIT sliderMoved(m_controlId, value());
+}
+
+void BitmapSlider::moveTo(int value)
+{
+    const int before = this->value();
+    setValue(value);
+    if (this->value() != before)
+        Q_EMIT sliderMoved(m_controlId, this->value());
 }
 
 void BitmapSlider::keyPressEvent(QKeyEvent* event)

@@ -5,7 +5,7 @@
 // A slider drawn from a channel picture and a thumb picture, with no focus rectangle. A vertical
 // slider has position 0 at its top. It reports to its window with its control number:
 // sliderMoving while the thumb is dragged with the mouse, sliderMoved when the mouse button is
-// released or a key (or the wheel) has moved the thumb.
+// released or a key (or the wheel, or assistive technology) has moved the thumb.
 class BitmapSlider : public QSlider
 {
     Q_OBJECT
@@ -19,6 +19,10 @@ public:
     void setThumbPicture(int pictureNumber);
     int channelPicture() const { return m_channel; }
     int thumbPicture() const { return m_thumb; }
+
+    // Moves the thumb as the user does (assistive technology setting the value): reported with
+    // sliderMoved when the value changes.
+    void moveTo(int value);
 
     QSize sizeHint() const override;
     // Where the thumb's centre stands, in the slider's coordinates (tests and the drawing).

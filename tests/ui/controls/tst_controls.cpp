@@ -313,6 +313,14 @@ void ControlsTest::sliderReportsKeyMoves()
     QVERIFY(slider.thumbCentre().y() < topBefore); // Up moves the thumb up, towards 0
     QTest::keyClick(&slider, Qt::Key_End);
     QCOMPARE(moved.last(), (QList<QVariant>{1080, 65535}));
+
+    // Assistive technology sets the value: reported as a key move is.
+    QAccessibleValueInterface* value = QAccessible::queryAccessibleInterface(&slider)->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toInt(), 65535);
+    value->setCurrentValue(20000);
+    QCOMPARE(moved.last(), (QList<QVariant>{1080, 20000}));
+    QCOMPARE(moved.count(), 3);
     QCOMPARE(moving.count(), 0);
 }
 

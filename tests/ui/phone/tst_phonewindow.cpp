@@ -177,7 +177,7 @@ class PhoneWindowTest : public QObject
 private Q_SLOTS:
     void init() { QDir().mkpath(QStringLiteral("shots")); }
 
-    void openingShowsReadyAndRegisters();
+    void openingShowsReadyAndHandsTheCallsToTheEngine();
     void centredBeforeItIsFirstShown();
     void dialPadAndKeyboardEnterTheNumber();
     void callTimerCounts();
@@ -204,9 +204,15 @@ private Q_SLOTS:
     void checkButtonsActThroughTheirAccessibleToggle();
 };
 
-void PhoneWindowTest::openingShowsReadyAndRegisters()
+// After a sign-in through the login dialog, which registered the account, the opening hands the
+// call events to the engine and registers nothing again (the real registration at a registrar is
+// tst_phonewindow_calls' automaticSignInRegisters).
+void PhoneWindowTest::openingShowsReadyAndHandsTheCallsToTheEngine()
 {
     OpenedPhone phone;
+    for (const char* callback : {"onCallStateCallback", "onCallIncoming", "onDtmfDigitCallback"})
+        QCOMPARE(phone.engineCalls(callback), 1);
+    QCOMPARE(phone.engineCalls("dll_registerAccount"), 0);
     QCOMPARE(phone.text("statusLabel"), QStringLiteral("Ready : alice"));
     QCOMPARE(phone.text("captionLabel"), QStringLiteral("Quarn Talk"));
     QCOMPARE(phone.text("footerLabel"), QStringLiteral("Support 24/7"));
