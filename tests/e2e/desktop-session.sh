@@ -34,15 +34,7 @@ fail() {
   for log in "$scratch"/quarn.log "$scratch"/notifications.log "$scratch"/logind.log; do [ -f "$log" ] && sed "s|^|  $(basename "$log"): |" "$log" >&2; done
   exit 1
 }
-# wait_for SECONDS COMMAND...: polls the command until it succeeds; bounded, for a loaded machine.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.25
-  done
-}
+. "$root/tests/e2e/session.sh"
 # The process has ended.
 phone_exited() { ! kill -0 "$phone_pid" 2>/dev/null; }
 # The login dialog and the phone window are both titled "Quarn"; the phone window is the tall one.
@@ -75,14 +67,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$sc
 session_pids+=($!)
 wait_for 30 test -s "$scratch/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$scratch/display")"
-dbus-daemon --session --nofork --print-address=3 3>"$scratch/bus" >/dev/null 2>&1 &
-session_pids+=($!)
-wait_for 30 test -s "$scratch/bus" || fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$scratch/bus")
-pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n --load=module-native-protocol-unix \
-  --load=module-null-sink --load=module-null-source >"$scratch/pulseaudio.log" 2>&1 &
-session_pids+=($!)
-wait_for 30 pactl info || fail "PulseAudio did not start"
+start_session_bus
+start_pulseaudio
 openbox >"$scratch/openbox.log" 2>&1 &
 session_pids+=($!)
 trayer --edge top --align right --widthtype request --height 32 --SetDockType true >"$scratch/trayer.log" 2>&1 &

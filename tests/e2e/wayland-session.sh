@@ -8,6 +8,7 @@
 # input). Screenshots go to the shots folder.
 # Usage: wayland-session.sh <build folder> <shots folder>
 set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
 shots=$2
 mkdir -p "$shots"
@@ -33,14 +34,7 @@ fail() {
   done
   exit 1
 }
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.25
-  done
-}
+. "$root/tests/e2e/session.sh"
 
 mkdir -m 0700 "$scratch/runtime"
 mkdir -p "$scratch/home" "$scratch/shooter"
@@ -55,14 +49,8 @@ export WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/wayland-quarn" QT_QPA_PLATFORM=wayland
 # A headless Weston has no seat; Qt 6.4's Wayland text input then crashes on the first text cursor
 # it draws. A desktop session always has a seat: only this compositor needs Qt's input context off.
 export QT_IM_MODULE=none
-dbus-daemon --session --nofork --print-address=3 3>"$scratch/bus" >/dev/null 2>&1 &
-session_pids+=($!)
-wait_for 30 test -s "$scratch/bus" || fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$scratch/bus")
-pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n --load=module-native-protocol-unix \
-  --load=module-null-sink --load=module-null-source >"$scratch/pulseaudio.log" 2>&1 &
-session_pids+=($!)
-wait_for 30 pactl info || fail "PulseAudio did not start"
+start_session_bus
+start_pulseaudio
 
 # The program, a native Wayland client named after its desktop entry.
 WAYLAND_DEBUG=client "$build/bin/quarn" >"$scratch/quarn.log" 2>&1 &
