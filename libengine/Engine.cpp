@@ -3,6 +3,7 @@
 #include "CoreCodecs.h"
 #include "DefaultRoute.h"
 #include "RegistrationStatus.h"
+#include "SipSockets.h"
 #include "StartSettings.h"
 #include "ThreadNames.h"
 
@@ -16,6 +17,8 @@ namespace {
 // The keep-alive period the SIP stack starts with when no registration asked for another; a
 // registration asking for it (the service's usual 30 s) then needs no restart of the stack.
 constexpr int DefaultKeepAliveMs = 30000;
+// How often the SIP sockets are looked for again when nothing announced a change.
+constexpr auto SocketLookInterval = std::chrono::seconds(5);
 
 } // namespace
 
@@ -65,6 +68,7 @@ void Engine::init(int maxCalls, int sipPort)
     hooks.turn = [this] { turn(); };
     hooks.activity = [this] { return activity(); };
     hooks.stop = [this] { stopCore(true); };
+    hooks.descriptors = [this] { return m_wakeDescriptors; };
     if (!m_worker.start(std::move(hooks))) {
         // No thread at all: the folder is still ours to remove.
         std::error_code ignored;
@@ -152,6 +156,9 @@ void Engine::stopCore(bool withFolder)
                    withFolder);
     // The next core starts with the phone's number of lines, not one more for a leg never placed.
     m_transferLegRoom = false;
+    // The old core's sockets are closed; their numbers may soon be other descriptors.
+    m_wakeDescriptors.clear();
+    m_socketsChanged = true;
 }
 
 void Engine::turn()
@@ -163,6 +170,20 @@ void Engine::turn()
     m_actions.turn(core);
     if (m_routes && m_routes->changed())
         m_registration.setNetworkUp(core, DefaultRoute::exists());
+    lookForSockets(core);
+}
+
+void Engine::lookForSockets(LinphoneCore* core)
+{
+    // New TCP connections come with registrations and calls; the rest is looked for now and then.
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_socketsChanged && now < m_nextSocketLook)
+        return;
+    m_socketsChanged = false;
+    m_nextSocketLook = now + SocketLookInterval;
+    m_wakeDescriptors = SipSockets::find(core);
+    if (!m_wakeDescriptors.empty() && m_routes && m_routes->descriptor() >= 0)
+        m_wakeDescriptors.push_back(m_routes->descriptor());
 }
 
 Cadence::Activity Engine::activity() const
@@ -207,6 +228,7 @@ void Engine::onAccountRegistration(LinphoneCore*, LinphoneAccount* account, Linp
 {
     // Every callback from liblinphone: nothing may unwind through its C frames.
     try {
+        instance().m_socketsChanged = true;
         instance().m_registration.onStateChanged(account, state);
     } catch (...) {
     }
@@ -222,6 +244,7 @@ void Engine::onCallState(LinphoneCore* core, LinphoneCall* call, LinphoneCallSta
 
 void Engine::callStateChanged(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state)
 {
+    m_socketsChanged = true;
     // liblinphone places the transfer leg of a REFER itself, right after this state, and crashes
     // when it cannot place it: with every line in use the leg still gets one (the transferred call
     // ends once the leg is up).
