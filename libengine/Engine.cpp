@@ -167,6 +167,10 @@ void Engine::turn()
     if (!core)
         return;
     linphone_core_iterate(core);
+    if (m_nameCallThreads) {
+        m_nameCallThreads = false;
+        ThreadNames::nameThreadsStartedBy(m_workerThreadId, "quarn-call");
+    }
     m_actions.turn(core);
     if (m_routes && m_routes->changed())
         m_registration.setNetworkUp(core, DefaultRoute::exists());
@@ -259,9 +263,10 @@ void Engine::callStateChanged(LinphoneCore* core, LinphoneCall* call, LinphoneCa
     // The phone keeps its own call log; liblinphone's would grow with every call for nothing.
     if (state == LinphoneCallStateReleased && m_calls.empty())
         linphone_core_clear_call_logs(core);
-    // The media threads have just started.
+    // The media threads have just started. They are named on the next turn: liblinphone sends the
+    // ACK of an answered call only after this callback, and the names take a walk through procfs.
     if (state == LinphoneCallStateStreamsRunning)
-        ThreadNames::nameThreadsStartedBy(m_workerThreadId, "quarn-call");
+        m_nameCallThreads = true;
 }
 
 void Engine::onDtmf(LinphoneCore*, LinphoneCall* call, int dtmf)

@@ -84,6 +84,7 @@ private:
     int m_keepAliveMs = 0;
     pid_t m_workerThreadId = 0;
     bool m_transferLegRoom = false;  // one line more, for the transfer leg of a REFER
+    bool m_nameCallThreads = false;  // a call's media threads started: name them
     // What the worker sleeps on besides its commands: the SIP sockets and the route watch.
     std::vector<int> m_wakeDescriptors;
     bool m_socketsChanged = true;
