@@ -3,6 +3,7 @@
 #include "CoreCodecs.h"
 #include "DefaultRoute.h"
 #include "RegistrationStatus.h"
+#include "SipListenerHook.h"
 #include "SipSockets.h"
 #include "StartSettings.h"
 #include "ThreadNames.h"
@@ -203,11 +204,15 @@ int Engine::registerAccount(const AccountSettings& settings)
     const bool running = run([&] {
         if (!m_registration.validAddresses(settings))
             return;
-        // liblinphone takes the keep-alive interval only when its SIP stack starts: an interval
-        // other than the running stack's restarts the stack, unless a call is up or liblinphone
-        // itself is calling us (then the old interval stays until the next start).
+        // liblinphone takes the keep-alive interval only when its SIP stack starts: the stack's
+        // listening points take another at once. Only without them (no provider seen) does an
+        // interval other than the running stack's restart the stack, unless a call is up or
+        // liblinphone itself is calling us (then the old interval stays until the next start).
         const int keepAliveMs = AccountSettings::keepAliveSeconds(settings.keepAlive) * 1000;
-        if (keepAliveMs > 0 && keepAliveMs != m_life.keepAliveMs() && m_calls.empty() && !m_worker.insideCallback()) {
+        linphone_core_enable_keep_alive(m_life.core(), keepAliveMs > 0 ? TRUE : FALSE);
+        const bool newInterval = keepAliveMs > 0 && keepAliveMs != m_life.keepAliveMs();
+        if (newInterval && !SipListenerHook::setUdpKeepAlive(keepAliveMs) && m_calls.empty() &&
+            !m_worker.insideCallback()) {
             m_keepAliveMs = keepAliveMs;
             const std::string folder = m_life.folder();
             stopCore(false);
@@ -219,7 +224,6 @@ int Engine::registerAccount(const AccountSettings& settings)
             }
         }
         m_keepAliveMs = keepAliveMs;
-        linphone_core_enable_keep_alive(m_life.core(), keepAliveMs > 0 ? TRUE : FALSE);
         accountId = m_registration.add(m_life.core(), settings);
     });
     if (!running && m_startFailed)
