@@ -3,10 +3,12 @@
 // answering peer, in the same run. Each client runs in a process of its own. Times are taken on the
 // wire (a capture of the loopback interface), CPU and memory from procfs:
 //   - cold start: process start to the registrar's 200 OK for REGISTER;
-//   - warm calls: dial command to INVITE out, to ACK out, to the first RTP packet out;
+//   - warm calls: dial command to INVITE out, to ACK out, to the first RTP packet of audio out (not
+//     the STUN requests liblinphone sends to the media port first);
+//   - incoming calls: INVITE in to 180 Ringing out;
 //   - idle CPU while registered, over a plain sleep;
 //   - CPU during a PCMU call, the client's and the sound server's;
-//   - resident memory growth per call over many calls.
+//   - resident memory growth per call over many calls, read 35 s after the last one.
 // Usage: quarn_engine_bench [--calls N] [--cold N] [--only NAME]   (run as root: private network)
 #include "BaresipClient.h"
 #include "EngineHarness.h"
@@ -37,6 +39,7 @@ const QString Password = QStringLiteral("bench4speed");
 // procfs counts CPU time in hundredths of a second: 20 s resolve 0.05 % of a core.
 constexpr int IdleSeconds = 20;
 constexpr int CallSeconds = 10;
+constexpr int SettleSeconds = 35;
 
 double median(std::vector<double> values)
 {
@@ -89,9 +92,19 @@ bool contains(const std::string& text, const char* part)
     return text.find(part) != std::string::npos;
 }
 
+// An RTP packet (version 2) of the payload type the peer answered with (PCMU).
+bool audioRtp(const WireCapture::Datagram& d)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(d.payload.data());
+    return d.payload.size() > 12 && (bytes[0] & 0xc0) == 0x80 && (bytes[1] & 0x7f) == 0;
+}
+
+// Incoming calls rung through the registrar for the ringing time.
+constexpr int IncomingCalls = 5;
+
 struct Results
 {
-    std::vector<double> coldStart, toInvite, toAck, toRtp;
+    std::vector<double> coldStart, toInvite, toAck, toRtp, toRinging;
     double idleCpu = -1, callCpu = -1, soundServerCpu = -1, rssPerCall = -1;
     int failedCalls = 0;
 };
@@ -178,6 +191,8 @@ public:
         sleepSeconds(IdleSeconds);
         results.idleCpu = 100.0 * (cpuSeconds(client->pid()) - idleBefore) / IdleSeconds;
 
+        results.toRinging = ringTimes(sipPort);
+
         const QString peerUri = QStringLiteral("sip:echo@127.0.0.1:%1").arg(m_peerPort);
         const auto callOnce = [&](int holdMs, Results* timed) {
             const std::int64_t dialled = WireCapture::nowNs();
@@ -192,7 +207,10 @@ public:
             const std::int64_t rtp =
                 ack < 0 ? -1
                         : m_capture.firstAfter(
-                              dialled, [&](const WireCapture::Datagram& d) { return d.destinationPort == m_sinkPort; },
+                              dialled,
+                              [&](const WireCapture::Datagram& d) {
+                                  return d.destinationPort == m_sinkPort && audioRtp(d);
+                              },
                               3000);
             if (timed) {
                 if (invite > 0 && ack > 0 && rtp > 0) {
@@ -223,6 +241,8 @@ public:
         const double rssBefore = residentKiB(client->pid());
         for (int call = 0; call < m_calls; ++call)
             callOnce(150, &results);
+        // Memory is read once the SIP stack's transaction timers (32 s) have run out.
+        sleepSeconds(SettleSeconds);
         results.rssPerCall = (residentKiB(client->pid()) - rssBefore) / m_calls;
 
         // A call held for a while: the client's CPU and the sound server's.
@@ -244,6 +264,39 @@ public:
     }
 
 private:
+    // A caller rings the client through the registrar a few times and gives up each time: the time
+    // from each INVITE reaching the client's port to its 180 Ringing leaving it.
+    std::vector<double> ringTimes(std::uint16_t sipPort)
+    {
+        const std::int64_t since = WireCapture::nowNs();
+        QProcess caller;
+        caller.setStandardOutputFile(QProcess::nullDevice());
+        caller.setStandardErrorFile(QProcess::nullDevice());
+        caller.start(QStringLiteral("sipp"),
+                     {QStringLiteral("-sf"), fixturesDir() + QStringLiteral("/sipp/uac-cancel.xml"),
+                      QStringLiteral("127.0.0.1:%1").arg(m_registrar.port()), QStringLiteral("-s"), User,
+                      QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                      QString::number(freePort()), QStringLiteral("-m"), QString::number(IncomingCalls),
+                      QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-nostdin"), QStringLiteral("-key"),
+                      QStringLiteral("rtpport"), QString::number(freePort())});
+        caller.waitForFinished(10000 + IncomingCalls * 3000);
+        std::vector<double> times;
+        const auto invites = m_capture.allAfter(since, [&](const WireCapture::Datagram& d) {
+            return d.destinationPort == sipPort && startsWith(d.payload, "INVITE ");
+        });
+        for (const std::int64_t invite : invites) {
+            const std::int64_t ringing = m_capture.firstAfter(
+                invite,
+                [&](const WireCapture::Datagram& d) {
+                    return d.sourcePort == sipPort && startsWith(d.payload, "SIP/2.0 180");
+                },
+                0);
+            if (ringing > 0)
+                times.push_back(double(ringing - invite) / 1e6);
+        }
+        return times;
+    }
+
     int m_calls;
     int m_coldRuns;
     WireCapture m_capture;
@@ -339,10 +392,11 @@ int main(int argc, char** argv)
     };
     row("cold start -> REGISTER 200 OK, ms", median(lin.coldStart), median(bare.coldStart), median(quarn.coldStart),
         "<= 150");
-    row("idle CPU, % of one core", lin.idleCpu, bare.idleCpu, quarn.idleCpu, "<= 0.1", 2);
+    row("idle CPU, % of one core", lin.idleCpu, bare.idleCpu, quarn.idleCpu, "<= 0.05", 2);
     row("warm dial -> INVITE out, ms", median(lin.toInvite), median(bare.toInvite), median(quarn.toInvite), "-");
     row("warm dial -> ACK out, ms", median(lin.toAck), median(bare.toAck), median(quarn.toAck), "<= 5");
-    row("warm dial -> first RTP out, ms", median(lin.toRtp), median(bare.toRtp), median(quarn.toRtp), "<= 20");
+    row("warm dial -> first RTP (audio) out, ms", median(lin.toRtp), median(bare.toRtp), median(quarn.toRtp), "<= 20");
+    row("INVITE in -> 180 out, ms", median(lin.toRinging), median(bare.toRinging), median(quarn.toRinging), "<= 5");
     row("PCMU call: client CPU, % of one core", lin.callCpu, bare.callCpu, quarn.callCpu, "-", 2);
     row("PCMU call: sound server CPU, %", lin.soundServerCpu, bare.soundServerCpu, quarn.soundServerCpu, "-", 2);
     const auto total = [](const Results& r) { return r.callCpu < 0 ? -1.0 : r.callCpu + r.soundServerCpu; };

@@ -125,6 +125,18 @@ std::int64_t WireCapture::firstAfter(std::int64_t sinceNs, const std::function<b
     }
 }
 
+std::vector<std::int64_t> WireCapture::allAfter(std::int64_t sinceNs,
+                                               const std::function<bool(const Datagram&)>& matches) const
+{
+    std::vector<std::int64_t> times;
+    std::lock_guard lock(m_mutex);
+    for (const Datagram& d : m_datagrams) {
+        if (d.timeNs >= sinceNs && matches(d))
+            times.push_back(d.timeNs);
+    }
+    return times;
+}
+
 void WireCapture::clear()
 {
     std::lock_guard lock(m_mutex);

@@ -33,6 +33,8 @@ public:
     // The first datagram at or after `sinceNs` that matches, waiting up to `waitMs` for it; -1 if none.
     std::int64_t firstAfter(std::int64_t sinceNs, const std::function<bool(const Datagram&)>& matches,
                             int waitMs) const;
+    // The times of every datagram at or after `sinceNs` that matches, as captured so far.
+    std::vector<std::int64_t> allAfter(std::int64_t sinceNs, const std::function<bool(const Datagram&)>& matches) const;
     void clear();
 
     static std::int64_t nowNs();

@@ -2,7 +2,11 @@
 
 Cadence::Clock::duration Cadence::wait(Clock::time_point now, Activity activity) const
 {
-    if (activity == Activity::Busy || now < m_fastUntil)
+    if (now < m_fastUntil)
+        return FastTurn;
+    if (m_socketsWatched)
+        return activity == Activity::Idle ? IdleTurnOnSockets : CallTurn;
+    if (activity == Activity::Busy)
         return FastTurn;
     return activity == Activity::InCall ? CallTurn : IdleTurn;
 }

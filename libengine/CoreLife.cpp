@@ -51,6 +51,13 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
     if (m_logHandler)
         bctbx_add_log_handler(m_logHandler);
 
+    // mediastreamer's plugins: on Debian only a video renderer, which would load Qt 5, GL and some
+    // 160 libraries into the phone (a Qt 6 program) for a video the engine never shows. They are
+    // looked for in an empty folder of the engine's own.
+    const std::string plugins = folder + "/plugins";
+    std::error_code noPlugins;
+    std::filesystem::create_directory(plugins, noPlugins);
+    linphone_factory_set_msplugins_dir(factory, plugins.c_str());
     // The factory wants folder names that end with a slash.
     const std::string dir = folder + "/";
     linphone_factory_set_config_dir(factory, dir.c_str());
@@ -80,11 +87,14 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
                                    "display=0\n"
                                    "automatically_initiate=0\n"
                                    "automatically_accept=0\n"
+                                   // No databases at all: the engine keeps nothing (the phone
+                                   // keeps its own call log) and starts without making them.
                                    "[storage]\n"
-                                   "uri=:memory:\n"
-                                   "call_logs_db_uri=:memory:\n"
-                                   "zrtp_secrets_db_uri=:memory:\n"
+                                   "uri=null\n"
+                                   "call_logs_db_uri=null\n"
+                                   "zrtp_secrets_db_uri=null\n"
                                    "[misc]\n"
+                                   "history_max_size=0\n"
                                    "max_calls=" +
                                    std::to_string(setup.maxCalls) + "\n";
     LinphoneConfig* config = linphone_factory_create_config_from_string(factory, configText.c_str());

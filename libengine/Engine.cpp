@@ -3,6 +3,8 @@
 #include "CoreCodecs.h"
 #include "DefaultRoute.h"
 #include "RegistrationStatus.h"
+#include "SipListenerHook.h"
+#include "SipSockets.h"
 #include "StartSettings.h"
 #include "ThreadNames.h"
 
@@ -16,6 +18,8 @@ namespace {
 // The keep-alive period the SIP stack starts with when no registration asked for another; a
 // registration asking for it (the service's usual 30 s) then needs no restart of the stack.
 constexpr int DefaultKeepAliveMs = 30000;
+// How often the SIP sockets are looked for again when nothing announced a change.
+constexpr auto SocketLookInterval = std::chrono::seconds(5);
 
 } // namespace
 
@@ -65,6 +69,7 @@ void Engine::init(int maxCalls, int sipPort)
     hooks.turn = [this] { turn(); };
     hooks.activity = [this] { return activity(); };
     hooks.stop = [this] { stopCore(true); };
+    hooks.descriptors = [this] { return m_wakeDescriptors; };
     if (!m_worker.start(std::move(hooks))) {
         // No thread at all: the folder is still ours to remove.
         std::error_code ignored;
@@ -152,6 +157,9 @@ void Engine::stopCore(bool withFolder)
                    withFolder);
     // The next core starts with the phone's number of lines, not one more for a leg never placed.
     m_transferLegRoom = false;
+    // The old core's sockets are closed; their numbers may soon be other descriptors.
+    m_wakeDescriptors.clear();
+    m_socketsChanged = true;
 }
 
 void Engine::turn()
@@ -160,9 +168,27 @@ void Engine::turn()
     if (!core)
         return;
     linphone_core_iterate(core);
+    if (m_nameCallThreads) {
+        m_nameCallThreads = false;
+        ThreadNames::nameThreadsStartedBy(m_workerThreadId, "quarn-call");
+    }
     m_actions.turn(core);
     if (m_routes && m_routes->changed())
         m_registration.setNetworkUp(core, DefaultRoute::exists());
+    lookForSockets(core);
+}
+
+void Engine::lookForSockets(LinphoneCore* core)
+{
+    // New TCP connections come with registrations and calls; the rest is looked for now and then.
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_socketsChanged && now < m_nextSocketLook)
+        return;
+    m_socketsChanged = false;
+    m_nextSocketLook = now + SocketLookInterval;
+    m_wakeDescriptors = SipSockets::find(core);
+    if (!m_wakeDescriptors.empty() && m_routes && m_routes->descriptor() >= 0)
+        m_wakeDescriptors.push_back(m_routes->descriptor());
 }
 
 Cadence::Activity Engine::activity() const
@@ -178,11 +204,15 @@ int Engine::registerAccount(const AccountSettings& settings)
     const bool running = run([&] {
         if (!m_registration.validAddresses(settings))
             return;
-        // liblinphone takes the keep-alive interval only when its SIP stack starts: an interval
-        // other than the running stack's restarts the stack, unless a call is up or liblinphone
-        // itself is calling us (then the old interval stays until the next start).
+        // liblinphone takes the keep-alive interval only when its SIP stack starts: the stack's
+        // listening points take another at once. Only without them (no provider seen) does an
+        // interval other than the running stack's restart the stack, unless a call is up or
+        // liblinphone itself is calling us (then the old interval stays until the next start).
         const int keepAliveMs = AccountSettings::keepAliveSeconds(settings.keepAlive) * 1000;
-        if (keepAliveMs > 0 && keepAliveMs != m_life.keepAliveMs() && m_calls.empty() && !m_worker.insideCallback()) {
+        linphone_core_enable_keep_alive(m_life.core(), keepAliveMs > 0 ? TRUE : FALSE);
+        const bool newInterval = keepAliveMs > 0 && keepAliveMs != m_life.keepAliveMs();
+        if (newInterval && !SipListenerHook::setUdpKeepAlive(keepAliveMs) && m_calls.empty() &&
+            !m_worker.insideCallback()) {
             m_keepAliveMs = keepAliveMs;
             const std::string folder = m_life.folder();
             stopCore(false);
@@ -194,7 +224,6 @@ int Engine::registerAccount(const AccountSettings& settings)
             }
         }
         m_keepAliveMs = keepAliveMs;
-        linphone_core_enable_keep_alive(m_life.core(), keepAliveMs > 0 ? TRUE : FALSE);
         accountId = m_registration.add(m_life.core(), settings);
     });
     if (!running && m_startFailed)
@@ -207,6 +236,7 @@ void Engine::onAccountRegistration(LinphoneCore*, LinphoneAccount* account, Linp
 {
     // Every callback from liblinphone: nothing may unwind through its C frames.
     try {
+        instance().m_socketsChanged = true;
         instance().m_registration.onStateChanged(account, state);
     } catch (...) {
     }
@@ -222,6 +252,7 @@ void Engine::onCallState(LinphoneCore* core, LinphoneCall* call, LinphoneCallSta
 
 void Engine::callStateChanged(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state)
 {
+    m_socketsChanged = true;
     // liblinphone places the transfer leg of a REFER itself, right after this state, and crashes
     // when it cannot place it: with every line in use the leg still gets one (the transferred call
     // ends once the leg is up).
@@ -236,9 +267,10 @@ void Engine::callStateChanged(LinphoneCore* core, LinphoneCall* call, LinphoneCa
     // The phone keeps its own call log; liblinphone's would grow with every call for nothing.
     if (state == LinphoneCallStateReleased && m_calls.empty())
         linphone_core_clear_call_logs(core);
-    // The media threads have just started.
+    // The media threads have just started. They are named on the next turn: liblinphone sends the
+    // ACK of an answered call only after this callback, and the names take a walk through procfs.
     if (state == LinphoneCallStateStreamsRunning)
-        ThreadNames::nameThreadsStartedBy(m_workerThreadId, "quarn-call");
+        m_nameCallThreads = true;
 }
 
 void Engine::onDtmf(LinphoneCore*, LinphoneCall* call, int dtmf)

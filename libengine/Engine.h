@@ -10,10 +10,12 @@
 #include "RouteWatch.h"
 #include "Worker.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include <linphone/core.h>
@@ -56,6 +58,7 @@ private:
     void turn();
     Cadence::Activity activity() const;
     void applyCodecOrder();
+    void lookForSockets(LinphoneCore* core);
     void reportStartFailure();
     void collectFailureReport();
 
@@ -81,6 +84,11 @@ private:
     int m_keepAliveMs = 0;
     pid_t m_workerThreadId = 0;
     bool m_transferLegRoom = false;  // one line more, for the transfer leg of a REFER
+    bool m_nameCallThreads = false;  // a call's media threads started: name them
+    // What the worker sleeps on besides its commands: the SIP sockets and the route watch.
+    std::vector<int> m_wakeDescriptors;
+    bool m_socketsChanged = true;
+    std::chrono::steady_clock::time_point m_nextSocketLook{};
 
     std::atomic<bool> m_startFailed{false};  // the last dll_init could not start the engine
     std::mutex m_lifeMutex;                  // one dll_init or dll_shutdown at a time

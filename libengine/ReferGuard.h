@@ -4,9 +4,8 @@
 
 // A far end's REFER, judged before liblinphone sees it. liblinphone accepts every REFER within a
 // call (202), holds the call and places the Refer-To call itself, using the result unchecked: a
-// target it cannot call crashes it. So the SIP listener liblinphone installs when its core starts
-// is wrapped here (this library provides belle-sip's two functions that install it, and hands them
-// on), and a REFER whose target cannot be called is refused here and never reaches liblinphone.
+// target it cannot call crashes it. SipListenerHook answers a REFER this refuses before liblinphone
+// sees it.
 namespace ReferGuard {
 
 // The status that refuses a REFER, or 0 when its target can be called: 400 when there is no SIP

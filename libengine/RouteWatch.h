@@ -15,6 +15,8 @@ public:
 
     // True when routes changed since the last call (or, without netlink, when it is time to look).
     bool changed();
+    // The netlink socket, readable when routes changed; -1 without netlink.
+    int descriptor() const { return m_socket; }
 
 private:
     int m_socket = -1;

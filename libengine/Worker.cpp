@@ -3,7 +3,10 @@
 #include <future>
 #include <system_error>
 
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +32,44 @@ void guarded(const std::function<void()>& hook) noexcept
 
 } // namespace
 
+void Worker::wakeUp()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+}
+
+void Worker::sleep(Cadence::Clock::duration wait)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_commands.empty() || m_stopRequested)
+            return;
+    }
+    std::vector<pollfd> watched{{m_wake, POLLIN, 0}};
+    // A socket that stays readable (one liblinphone leaves unread) must not make the worker spin:
+    // right after a wake by a socket, only commands wake it before a fast turn's time.
+    const auto now = Cadence::Clock::now();
+    const std::vector<int> sockets = guarded(m_hooks.descriptors, std::vector<int>{});
+    m_cadence.sleepOnSockets(!sockets.empty());
+    if (now - m_socketWake >= Cadence::FastTurn) {
+        for (const int descriptor : sockets)
+            watched.push_back({descriptor, POLLIN, 0});
+    } else {
+        wait = std::min(wait, Cadence::FastTurn);
+    }
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+    ::poll(watched.data(), watched.size(), int(ms));
+    for (std::size_t i = 1; i < watched.size(); ++i) {
+        if (watched[i].revents) {
+            // liblinphone leaves part of its answer to a message (a 180, an ACK) to its next turn.
+            m_socketWake = Cadence::Clock::now();
+            m_cadence.hurry(m_socketWake);
+        }
+    }
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(m_wake, &count, sizeof count);
+}
+
 bool Worker::start(Hooks hooks)
 {
     std::unique_lock lock(m_mutex);
@@ -37,6 +78,10 @@ bool Worker::start(Hooks hooks)
     std::promise<bool> started;
     auto result = started.get_future();
     m_stopRequested = false;
+    if (m_wake < 0)
+        m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_wake < 0)
+        return false;
     try {
         m_thread = std::thread(&Worker::threadMain, this, [&started](bool ok) { started.set_value(ok); });
     } catch (const std::system_error&) {
@@ -73,7 +118,7 @@ void Worker::stopThread(std::unique_lock<std::mutex>& lock)
     if (!m_thread.joinable())
         return;
     m_stopRequested = true;
-    m_wake.notify_all();
+    wakeUp();
     std::thread worker = std::move(m_thread);
     lock.unlock();
     worker.join();
@@ -110,7 +155,7 @@ bool Worker::run(const std::function<void()>& work)
             done->set_value();
         });
     }
-    m_wake.notify_all();
+    wakeUp();
     finished.wait();
     return true;
 }
@@ -128,11 +173,9 @@ void Worker::threadMain(std::function<void(bool)> started)
     for (;;) {
         std::deque<std::function<void()>> commands;
         bool stopping = false;
+        sleep(m_cadence.wait(Cadence::Clock::now(), guarded(m_hooks.activity, Cadence::Activity::Busy)));
         {
-            std::unique_lock lock(m_mutex);
-            const auto wait =
-                m_cadence.wait(Cadence::Clock::now(), guarded(m_hooks.activity, Cadence::Activity::Busy));
-            m_wake.wait_for(lock, wait, [this] { return !m_commands.empty() || m_stopRequested; });
+            std::lock_guard lock(m_mutex);
             commands.swap(m_commands);
             stopping = m_stopRequested;
         }

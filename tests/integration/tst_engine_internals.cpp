@@ -248,6 +248,14 @@ private Q_SLOTS:
         cadence.hurry(now);
         QCOMPARE(cadence.wait(now + Cadence::AfterCommand / 2, Cadence::Activity::Idle), Cadence::FastTurn);
         QCOMPARE(cadence.wait(now + Cadence::AfterCommand, Cadence::Activity::Idle), Cadence::IdleTurn);
+        // A SIP message wakes the worker by itself: the turns serve timers only.
+        cadence.sleepOnSockets(true);
+        const auto later = now + Cadence::AfterCommand;
+        QCOMPARE(cadence.wait(later, Cadence::Activity::Idle), Cadence::IdleTurnOnSockets);
+        QCOMPARE(cadence.wait(later, Cadence::Activity::Busy), Cadence::CallTurn);
+        QCOMPARE(cadence.wait(later, Cadence::Activity::InCall), Cadence::CallTurn);
+        cadence.hurry(later);
+        QCOMPARE(cadence.wait(later, Cadence::Activity::Idle), Cadence::FastTurn);
     }
 
     void bringsAccountValuesIntoRange_data()
