@@ -52,36 +52,6 @@ private Q_SLOTS:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
-    // Signing in as a saved account does: the provisioning exchange, the engine set up from the
-    // reply and the account registered at the registrar, all from the window's opening.
-    void automaticSignInRegisters()
-    {
-        QJsonObject reply{{QStringLiteral("status"), QStringLiteral("1")},
-                          {QStringLiteral("registrarip"), QStringLiteral("127.0.0.1:%1").arg(m_bed->registrar().port())},
-                          {QStringLiteral("ip"), QString()},          {QStringLiteral("connectiontype"), QStringLiteral("udp")},
-                          {QStringLiteral("size"), QStringLiteral("6")}, {QStringLiteral("sprt"), QStringLiteral("0")},
-                          {QStringLiteral("rereg"), QStringLiteral("300")}, {QStringLiteral("rtrp"), QStringLiteral("0")},
-                          {QStringLiteral("keep"), QStringLiteral("30")}, {QStringLiteral("vpn"), QStringLiteral("off")},
-                          {QStringLiteral("newkey"), QStringLiteral("off")}, {QStringLiteral("prefix"), QString()},
-                          {QStringLiteral("header"), QStringLiteral("Quarn Talk")},
-                          {QStringLiteral("footer"), QStringLiteral("Support 24/7")}};
-        PhoneWindowWorld world(&m_bed->engine());
-        world.provisioning.answer(reply);
-        world.loginDialog.attempted = false; // the saved account signs in without the dialog
-        RegistrationRecorder registrations;
-        EngineCallbacks::RegistrationAttachment route(registrations);
-        CKivSoftPhoneDlg window(world.services());
-        StartupAccount account = PhoneWindowWorld::aliceAccount();
-        account.password = QStringLiteral("wonderland7");
-        account.autoLoginPending = true;
-        window.open(account);
-
-        QCOMPARE(world.provisioning.pins, QStringList{account.brandPin});
-        QTRY_VERIFY_WITH_TIMEOUT(registrations.statuses.contains(200), kCallTimeoutMs);
-        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("statusLabel"))->text(), QStringLiteral("Ready : alice"));
-        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("captionLabel"))->text(), QStringLiteral("Quarn Talk"));
-    }
-
     void cleanupTestCase()
     {
         if (m_bed)
@@ -142,6 +112,37 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
         for (const QString& name : {QString(accountFileName), QString(contactFileName), QString(callLogFileName)})
             QVERIFY2(QFile::exists(world.data.filePath(name)), qPrintable(name));
+    }
+
+    // Signing in as a saved account does: the provisioning exchange, the engine set up from the
+    // reply and the account registered at the registrar, all from the window's opening. Last: its
+    // engine set-up replaces the test bed's account, whose id the tests above call on.
+    void automaticSignInRegisters()
+    {
+        QJsonObject reply{{QStringLiteral("status"), QStringLiteral("1")},
+                          {QStringLiteral("registrarip"), QStringLiteral("127.0.0.1:%1").arg(m_bed->registrar().port())},
+                          {QStringLiteral("ip"), QString()},          {QStringLiteral("connectiontype"), QStringLiteral("udp")},
+                          {QStringLiteral("size"), QStringLiteral("6")}, {QStringLiteral("sprt"), QStringLiteral("0")},
+                          {QStringLiteral("rereg"), QStringLiteral("300")}, {QStringLiteral("rtrp"), QStringLiteral("0")},
+                          {QStringLiteral("keep"), QStringLiteral("30")}, {QStringLiteral("vpn"), QStringLiteral("off")},
+                          {QStringLiteral("newkey"), QStringLiteral("off")}, {QStringLiteral("prefix"), QString()},
+                          {QStringLiteral("header"), QStringLiteral("Quarn Talk")},
+                          {QStringLiteral("footer"), QStringLiteral("Support 24/7")}};
+        PhoneWindowWorld world(&m_bed->engine());
+        world.provisioning.answer(reply);
+        world.loginDialog.attempted = false; // the saved account signs in without the dialog
+        RegistrationRecorder registrations;
+        EngineCallbacks::RegistrationAttachment route(registrations);
+        CKivSoftPhoneDlg window(world.services());
+        StartupAccount account = PhoneWindowWorld::aliceAccount();
+        account.password = QStringLiteral("wonderland7");
+        account.autoLoginPending = true;
+        window.open(account);
+
+        QCOMPARE(world.provisioning.pins, QStringList{account.brandPin});
+        QTRY_VERIFY_WITH_TIMEOUT(registrations.statuses.contains(200), kCallTimeoutMs);
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("statusLabel"))->text(), QStringLiteral("Ready : alice"));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("captionLabel"))->text(), QStringLiteral("Quarn Talk"));
     }
 
 private:
