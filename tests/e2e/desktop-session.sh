@@ -2,9 +2,10 @@
 # The phone as a user meets it, on a real X server: the package unpacked into a temporary root and
 # its program started from there on Xvfb, with a window manager (openbox), a tray panel (trayer),
 # PulseAudio with null devices, a session bus with a recording notification server, and the demo
-# service (TLS provisioning, Kamailio, SIPp). Driven with xdotool: sign in with the keyboard, see
-# the tray icon in the panel, dial a sip: link through xdg-open, answer an incoming
-# call from the notification, and exit. Screenshots of each step go to the shots folder.
+# service (TLS provisioning, Kamailio, SIPp). Driven with xdotool: sign in with the keyboard and
+# "Save Password", see the tray icon in the panel, dial a sip: link through xdg-open, answer an
+# incoming call from the notification, and exit; then start again twice, signed in automatically
+# each time, and call the echo line in between. Screenshots of each step go to the shots folder.
 # Usage: desktop-session.sh <build folder> <shots folder>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -25,6 +26,8 @@ cleanup() {
   if [ "${QUARN_KEEP_TEST_FILES:-0}" = 1 ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi
 }
 trap cleanup EXIT
+# Stopped from outside (a test time-out): the session and the service stop with it.
+trap 'exit 143' TERM INT HUP
 shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
 fail() {
   echo "FAIL: $*" >&2
@@ -41,15 +44,64 @@ wait_for() {
     sleep 0.25
   done
 }
-# The login dialog and the phone window are both titled "Quarn"; the phone window is the tall one.
-phone_window() {
-  local window
-  for window in $(xdotool search --onlyvisible --name '^Quarn$'); do
-    (eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -gt 300 ]) && { echo "$window"; return 0; }
+# The login dialog (320 x 240) and the phone window (272 x 502) are both titled "Quarn", and so,
+# for a moment, is the tray icon's window before the panel takes it in.
+# xdotool gives up when a window goes away while it looks: a miss is tried again.
+quarn_window() { # tall | short
+  local window try
+  for try in 1 2 3; do
+    for window in $(xdotool search --onlyvisible --name '^Quarn$' 2>/dev/null); do
+      (eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" &&
+        if [ "$1" = tall ]; then [ "$HEIGHT" -gt 300 ]; else [ "$HEIGHT" -le 300 ] && [ "$HEIGHT" -ge 200 ]; fi) &&
+        { echo "$window"; return 0; }
+    done
+    sleep 0.2
   done
   return 1
 }
+phone_window() { quarn_window tall; }
+login_dialog() { quarn_window short; }
 phone_hidden() { ! phone_window; }
+# type_account PIN USER PASSWORD KEYS...: fills the login dialog's fields from the brand pin on,
+# then presses KEYS.
+type_account() {
+  xdotool type --delay 40 "$1"
+  xdotool key Tab
+  xdotool type --delay 40 "$2"
+  xdotool key Tab
+  xdotool type --delay 40 "$3"
+  shift 3
+  xdotool key "$@"
+}
+# registered USER: the registrar relays an OPTIONS for USER to a phone that answers it.
+registered() { python3 "$root/tests/e2e/probe.py" registered "$sip_port" "$1"; }
+start_phone() {
+  quarn >>"$scratch/quarn.log" 2>&1 &
+  phone_pid=$!
+}
+# Quits with the keyboard: Escape on the phone window, then Enter on "Are you sure you want to close
+# the Application?" (OK is the default button). The box is any small window of the phone's.
+quit_with_keyboard() {
+  local phone
+  phone=$(phone_window) || fail "no phone window to quit"
+  xdotool windowactivate --sync "$phone" 2>/dev/null || true
+  xdotool key Escape
+  wait_for 60 confirm_exit || fail "the phone did not exit"
+  phone_pid=
+}
+confirm_exit() {
+  kill -0 "$phone_pid" 2>/dev/null || return 0
+  local window icon
+  icon=$(tray_icon) || true
+  for window in $(xdotool search --onlyvisible --pid "$phone_pid" 2>/dev/null); do
+    [ "$window" = "$icon" ] && continue
+    if (eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -lt 200 ]); then
+      xdotool windowactivate --sync "$window" 2>/dev/null || true
+      xdotool key --window "$window" Return
+    fi
+  done
+  return 1
+}
 
 # The package, installed into a temporary root.
 (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1) ||
@@ -75,6 +127,9 @@ dbus-daemon --session --nofork --print-address=3 3>"$scratch/bus" >/dev/null 2>&
 session_pids+=($!)
 wait_for 30 test -s "$scratch/bus" || fail "no session bus"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$scratch/bus")
+# The keyring that keeps the saved password's key, unlocked as a desktop login does.
+printf 'quarn-test' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$scratch/keyring.log" 2>&1 &
+session_pids+=($!)
 pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n --load=module-native-protocol-unix \
   --load=module-null-sink --load=module-null-source >"$scratch/pulseaudio.log" 2>&1 &
 session_pids+=($!)
@@ -88,29 +143,26 @@ wait_for 30 xdotool search --class trayer || fail "trayer did not start"
 session_pids+=($!)
 xdg-mime default org.quarn.Quarn.desktop x-scheme-handler/sip
 
-# Sign in with the keyboard.
-quarn >"$scratch/quarn.log" 2>&1 &
-phone_pid=$!
+# Sign in with the keyboard, with "Save Password".
+start_phone
 wait_for 60 xdotool search --onlyvisible --name '^Quarn$' || fail "no login dialog"
 shot 1-login
 login=$(xdotool search --onlyvisible --name '^Quarn$' | head -n 1)
 xdotool windowactivate --sync "$login" 2>/dev/null || xdotool windowfocus --sync "$login"
-xdotool type --delay 40 1234567890
-xdotool key Tab
-xdotool type --delay 40 alice
-xdotool key Tab
-xdotool type --delay 40 alice-secret
-xdotool key Return
+type_account 1234567890 alice alice-secret Tab space Return
 wait_for 60 phone_window || fail "the phone window did not open"
 sleep 2
 shot 2-signed-in
 
 # The tray icon appears in the panel: a window of the phone's own embedded at the screen's top right.
 tray_icon() {
-  local window
-  for window in $(xdotool search --onlyvisible --class quarn); do
-    (eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$Y" -lt 40 ] && [ "$HEIGHT" -le 40 ]) &&
-      { echo "$window"; return 0; }
+  local window try
+  for try in 1 2 3; do
+    for window in $(xdotool search --onlyvisible --class quarn 2>/dev/null); do
+      (eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" && [ "$Y" -lt 40 ] && [ "$HEIGHT" -le 40 ]) &&
+        { echo "$window"; return 0; }
+    done
+    sleep 0.2
   done
   return 1
 }
@@ -134,7 +186,7 @@ wait_for 20 phone_window || fail "a second click on the tray icon did not show t
 xdg-open "sip:100@127.0.0.1" >"$scratch/xdg-open.log" 2>&1 || fail "xdg-open: $(cat "$scratch/xdg-open.log")"
 sleep 5
 shot 5-link-dialled
-phone=$(phone_window)
+phone=$(phone_window) || fail "no phone window"
 xdotool windowactivate --sync "$phone" 2>/dev/null || true
 xdotool key Return
 sleep 2
@@ -155,26 +207,143 @@ wait_for 20 grep -q '^close ' "$scratch/notifications.log" || fail "the notifica
 # Exit (Escape on the window) writes the stored files.
 xdotool windowactivate --sync "$phone" 2>/dev/null || xdotool windowmap "$phone" 2>/dev/null || true
 wait_for 20 phone_window || fail "the window did not come back"
-phone=$(phone_window)
+phone=$(phone_window) || fail "no phone window"
 xdotool windowactivate --sync "$phone" 2>/dev/null || true
 shot 7-before-exit
-xdotool key Escape
-# The phone asks "Are you sure you want to close the Application?": OK is the default button.
-confirm_exit() {
-  kill -0 "$phone_pid" 2>/dev/null || return 0
-  local window
-  for window in $(xdotool search --onlyvisible --name '^Quarn$'); do
-    if (eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -lt 200 ]); then
-      xdotool windowactivate --sync "$window" 2>/dev/null || true
-      xdotool key --window "$window" Return
-    fi
-  done
-  return 1
-}
-wait_for 60 confirm_exit || fail "the phone did not exit"
-phone_pid=
+quit_with_keyboard
 for file in account_Quarn.bin CallLog_Quarn.bin contact_Quarn.bin; do
   [ -f "$QUARN_DATA_DIR/$file" ] || fail "exit did not write $file"
 done
+python3 "$root/tests/e2e/probe.py" saved "$QUARN_DATA_DIR/account_Quarn.bin" || fail "the password was not saved"
 shot 8-exited
-echo "desktop session: signed in, tray, link dialled, incoming call answered from the notification, files written"
+
+# Started again, the phone signs in by itself and stays signed in.
+signed_in_automatically() {
+  start_phone
+  wait_for 60 phone_window || fail "the saved account did not open the phone window ($1 start)"
+  login_dialog && fail "the login dialog opened although the password was saved ($1 start)"
+  wait_for 20 registered alice || fail "alice is not registered after the automatic sign-in ($1 start)"
+  sleep 10
+  kill -0 "$phone_pid" 2>/dev/null || fail "the phone ended by itself after the automatic sign-in ($1 start)"
+  phone_window >/dev/null || fail "the phone window went away after the automatic sign-in ($1 start)"
+  registered alice || fail "alice is no longer registered 10 s after the automatic sign-in ($1 start)"
+  python3 "$root/tests/e2e/probe.py" saved "$QUARN_DATA_DIR/account_Quarn.bin" ||
+    fail "the saved password was forgotten ($1 start)"
+}
+signed_in_automatically second
+shot 9-signed-in-automatically
+# Call the echo line with the keyboard and hang up with Enter.
+phone=$(phone_window) || fail "no phone window"
+xdotool windowactivate --sync "$phone" 2>/dev/null || true
+xdotool type --delay 80 100
+xdotool key Return
+sleep 6
+shot 10-echo-call
+xdotool windowactivate --sync "$phone" 2>/dev/null || true
+xdotool key Return
+sleep 2
+quit_with_keyboard
+signed_in_automatically third
+
+# Account Login as bob, then back to alice: only the signed-in user stays registered, and the phone
+# window comes back where the dialog was.
+# Account Login from the menu button: the menu opens at the window's left + 30, top + 210, with
+# "Account Login" as its first item. (The menu is not looked for: xdotool gives up on the windows
+# that come and go while it opens.)
+account_login() {
+  local phone try
+  for try in 1 2 3; do
+    wait_for 20 phone_window || fail "no phone window for Account Login"
+    phone=$(phone_window) || fail "no phone window for Account Login"
+    eval "$(xdotool getwindowgeometry --shell "$phone")"
+    xdotool mousemove $((X + 109)) $((Y + 445)) click 1
+    sleep 1.5
+    xdotool mousemove $((X + 70)) $((Y + 222)) click 1
+    wait_for 15 login_dialog && break
+  done
+  login_dialog >/dev/null || fail "Account Login did not open the login dialog"
+  wait_for 10 phone_hidden || fail "the phone window stayed up behind the login dialog"
+}
+switch_to() {
+  local user=$1 password=$2 other=$3 dialog x y
+  account_login
+  dialog=$(login_dialog)
+  xdotool windowmove --sync "$dialog" 120 140 2>/dev/null || xdotool windowmove "$dialog" 120 140
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  x=$X y=$Y
+  # Keys typed as the dialog opens were lost now and then: they are typed once it has settled.
+  sleep 2
+  # The brand pin has the focus with its text selected, and Tab selects the next field's text.
+  # Enter from the check box: on this X server, Enter typed straight after the password did not
+  # start Login (it does offscreen).
+  type_account 1234567890 "$user" "$password" Tab Return
+  wait_for 60 phone_window || fail "the phone window did not come back after signing in as $user"
+  wait_for 20 registered "$user" || fail "$user is not registered after Account Login"
+  registered "$other" && fail "$other is still registered after switching to $user"
+  eval "$(xdotool getwindowgeometry --shell "$(phone_window)")"
+  [ "${X#-}" -le $((x + 40)) ] && [ "$X" -ge $((x - 40)) ] && [ "$Y" -le $((y + 40)) ] && [ "$Y" -ge $((y - 40)) ] ||
+    fail "the phone window came back at $X,$Y, not where the dialog was ($x,$y)"
+}
+switch_to bob bob-secret alice
+shot 11-signed-in-as-bob
+switch_to alice alice-secret bob
+shot 12-back-to-alice
+
+# SIGTERM while Account Login is open: the process ends at once and writes its files. (A fresh
+# start: after two Account Logins in one run the menu no longer opened on this X server.)
+quit_with_keyboard
+start_phone
+wait_for 60 phone_window || fail "the switched account did not sign in automatically"
+wait_for 20 registered alice || fail "alice is not registered after the start that follows the switch"
+account_login
+shot 13-account-login-open
+touch "$scratch/before-term"
+sleep 0.1
+started=$(date +%s%N)
+kill -TERM "$phone_pid"
+while kill -0 "$phone_pid" 2>/dev/null; do
+  [ $(($(date +%s%N) - started)) -gt 2000000000 ] && fail "the phone did not end within 2 s of SIGTERM"
+  sleep 0.05
+done
+phone_pid=
+for file in account_Quarn.bin CallLog_Quarn.bin contact_Quarn.bin; do
+  [ "$QUARN_DATA_DIR/$file" -nt "$scratch/before-term" ] || fail "SIGTERM did not write $file"
+done
+python3 "$root/tests/e2e/probe.py" saved "$QUARN_DATA_DIR/account_Quarn.bin" || fail "SIGTERM forgot the saved password"
+
+# Close (Alt+F4) during a slow provisioning reply at start-up: no phone window opens afterwards,
+# and the engine is shut down: nothing stays registered.
+rm -f "$QUARN_DATA_DIR/account_Quarn.bin"
+python3 - "$service/accounts.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+accounts = json.load(open(path))
+accounts["pins"]["1234567890"]["delay"] = 6
+json.dump(accounts, open(path, "w"))
+PY
+start_phone
+wait_for 60 login_dialog || fail "no login dialog once the account file was gone"
+login=$(login_dialog) || fail "the login dialog went away"
+xdotool windowactivate --sync "$login" 2>/dev/null || xdotool windowfocus --sync "$login"
+type_account 1234567890 alice alice-secret Tab Return
+sleep 2
+xdotool key alt+F4
+shot 14-closed-while-provisioning
+deadline=$((SECONDS + 60))
+while kill -0 "$phone_pid" 2>/dev/null; do
+  phone_window >/dev/null && fail "the phone window opened after the login dialog was closed"
+  [ "$SECONDS" -ge "$deadline" ] && fail "the phone did not end after the login dialog was closed"
+  sleep 0.25
+done
+phone_pid=
+registered alice && fail "alice is still registered after the login dialog was closed"
+
+# Both calls to the echo line are in the call log, each with the time it was connected.
+python3 "$root/tests/e2e/probe.py" dialed "$QUARN_DATA_DIR/CallLog_Quarn.bin" >"$scratch/dialed.txt" ||
+  fail "the call log cannot be read"
+connected=$(awk '$1 == "100" && $2 ~ /^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]$/ && $2 != "00:00:00"' "$scratch/dialed.txt" | wc -l)
+[ "$connected" -ge 2 ] || fail "the call log does not hold both connected calls: $(tr '\n' ';' <"$scratch/dialed.txt")"
+echo "desktop session: signed in with Save Password, tray, link dialled, incoming call answered from the" \
+     "notification, files written; signed in automatically on the next two starts, echo line called;" \
+     "switched to bob and back; SIGTERM with Account Login open; closed during a slow provisioning reply"
