@@ -28,6 +28,8 @@ cleanup() {
 trap cleanup EXIT
 # Stopped from outside (a test time-out): the session and the service stop with it.
 trap 'exit 143' TERM INT HUP
+# A step that fails outside a check says where.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2; shot failure' ERR
 shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
 fail() {
   echo "FAIL: $*" >&2
@@ -60,6 +62,18 @@ quarn_window() { # tall | short
   return 1
 }
 phone_window() { quarn_window tall; }
+# A message box of the phone's: a window of its own, wider than the menu and lower than the dialog.
+phone_box() {
+  local window try
+  for try in 1 2 3; do
+    for window in $(xdotool search --onlyvisible --pid "$phone_pid" 2>/dev/null); do
+      (eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" && [ "$WIDTH" -ge 200 ] &&
+        [ "$HEIGHT" -lt 200 ]) && { echo "$window"; return 0; }
+    done
+    sleep 0.2
+  done
+  return 1
+}
 login_dialog() { quarn_window short; }
 phone_hidden() { ! phone_window; }
 # type_account PIN USER PASSWORD KEYS...: fills the login dialog's fields from the brand pin on,
@@ -227,6 +241,7 @@ signed_in_automatically() {
   kill -0 "$phone_pid" 2>/dev/null || fail "the phone ended by itself after the automatic sign-in ($1 start)"
   phone_window >/dev/null || fail "the phone window went away after the automatic sign-in ($1 start)"
   registered alice || fail "alice is no longer registered 10 s after the automatic sign-in ($1 start)"
+  phone_box >/dev/null && fail "a message box opened by itself after the automatic sign-in ($1 start)"
   python3 "$root/tests/e2e/probe.py" saved "$QUARN_DATA_DIR/account_Quarn.bin" ||
     fail "the saved password was forgotten ($1 start)"
 }
@@ -247,18 +262,39 @@ signed_in_automatically third
 
 # Account Login as bob, then back to alice: only the signed-in user stays registered, and the phone
 # window comes back where the dialog was.
-# Account Login from the menu button: the menu opens at the window's left + 30, top + 210, with
-# "Account Login" as its first item. (The menu is not looked for: xdotool gives up on the windows
-# that come and go while it opens.)
+# The phone's menu: a small window of its own (the boxes are wider, the tray icon narrower).
+phone_menu() {
+  local window
+  for window in $(xdotool search --onlyvisible --pid "$phone_pid" 2>/dev/null); do
+    (eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" && [ "$WIDTH" -ge 60 ] && [ "$WIDTH" -lt 200 ] &&
+      [ "$HEIGHT" -lt 120 ]) && { echo "$window"; return 0; }
+  done
+  return 1
+}
+# Account Login, the menu's first item. The menu opens from its button or Alt+M at the window's
+# left + 30, top + 210, or at the tray icon. On this X server a click or key now and then did not
+# open it, so each way is tried in turn.
 account_login() {
-  local phone try
-  for try in 1 2 3; do
+  local phone way icon menu
+  phone_box >/dev/null && fail "a message box is open where Account Login is wanted"
+  for way in button keys tray; do
     wait_for 20 phone_window || fail "no phone window for Account Login"
     phone=$(phone_window) || fail "no phone window for Account Login"
     eval "$(xdotool getwindowgeometry --shell "$phone")"
-    xdotool mousemove $((X + 109)) $((Y + 445)) click 1
+    case $way in
+      button) xdotool mousemove $((X + 109)) $((Y + 445)) click 1 || true ;;
+      keys) xdotool windowactivate --sync "$phone" 2>/dev/null || true; xdotool key alt+m || true ;;
+      tray) icon=$(tray_icon) || fail "the tray icon went away"
+            eval "$(xdotool getwindowgeometry --shell "$icon")"
+            xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3 || true ;;
+    esac
     sleep 1.5
-    xdotool mousemove $((X + 70)) $((Y + 222)) click 1
+    if [ "$way" = tray ]; then
+      menu=$(phone_menu) && eval "$(xdotool getwindowgeometry --shell "$menu")" &&
+        xdotool mousemove $((X + 30)) $((Y + 12)) click 1 || true
+    else
+      xdotool mousemove $((X + 70)) $((Y + 222)) click 1 || true
+    fi
     wait_for 15 login_dialog && break
   done
   login_dialog >/dev/null || fail "Account Login did not open the login dialog"
@@ -275,9 +311,10 @@ switch_to() {
   # Keys typed as the dialog opens were lost now and then: they are typed once it has settled.
   sleep 2
   # The brand pin has the focus with its text selected, and Tab selects the next field's text.
-  # Enter from the check box: on this X server, Enter typed straight after the password did not
-  # start Login (it does offscreen).
-  type_account 1234567890 "$user" "$password" Tab Return
+  # Login is clicked: on this X server Enter in the reopened dialog now and then started nothing
+  # (it does offscreen, and at start-up).
+  type_account 1234567890 "$user" "$password" Tab
+  xdotool mousemove $((x + 194)) $((y + 212)) click 1
   wait_for 60 phone_window || fail "the phone window did not come back after signing in as $user"
   wait_for 20 registered "$user" || fail "$user is not registered after Account Login"
   registered "$other" && fail "$other is still registered after switching to $user"
