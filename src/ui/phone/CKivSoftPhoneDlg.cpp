@@ -825,6 +825,14 @@ void CKivSoftPhoneDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, SkinCatalog::pixmap(kFacePicture, painter.device()->devicePixelRatioF()));
+    // The internet warning is written in pure red, which reads at 4.5:1 only on a near-black
+    // ground: the ground shows while the warning does.
+    if (!m_face.internet->text().isEmpty()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x0b, 0x14, 0x20));
+        painter.drawRoundedRect(QRectF(m_face.internet->geometry()), 4, 4); // repainted with the label
+    }
 }
 
 void CKivSoftPhoneDlg::push()

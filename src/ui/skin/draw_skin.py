@@ -65,10 +65,8 @@ def face(w, h, title_band=True, panel=None):
     return svg(w, h, body, defs)
 
 
-# Phone window. The internet label writes its warning in pure red, which reads at 4.5:1 only on a
-# near-black ground: its line of the display is a dark strip.
-INTERNET_STRIP = '<rect x="12" y="57" width="208" height="18" rx="4" fill="#0b1420"/>'
-add(317, face(272, 502, panel=(8, 36, 256, 92))[:-7] + INTERNET_STRIP + "</svg>\n")
+# Phone window. (The internet warning brings its own dark ground, while it shows.)
+add(317, face(272, 502, panel=(8, 36, 256, 92)))
 add(322, face(320, 240, panel=(8, 34, 304, 198))[:-7]  # login dialog, titled in its band
     + text(40, 22, "Quarn", 14, INK) + "</svg>\n")
 add(289, face(272, 502, panel=(8, 36, 256, 420)))  # recent calls

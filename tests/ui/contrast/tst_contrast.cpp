@@ -98,7 +98,9 @@ void measure(QWidget& window, const QString& name, const QList<Text>& texts)
 
 Text labelText(QLabel* label, const QString& what)
 {
-    return {what, label, label->palette().color(label->foregroundRole()), [label] { label->setText(QString()); }};
+    // Blanks in place of the text: a ground that shows only with a text stays behind it.
+    return {what, label, label->palette().color(label->foregroundRole()),
+            [label] { label->setText(QString(label->text().size(), QLatin1Char(' '))); }};
 }
 
 Text captionText(SkinButton* button, const QString& what)
