@@ -91,7 +91,16 @@ qint64 PulseAudioServer::processId() const
 bool PulseAudioServer::start(const QStringList& modules)
 {
     stop();
-    return onPipeWire() ? startPipeWire(modules) : startPulseAudio(modules);
+    if (!onPipeWire())
+        return startPulseAudio(modules);
+    // Three daemons that find each other over a bus: on a busy machine one of them now and then
+    // gives up while the others come up, and a second start goes through.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (startPipeWire(modules))
+            return true;
+        stop();
+    }
+    return false;
 }
 
 bool PulseAudioServer::startPulseAudio(const QStringList& modules)
