@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ScriptedPrompter.h"
+#include "contacts/ContactFile.h"
+#include "contacts/ContactList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +30,18 @@ public:
         ScriptedPrompter::information(text);
     }
 };
+
+// Stores one contact, Ann on 5550123, in the data folder: the name a call to her is logged under.
+inline void storeAnn(const DataFolder& dataFolder)
+{
+    ContactList stored;
+    ContactRecord ann;
+    ann.name = QStringLiteral("Ann");
+    ann.mobile = QStringLiteral("5550123");
+    ann.addressKind = QStringLiteral("HA");
+    stored.add(ann);
+    saveContacts(dataFolder, stored);
+}
 
 inline QPoint centreOf(QTreeWidget& tree, QTreeWidgetItem* item)
 {

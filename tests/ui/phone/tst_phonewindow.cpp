@@ -467,13 +467,7 @@ void PhoneWindowTest::sideWindowButtons()
 void PhoneWindowTest::aCallFromTheContactsIsLoggedUnderTheContactsName()
 {
     PhoneWindowWorld world;
-    ContactList stored;
-    ContactRecord ann;
-    ann.name = QStringLiteral("Ann");
-    ann.mobile = QStringLiteral("5550123");
-    ann.addressKind = QStringLiteral("HA");
-    stored.add(ann);
-    saveContacts(world.data.folder(), stored);
+    SideWindowTesting::storeAnn(world.data.folder());
     CKivSoftPhoneDlg window(world.services());
     SideWindowPair pair(world.recentCalls, world.contactBook, window, world.prompter);
     pair.setUp(world.data.folder());

@@ -32,13 +32,7 @@ struct PairRig
     PairRig()
     {
         prompter.boxOpen = [this] { return pair.multipleCallsBoxOpen(); };
-        ContactList stored;
-        ContactRecord ann;
-        ann.name = QStringLiteral("Ann");
-        ann.mobile = QStringLiteral("5550123");
-        ann.addressKind = QStringLiteral("HA");
-        stored.add(ann);
-        saveContacts(data.folder(), stored);
+        SideWindowTesting::storeAnn(data.folder());
         CallLog log;
         log.append(CallCategory::Missed, {QStringLiteral("5550999"), QStringLiteral("5550999"),
                                           QStringLiteral("09:00:00 Thu Dec-14-2023"), QString()});
