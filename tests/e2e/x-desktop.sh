@@ -1,0 +1,144 @@
+# The X desktop the phone meets in the desktop tests, and how a test finds its windows. Source it
+# after setting $root, $build, $scratch, the session_pids array, phone_pid and the shot and fail
+# functions; start_x_desktop then installs the package into a temporary root and starts the demo
+# service, Xvfb, a session bus with a keyring and a recording notification server, PulseAudio with
+# null devices, openbox, a tray panel (trayer), and a system bus with a recording logind.
+. "$root/tests/fixtures/demo-service.sh"
+. "$root/tests/e2e/session.sh"
+# The process has ended.
+phone_exited() { ! kill -0 "$phone_pid" 2>/dev/null; }
+# The login dialog (320 x 240) and the phone window (272 x 502) are both titled "Quarn", and so,
+# for a moment, is the tray icon's window before the panel takes it in.
+# xdotool gives up when a window goes away while it looks: a miss is tried again.
+quarn_window() { # tall | short
+  local window try
+  for try in 1 2 3; do
+    for window in $(xdotool search --onlyvisible --name '^Quarn$' 2>/dev/null); do
+      (eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" &&
+        if [ "$1" = tall ]; then [ "$HEIGHT" -gt 300 ]; else [ "$HEIGHT" -le 300 ] && [ "$HEIGHT" -ge 200 ]; fi) &&
+        { echo "$window"; return 0; }
+    done
+    sleep 0.2
+  done
+  return 1
+}
+phone_window() { quarn_window tall; }
+# A message box of the phone's: a window of its own, wider than the menu and lower than the dialog.
+phone_box() {
+  local window try
+  for try in 1 2 3; do
+    for window in $(xdotool search --onlyvisible --pid "$phone_pid" 2>/dev/null); do
+      (eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" && [ "$WIDTH" -ge 200 ] &&
+        [ "$HEIGHT" -lt 200 ]) && { echo "$window"; return 0; }
+    done
+    sleep 0.2
+  done
+  return 1
+}
+login_dialog() { quarn_window short; }
+phone_hidden() { ! phone_window; }
+# type_account PIN USER PASSWORD KEYS...: fills the login dialog's fields from the brand pin on,
+# then presses KEYS.
+type_account() {
+  xdotool type --delay 40 "$1"
+  xdotool key Tab
+  xdotool type --delay 40 "$2"
+  xdotool key Tab
+  xdotool type --delay 40 "$3"
+  shift 3
+  xdotool key "$@"
+}
+# registered USER: the registrar relays an OPTIONS for USER to a phone that answers it.
+registered() { python3 "$root/tests/e2e/probe.py" registered "$sip_port" "$1"; }
+start_phone() {
+  quarn >>"$scratch/quarn.log" 2>&1 &
+  phone_pid=$!
+}
+# Quits with the keyboard: Escape on the phone window, then Enter on "Are you sure you want to close
+# the Application?" (OK is the default button). The box is any small window of the phone's.
+quit_with_keyboard() {
+  local phone
+  phone=$(phone_window) || fail "no phone window to quit"
+  xdotool windowactivate --sync "$phone" 2>/dev/null || true
+  xdotool key Escape
+  wait_for 60 confirm_exit || fail "the phone did not exit"
+  phone_pid=
+}
+confirm_exit() {
+  kill -0 "$phone_pid" 2>/dev/null || return 0
+  local window icon
+  icon=$(tray_icon) || true
+  for window in $(xdotool search --onlyvisible --pid "$phone_pid" 2>/dev/null); do
+    [ "$window" = "$icon" ] && continue
+    if (eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -lt 200 ]); then
+      xdotool windowactivate --sync "$window" 2>/dev/null || true
+      xdotool key --window "$window" Return
+    fi
+  done
+  return 1
+}
+
+# The tray icon appears in the panel: a window of the phone's own embedded at the screen's top right.
+tray_icon() {
+  local window try
+  for try in 1 2 3; do
+    for window in $(xdotool search --onlyvisible --class quarn 2>/dev/null); do
+      (eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" && [ "$Y" -lt 40 ] && [ "$HEIGHT" -le 40 ]) &&
+        { echo "$window"; return 0; }
+    done
+    sleep 0.2
+  done
+  return 1
+}
+wait_for 20 tray_icon || fail "no tray icon in the panel"
+shot 3-tray-icon
+# A click on the tray icon.
+click_tray() {
+  local icon
+  icon=$(tray_icon) || return 1
+  eval "$(xdotool getwindowgeometry --shell "$icon")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+}
+
+start_x_desktop() {
+  # The package, installed into a temporary root.
+  (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1) ||
+    fail "cpack: $(tail -5 "$scratch/cpack.log")"
+  installed="$scratch/root"
+  dpkg-deb -x "$(ls "$scratch"/package/quarn_*.deb)" "$installed"
+
+  start_demo_service "$scratch/service" >/dev/null
+
+  # A private desktop session.
+  mkdir -m 0700 "$scratch/runtime"
+  export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/home/.config" \
+         XDG_DATA_HOME="$scratch/home/.local/share" XDG_DATA_DIRS="$installed/usr/share:/usr/share" \
+         QUARN_DATA_DIR="$scratch/home/.local/share/Quarn" PATH="$installed/usr/bin:$PATH"
+  unset QUARN_ENGINE_LIBRARY WAYLAND_DISPLAY QT_QPA_PLATFORM
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 30 test -s "$scratch/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$scratch/display")"
+  start_session_bus
+  # The keyring that keeps the saved password's key, unlocked as a desktop login does.
+  printf 'quarn-test' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$scratch/keyring.log" 2>&1 &
+  session_pids+=($!)
+  start_pulseaudio
+  openbox >"$scratch/openbox.log" 2>&1 &
+  session_pids+=($!)
+  trayer --edge top --align right --widthtype request --height 32 --SetDockType true >"$scratch/trayer.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 30 xdotool search --class trayer || fail "trayer did not start"
+  "$build/bin/quarn_notification_server" --invoke answer >"$scratch/notifications.log" 2>&1 &
+  session_pids+=($!)
+  # A system bus of the session's own, where a recording logind sees the phone's inhibitor locks.
+  dbus-daemon --session --nofork --print-address=3 3>"$scratch/system-bus" >/dev/null 2>&1 &
+  session_pids+=($!)
+  wait_for 30 test -s "$scratch/system-bus" || fail "no system bus"
+  export DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$scratch/system-bus")
+  "$build/bin/quarn_logind_recorder" >"$scratch/logind.log" 2>&1 &
+  session_pids+=($!)
+  xdg-mime default org.quarn.Quarn.desktop x-scheme-handler/sip
+}
