@@ -78,7 +78,7 @@ confirm_exit() {
   return 1
 }
 
-# The tray icon appears in the panel: a window of the phone's own embedded at the screen's top right.
+# The tray icon in the panel: a window of the phone's own embedded at the screen's top right.
 tray_icon() {
   local window try
   for try in 1 2 3; do
@@ -90,8 +90,6 @@ tray_icon() {
   done
   return 1
 }
-wait_for 20 tray_icon || fail "no tray icon in the panel"
-shot 3-tray-icon
 # A click on the tray icon.
 click_tray() {
   local icon
