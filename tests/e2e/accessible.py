@@ -5,6 +5,9 @@ accessible.py windows PID   prints each showing window of the process as "ROLE<t
                             labels' texts, each on a line of its own as "<tab>label<tab>TEXT" (a line
                             break in a text is printed as \\n). Exit 1 when the process is not on the
                             bus.
+accessible.py listen        listens to the events a screen reader listens to, and on each one reads
+                            the object it is about (name, role, states, text), as a screen reader
+                            does; prints "event TYPE" for each. Runs until stopped.
 """
 import sys
 
@@ -59,9 +62,44 @@ def windows(pid):
     return 0
 
 
+def read(accessible):
+    accessible.get_name()
+    accessible.get_description()
+    accessible.get_role_name()
+    accessible.get_state_set()
+    interfaces = accessible.get_interfaces()
+    if "Text" in interfaces:
+        Atspi.Text.get_text(accessible, 0, Atspi.Text.get_character_count(accessible))
+    if "Action" in interfaces:
+        for index in range(Atspi.Action.get_n_actions(accessible)):
+            Atspi.Action.get_localized_name(accessible, index)
+            Atspi.Action.get_key_binding(accessible, index)
+
+
+def listen():
+    def heard(event):
+        print(f"event {event.type}", flush=True)
+        try:
+            read(event.source)
+            parent = event.source.get_parent()
+            if parent is not None:
+                read(parent)
+        except gi.repository.GLib.Error:
+            pass  # an object that went away meanwhile
+
+    listener = Atspi.EventListener.new(heard)
+    for kind in ("focus:", "window:", "object:state-changed", "object:property-change", "object:children-changed",
+                 "object:text-changed", "object:text-caret-moved", "object:visible-data-changed"):
+        listener.register(kind)
+    Atspi.event_main()
+    return 0
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "windows":
         return windows(int(argv[2]))
+    if len(argv) == 2 and argv[1] == "listen":
+        return listen()
     print(__doc__, file=sys.stderr)
     return 2
 
