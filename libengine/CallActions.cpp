@@ -1,5 +1,7 @@
 #include "CallActions.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -14,6 +16,16 @@ constexpr auto ConferenceSettleTime = 5s;
 // How far apart digits go out: a telephone event lasts 100 ms and its end is repeated three times,
 // and a digit sent before the previous one ended would replace it on the wire.
 constexpr auto DtmfSpacing = 200ms;
+
+// The far end as liblinphone's conference tells participants apart: scheme, user and host, without
+// port or parameters.
+std::string partyOf(LinphoneCall* call)
+{
+    const LinphoneAddress* address = linphone_call_get_remote_address(call);
+    const auto text = [](const char* part) { return std::string(part ? part : ""); };
+    return text(linphone_address_get_scheme(address)) + ':' + text(linphone_address_get_username(address)) + '@' +
+           text(linphone_address_get_domain(address));
+}
 
 } // namespace
 
@@ -125,6 +137,19 @@ void CallActions::joinConference(LinphoneCore* core)
         return;
     // The phone retrieves the held calls just before it asks for the conference; a call whose
     // re-INVITE is still under way cannot be re-invited into the conference yet, so wait for it.
+    //
+    // liblinphone's conference knows a participant by its address without the port: a second call
+    // with the same far end (the same number called twice, the same caller twice) is refused as a
+    // participant yet its audio is joined to the mixer, which is freed with the conference while
+    // that call still uses it; ending the call then crashes. Such a call stays out of the conference.
+    std::set<std::string> parties;
+    int joined = 0;
+    for (auto& [id, entry] : m_calls.entries()) {
+        if (linphone_call_get_conference(entry.call)) {
+            parties.insert(partyOf(entry.call));
+            ++joined;
+        }
+    }
     std::vector<LinphoneCall*> ready;
     bool waitingForCall = false;
     for (auto& [id, entry] : m_calls.entries()) {
@@ -132,7 +157,7 @@ void CallActions::joinConference(LinphoneCore* core)
         case LinphoneCallStateStreamsRunning:
         case LinphoneCallStatePaused:
         case LinphoneCallStatePausedByRemote:
-            if (!linphone_call_get_conference(entry.call))
+            if (!linphone_call_get_conference(entry.call) && parties.insert(partyOf(entry.call)).second)
                 ready.push_back(entry.call);
             break;
         default:
@@ -145,6 +170,9 @@ void CallActions::joinConference(LinphoneCore* core)
     if (waitingForCall && std::chrono::steady_clock::now() < m_conferenceDeadline)
         return;
     m_conferencePending = false;
+    // A conference of one call is no conference.
+    if (joined + static_cast<int>(ready.size()) < 2)
+        return;
     for (LinphoneCall* call : ready)
         linphone_core_add_to_conference(core, call);
 }

@@ -111,9 +111,9 @@ private:
     }
 
     // Places a call to `peer` and waits until it is connected.
-    int connectTo(const SippPeer& peer)
+    int connectTo(const SippPeer& peer, const QString& user = QStringLiteral("peer"))
     {
-        const int callId = m_engine->makeCall(m_accountId, peerUri(peer));
+        const int callId = m_engine->makeCall(m_accountId, peerUri(peer, user));
         if (callId < 0 || !recorder().waitForState(callId, 5, 10000))
             return -1;
         return callId;
@@ -702,8 +702,20 @@ private Q_SLOTS:
             QCOMPARE(stateText(recorder().statesOf(leg)).left(1), QStringLiteral("1"));
     }
 
-    void conferenceSendsMediaToBothPeers()
+    void conferenceOfTwoCalls_data()
     {
+        QTest::addColumn<QString>("secondUser");
+        QTest::addColumn<bool>("joined");
+        QTest::newRow("two parties") << QStringLiteral("other") << true;
+        // liblinphone's conference cannot tell apart far ends that differ only by their port: the
+        // second call stays out (joined, its release once used the conference's freed mixer).
+        QTest::newRow("the same party twice") << QStringLiteral("peer") << false;
+    }
+
+    void conferenceOfTwoCalls()
+    {
+        QFETCH(QString, secondUser);
+        QFETCH(bool, joined);
         RtpSink firstSink, secondSink;
         auto first = answeringPeer(firstSink);
         auto second = answeringPeer(secondSink);
@@ -713,22 +725,27 @@ private Q_SLOTS:
         // As the phone does: the call already up is held while the second one connects.
         m_engine->holdCall(firstCall);
         QVERIFY(recorder().waitFor([&] { return recorder().holdConfirmations(firstCall) == 1; }, 5000));
-        const int secondCall = connectTo(*second);
+        const int secondCall = connectTo(*second, secondUser);
         QVERIFY(secondCall > 0);
 
         m_engine->retrieveCall(firstCall);
         m_engine->callConference(secondCall);
-        // Each peer is invited into the conference: the engine's contact then names a focus.
-        QVERIFY(recorder().waitFor(
-            [&] {
-                return first->messages().contains(QLatin1String("isfocus")) &&
-                       second->messages().contains(QLatin1String("isfocus"));
-            },
-            10000));
-        QTest::qWait(500);
-        firstSink.reset();
-        secondSink.reset();
-        QVERIFY(recorder().waitFor([&] { return firstSink.packets() > 20 && secondSink.packets() > 20; }, 5000));
+        if (joined) {
+            // Each peer is invited into the conference: the engine's contact then names a focus.
+            QVERIFY(recorder().waitFor(
+                [&] {
+                    return first->messages().contains(QLatin1String("isfocus")) &&
+                           second->messages().contains(QLatin1String("isfocus"));
+                },
+                10000));
+            QTest::qWait(500);
+            firstSink.reset();
+            secondSink.reset();
+            QVERIFY(recorder().waitFor([&] { return firstSink.packets() > 20 && secondSink.packets() > 20; }, 5000));
+        } else {
+            QTest::qWait(1500);
+            QVERIFY(!second->messages().contains(QLatin1String("isfocus")));
+        }
 
         m_engine->releaseCall(firstCall);
         m_engine->releaseCall(secondCall);
