@@ -302,6 +302,35 @@ private Q_SLOTS:
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,6"));
     }
 
+    void secondCallFromTheSameCallerIsTheEnginesToOffer()
+    {
+        // Two calls at once from one address, through the registrar: liblinphone would refuse the
+        // second itself as a duplicate; it is offered like any other, for the phone to decide.
+        SippPeer caller(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(caller.startClient(QStringLiteral("uac-refused.xml"),
+                                   QStringLiteral("127.0.0.1:%1").arg(m_registrar->port()), Alice,
+                                   {QStringLiteral("rtpport=%1").arg(freePort())}, 2));
+        std::vector<int> offered;
+        QVERIFY2(recorder().waitFor(
+                     [&] {
+                         offered.clear();
+                         for (const Recorder::Event& event : recorder().events())
+                             if (event.kind == Recorder::Kind::Incoming)
+                                 offered.push_back(event.id);
+                         return offered.size() == 2;
+                     },
+                     10000),
+                 qPrintable(caller.errors()));
+        QCOMPARE(recorder().incomingUri(offered[0]), recorder().incomingUri(offered[1]));
+        // Both wait for the phone's answer: neither was ended behind its back.
+        QTest::qWait(500);
+        QCOMPARE(stateText(recorder().statesOf(offered[1])), QStringLiteral("2"));
+        for (int callId : offered)
+            m_engine->answerCall(callId, 486);
+        QCOMPARE(caller.waitForExit(10000), 0);
+        QVERIFY(recorder().waitForState(offered[1], 6, 5000));
+    }
+
     void incomingCallDeclinedWithTheGivenStatus_data()
     {
         QTest::addColumn<int>("code");
