@@ -13,9 +13,6 @@ namespace {
 constexpr auto ActionSettleTime = 5s;
 constexpr auto HangUpSettleTime = 1s;
 constexpr auto ConferenceSettleTime = 5s;
-// How far apart digits go out: a telephone event lasts 100 ms and its end is repeated three times,
-// and a digit sent before the previous one ended would replace it on the wire.
-constexpr auto DtmfSpacing = 200ms;
 
 // The far end as liblinphone's conference tells participants apart: scheme, user and host, without
 // port or parameters.
@@ -95,40 +92,26 @@ void CallActions::askConference(int callId)
 
 void CallActions::dialDtmf(int callId, const std::string& digits)
 {
-    if (CallTable::Entry* entry = m_calls.entry(callId)) {
-        entry->dtmf.insert(entry->dtmf.end(), digits.begin(), digits.end());
-        sendDtmf();
-    }
+    m_digits.add(callId, digits);
 }
 
 void CallActions::turn(LinphoneCore* core)
 {
     runActions();
-    sendDtmf();
+    m_digits.turn();
     joinConference(core);
 }
 
 bool CallActions::waiting() const
 {
-    return !m_actions.empty() || m_conferencePending || m_calls.digitsWaiting();
+    return !m_actions.empty() || m_conferencePending || m_digits.waiting();
 }
 
 void CallActions::clear()
 {
     m_actions.clear();
+    m_digits.clear();
     m_conferencePending = false;
-}
-
-void CallActions::sendDtmf()
-{
-    const auto now = std::chrono::steady_clock::now();
-    for (auto& [id, entry] : m_calls.entries()) {
-        if (entry.dtmf.empty() || now < entry.nextDtmf || !CallTable::mediaRuns(entry.call))
-            continue;
-        linphone_call_send_dtmf(entry.call, entry.dtmf.front());
-        entry.dtmf.pop_front();
-        entry.nextDtmf = now + DtmfSpacing;
-    }
 }
 
 void CallActions::joinConference(LinphoneCore* core)
