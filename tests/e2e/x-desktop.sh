@@ -72,7 +72,11 @@ confirm_exit() {
     [ "$window" = "$icon" ] && continue
     if (eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -lt 200 ]); then
       xdotool windowactivate --sync "$window" 2>/dev/null || true
-      xdotool key --window "$window" Return
+      # Typed to the focused window, not with --window: xdotool sends a key to a named window
+      # through the X server only while that window has the focus, and asks again for the release.
+      # The press closes the box, the focus moves, the release goes elsewhere, and the server
+      # keeps Return held down, repeating it into every window that has the focus later.
+      xdotool key Return
     fi
   done
   return 1
