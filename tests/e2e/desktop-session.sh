@@ -8,7 +8,8 @@
 # only), answer an incoming call from the notification, bring the window back with a second start,
 # and quit with Escape, Enter; then start again, signed in automatically, and call the echo line;
 # a third start signs in by itself too and the call log holds both calls. Account Login as bob and
-# back to alice (only the signed-in user registered, the window back where the dialog was), SIGTERM
+# back to alice (only the signed-in user registered, the window back where the dialog was, the
+# balance the user's), SIGTERM
 # with the login dialog open (ends within 2 s, files written), and Close during a slow provisioning
 # reply (no phone window, nothing left registered).
 # Screenshots of each step go to the shots folder.
@@ -44,6 +45,17 @@ fail() {
 }
 . "$root/tests/e2e/x-desktop.sh"
 start_x_desktop
+start_accessibility_bus
+# reads USER BALANCE: the phone window reads "Ready : USER" and "Balance:BALANCE USD" to a screen
+# reader.
+reads() {
+  local labels
+  labels=$(phone_labels 2>/dev/null) && grep -qx "Ready : $1" <<<"$labels" && grep -qx "Balance:$2 USD" <<<"$labels"
+}
+reads_or_fail() {
+  wait_for 20 reads "$1" "$2" ||
+    fail "the phone window does not read \"Ready : $1\" and \"Balance:$2 USD\" ($3): $(phone_labels 2>&1 | tr '\n' ';')"
+}
 
 # Sign in with the keyboard, with "Save Password".
 start_phone
@@ -53,6 +65,7 @@ login=$(xdotool search --onlyvisible --name '^Quarn$' | head -n 1)
 xdotool windowactivate --sync "$login" 2>/dev/null || xdotool windowfocus --sync "$login"
 type_account 1234567890 alice alice-secret Tab space Return
 wait_for 60 phone_window || fail "the phone window did not open"
+reads_or_fail alice 12.50 "signed in"
 sleep 2
 shot 2-signed-in
 
@@ -153,8 +166,8 @@ python3 "$root/tests/e2e/probe.py" dialed "$QUARN_DATA_DIR/CallLog_Quarn.bin" >"
 connected=$(awk '$1 == "100" && $2 ~ /^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]$/ && $2 != "00:00:00"' "$scratch/dialed.txt" | wc -l)
 [ "$connected" -ge 2 ] || fail "the call log does not hold both connected calls: $(tr '\n' ';' <"$scratch/dialed.txt")"
 
-# Account Login as bob, then back to alice: only the signed-in user stays registered, and the phone
-# window comes back where the dialog was.
+# Account Login as bob, then back to alice: only the signed-in user stays registered, the window reads
+# the user's balance, and comes back where the dialog was.
 # The phone's menu: a small window of its own (the boxes are wider, the tray icon narrower).
 phone_menu() {
   local window
@@ -188,7 +201,7 @@ account_login() { # button | tray
   wait_for 10 phone_hidden || fail "the phone window stayed up behind the login dialog"
 }
 switch_to() {
-  local user=$1 password=$2 other=$3 way=$4 dialog x y
+  local user=$1 password=$2 balance=$3 other=$4 way=$5 dialog x y
   account_login "$way"
   dialog=$(login_dialog) || fail "the login dialog went away"
   xdotool windowmove --sync "$dialog" 120 140 2>/dev/null || xdotool windowmove "$dialog" 120 140 || true
@@ -204,13 +217,14 @@ switch_to() {
   wait_for 60 phone_window || fail "the phone window did not come back after signing in as $user"
   wait_for 20 registered "$user" || fail "$user is not registered after Account Login"
   registered "$other" && fail "$other is still registered after switching to $user"
+  reads_or_fail "$user" "$balance" "after switching"
   eval "$(xdotool getwindowgeometry --shell "$(phone_window)")"
   [ "${X#-}" -le $((x + 40)) ] && [ "$X" -ge $((x - 40)) ] && [ "$Y" -le $((y + 40)) ] && [ "$Y" -ge $((y - 40)) ] ||
     fail "the phone window came back at $X,$Y, not where the dialog was ($x,$y)"
 }
-switch_to bob bob-secret alice button
+switch_to bob bob-secret 3.75 alice button
 shot 11-signed-in-as-bob
-switch_to alice alice-secret bob tray
+switch_to alice alice-secret 12.50 bob tray
 shot 12-back-to-alice
 
 # SIGTERM while Account Login is open: the process ends at once and writes its files.

@@ -102,6 +102,19 @@ click_tray() {
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 }
 
+# The accessibility bus, switched on as a screen reader does, so that the phone's windows can be
+# read through it (probe.py labels). Call after start_x_desktop.
+start_accessibility_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/at-spi.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 30 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress ||
+    fail "no accessibility bus"
+  dbus-send --session --type=method_call --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled variant:boolean:true || fail "the accessibility bus did not switch on"
+}
+# What a screen reader reads from the phone's shown labels, one a line.
+phone_labels() { /usr/bin/python3 "$root/tests/e2e/probe.py" labels "$phone_pid"; }
+
 start_x_desktop() {
   # The package, installed into a temporary root.
   (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1) ||
