@@ -72,7 +72,11 @@ confirm_exit() {
     [ "$window" = "$icon" ] && continue
     if (eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -lt 200 ]); then
       xdotool windowactivate --sync "$window" 2>/dev/null || true
-      xdotool key --window "$window" Return
+      # Typed to the focused window, not with --window: xdotool sends a key to a named window
+      # through the X server only while that window has the focus, and asks again for the release.
+      # The press closes the box, the focus moves, the release goes elsewhere, and the server
+      # keeps Return held down, repeating it into every window that has the focus later.
+      xdotool key Return
     fi
   done
   return 1
@@ -97,6 +101,19 @@ click_tray() {
   eval "$(xdotool getwindowgeometry --shell "$icon")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 }
+
+# The accessibility bus, switched on as a screen reader does, so that the phone's windows can be
+# read through it (probe.py labels). Call after start_x_desktop.
+start_accessibility_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/at-spi.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 30 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress ||
+    fail "no accessibility bus"
+  dbus-send --session --type=method_call --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled variant:boolean:true || fail "the accessibility bus did not switch on"
+}
+# What a screen reader reads from the phone's shown labels, one a line.
+phone_labels() { /usr/bin/python3 "$root/tests/e2e/probe.py" labels "$phone_pid"; }
 
 start_x_desktop() {
   # The package, installed into a temporary root.
