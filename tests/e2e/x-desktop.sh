@@ -102,18 +102,6 @@ click_tray() {
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 }
 
-# The accessibility bus, switched on as a screen reader does, so that the phone's windows can be
-# read through it (probe.py labels). Call after start_x_desktop.
-start_accessibility_bus() {
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/at-spi.log" 2>&1 &
-  session_pids+=($!)
-  wait_for 30 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress ||
-    fail "no accessibility bus"
-  dbus-send --session --type=method_call --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status string:IsEnabled variant:boolean:true || fail "the accessibility bus did not switch on"
-}
-# What a screen reader reads from the phone's shown labels, one a line.
-phone_labels() { /usr/bin/python3 "$root/tests/e2e/probe.py" labels "$phone_pid"; }
 
 start_x_desktop() {
   # The package, installed into a temporary root.
@@ -208,3 +196,5 @@ accessible_windows() { /usr/bin/python3 "$root/tests/e2e/accessible.py" windows 
 # accessible_text TEXT: a showing window of the phone's reads TEXT in one of its labels (a line
 # break written as \n).
 accessible_text() { accessible_windows 2>/dev/null | grep -qF -- "	label	$1"; }
+# What a screen reader reads from the phone's showing labels, one a line.
+phone_labels() { accessible_windows | sed -n 's/^\tlabel\t//p'; }
