@@ -259,7 +259,12 @@ wait_for 60 login_dialog || fail "no login dialog once the account file was gone
 login=$(login_dialog) || fail "the login dialog went away"
 xdotool windowactivate --sync "$login" 2>/dev/null || xdotool windowfocus --sync "$login"
 type_account 1234567890 alice alice-secret Tab Return
-sleep 2
+# Closed while the slow reply is awaited: a connection to the provisioning server still open a
+# second after it was first seen is that request (the connectivity check before it is brief).
+provisioning_in_flight() { [ -n "$(ss -Htn state established "( dport = :$https_port )")" ]; }
+wait_for 30 provisioning_in_flight || fail "the Login did not ask the provisioning server"
+sleep 1
+provisioning_in_flight || fail "the provisioning reply came before Close could be pressed"
 xdotool key alt+F4
 shot 14-closed-while-provisioning
 deadline=$((SECONDS + 60))
