@@ -59,6 +59,7 @@ void LoginFlow::opened(LoginView& view)
     m_view = &view;
     m_status = LoginStatus::None;
     m_closeHeld = false;
+    m_finished = false;
     // The dialog whose window opens is the one the engine's results go to.
     m_services.registration.attach(*this);
     m_services.flags.loginDone = false;
@@ -117,7 +118,7 @@ void LoginFlow::brandPinEdited(const QString& text)
 
 void LoginFlow::login()
 {
-    if (!m_view || m_busy)
+    if (!m_view || m_busy || m_finished)
         return;
     m_busy = true;
     if (!attemptLogin())
@@ -196,10 +197,12 @@ bool LoginFlow::attemptLogin()
     // up after the last try. The window stays live meanwhile.
     m_waiting = true;
     m_waits = 0;
-    m_ticker.start(kRegistrationWaitMs, [this] { waitTick(); });
     // A close asked for during the blocking steps applies now that they are over.
-    if (std::exchange(m_closeHeld, false))
+    if (std::exchange(m_closeHeld, false)) {
         close();
+        return true;
+    }
+    m_ticker.start(kRegistrationWaitMs, [this] { waitTick(); });
     return true;
 }
 
@@ -266,7 +269,9 @@ void LoginFlow::stopWaiting()
 
 void LoginFlow::close()
 {
-    if (!m_view)
+    // Once the dialog has given its answer, the window only has to go: a late Login or close
+    // changes nothing.
+    if (!m_view || m_finished)
         return;
     if (m_waiting) {
         // Closed while waiting for the answer: the attempt ends here, unanswered.
@@ -343,8 +348,10 @@ void LoginFlow::restorePreviousLogin()
 
 void LoginFlow::finish(bool confirmed)
 {
-    if (m_view)
-        m_view->finish(confirmed);
+    if (!m_view)
+        return;
+    m_finished = true;
+    m_view->finish(confirmed);
 }
 
 QString LoginFlow::brandPinField() const

@@ -116,6 +116,7 @@ private:
     // The attempt waits for the registration answer; the window is live meanwhile.
     bool m_waiting = false;
     int m_waits = 0;
+    bool m_finished = false; // the window was told to close, confirmed or not
 
     LoginView* m_view = nullptr;
     int m_internetTimer = 0;

@@ -354,7 +354,8 @@ private Q_SLOTS:
             QCOMPARE(rig.phone.calls, (QStringList{QStringLiteral("hide"), QStringLiteral("close")}));
     }
 
-    // A reopened dialog hands a success to the phone window at once, at the dialog's place.
+    // A reopened dialog hands a success to the phone window at once, at the dialog's place; a close
+    // or Login that comes after that answer changes nothing.
     void aReopenedSuccessGoesToThePhoneWindow()
     {
         FlowRig rig;
@@ -367,6 +368,14 @@ private Q_SLOTS:
         QCOMPARE(rig.phone.taken->userName, QStringLiteral("carol"));
         QCOMPARE(rig.phone.taken->savePassword, 1);
         QCOMPARE(rig.view.finished, std::optional<bool>(true));
+
+        rig.engine.clearCalls();
+        flow.close();
+        flow.login();
+        QCOMPARE(rig.phone.calls.size(), 4);
+        QVERIFY(rig.engine.callNames().isEmpty());
+        QCOMPARE(rig.http.connectivityChecks, 1);
+        QVERIFY(flow.closed(true));
     }
 
     // The window goes away during the wait (the session ends): the wait goes with it.

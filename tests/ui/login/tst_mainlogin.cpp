@@ -390,23 +390,36 @@ private Q_SLOTS:
 
     // The desktop's close (Alt+F4) queued while the connectivity check blocks reaches the dialog
     // during the attempt; it is held until the attempt's blocking steps are over, and applied as
-    // the wait for the registration answer begins.
+    // the wait for the registration answer begins. During the wait the window is live: a close
+    // ends the wait at once, and a 200 that comes after it opens nothing. Either way the
+    // registration is taken away and handed to no phone.
     void closeDuringAnAttemptIsAppliedWhenItEnds_data()
     {
         QTest::addColumn<bool>("reopened");
-        QTest::newRow("at start-up") << false;
-        QTest::newRow("reopened") << true;
+        QTest::addColumn<bool>("duringWait");
+        QTest::newRow("at start-up, during the check") << false << false;
+        QTest::newRow("reopened, during the check") << true << false;
+        QTest::newRow("at start-up, during the registration wait") << false << true;
+        QTest::newRow("reopened, during the registration wait") << true << true;
     }
 
     void closeDuringAnAttemptIsAppliedWhenItEnds()
     {
         QFETCH(bool, reopened);
+        QFETCH(bool, duringWait);
         LoginTestRig rig;
-        rig.ticker.runAtOnce = false; // the wait ticks only if the close is not applied
         rig.answerDuringWait(200);
         PhoneWindowForLoginDouble phone;
         CMainLogin dialog(rig.services, reopened ? &phone : nullptr);
-        rig.http.duringCheck = [&] { QCoreApplication::postEvent(dialog.window(), new QCloseEvent); };
+        const auto pressClose = [&] { QCoreApplication::postEvent(dialog.window(), new QCloseEvent); };
+        if (duringWait) {
+            rig.ticker.during = [&, answer = rig.ticker.during](int wait) {
+                pressClose();
+                answer(wait);
+            };
+        } else {
+            rig.http.duringCheck = pressClose;
+        }
         const auto outcome = LoginTestRig::run(dialog, [&](LoginWindow& w) {
             fill(w, pin, alice, QStringLiteral("pw"));
             clickLogin(w);
@@ -419,9 +432,9 @@ private Q_SLOTS:
         // Reopened, closing while registering ends the phone: nothing is handed to it.
         if (reopened)
             QCOMPARE(phone.calls, (QStringList{QStringLiteral("hide"), QStringLiteral("close")}));
-        // The wait began and ended with the close, before its first tick.
-        QCOMPARE(rig.ticker.started, QList<int>{600});
-        QCOMPARE(rig.ticker.ticks, 0);
+        // A close held from the blocking steps ends the wait before it ticks; one during the wait
+        // ends it at its first tick.
+        QCOMPARE(rig.ticker.ticks, duringWait ? 1 : 0);
         QVERIFY(!rig.ticker.running());
     }
 
