@@ -72,7 +72,11 @@ confirm_exit() {
     [ "$window" = "$icon" ] && continue
     if (eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -lt 200 ]); then
       xdotool windowactivate --sync "$window" 2>/dev/null || true
-      xdotool key --window "$window" Return
+      # Typed to the focused window, not with --window: xdotool sends a key to a named window
+      # through the X server only while that window has the focus, and asks again for the release.
+      # The press closes the box, the focus moves, the release goes elsewhere, and the server
+      # keeps Return held down, repeating it into every window that has the focus later.
+      xdotool key Return
     fi
   done
   return 1
@@ -97,6 +101,7 @@ click_tray() {
   eval "$(xdotool getwindowgeometry --shell "$icon")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 }
+
 
 start_x_desktop() {
   # The package, installed into a temporary root.
@@ -155,6 +160,13 @@ begin_desktop_test() {
   trap 'exit 143' TERM INT HUP
   # A step that fails outside a check says where.
   trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2; shot failure' ERR
+  shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
+  fail() {
+    echo "FAIL: $*" >&2
+    shot failure
+    for log in "$scratch"/quarn.log "$scratch"/notifications.log "$scratch"/logind.log; do [ -f "$log" ] && sed "s|^|  $(basename "$log"): |" "$log" >&2; done
+    exit 1
+  }
 }
 end_desktop_test() {
   [ -n "$phone_pid" ] && kill "$phone_pid" 2>/dev/null || true
@@ -162,13 +174,6 @@ end_desktop_test() {
   stop_demo_service
   wait 2>/dev/null || true
   if [ "${QUARN_KEEP_TEST_FILES:-0}" = 1 ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi
-}
-shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
-fail() {
-  echo "FAIL: $*" >&2
-  shot failure
-  for log in "$scratch"/quarn.log "$scratch"/notifications.log "$scratch"/logind.log; do [ -f "$log" ] && sed "s|^|  $(basename "$log"): |" "$log" >&2; done
-  exit 1
 }
 
 # The accessibility bus of the session, with its registry, as a desktop with a screen reader has it;
@@ -187,4 +192,7 @@ start_accessibility_bus() {
 accessible_windows() { /usr/bin/python3 "$root/tests/e2e/accessible.py" windows "$phone_pid"; }
 # accessible_text TEXT: a showing window of the phone's reads TEXT in one of its labels (a line
 # break written as \n).
-accessible_text() { accessible_windows 2>/dev/null | grep -qF -- "	label	$1"; }
+# (grep reads the whole walk: one that stopped at the first match would break the walk's pipe.)
+accessible_text() { accessible_windows 2>/dev/null | grep -F -- "	label	$1" >/dev/null; }
+# What a screen reader reads from the phone's showing labels, one a line.
+phone_labels() { accessible_windows | sed -n 's/^\tlabel\t//p'; }

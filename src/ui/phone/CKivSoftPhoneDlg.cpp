@@ -725,7 +725,10 @@ bool CKivSoftPhoneDlg::preprocessKey(QKeyEvent* key)
         return code == Qt::Key_F1;
     }
     if (code == Qt::Key_Return || code == Qt::Key_Enter) {
-        m_model->calls().enterPressed();
+        // A held Enter repeats: only the press calls or ends, so that holding it neither ends the
+        // call it has just placed nor opens box after box.
+        if (!key->isAutoRepeat())
+            m_model->calls().enterPressed();
         return true;
     }
     if (shortcutKey(key))

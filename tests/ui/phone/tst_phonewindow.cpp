@@ -296,6 +296,19 @@ void PhoneWindowTest::enterRules()
     second.click("endButton");
     QTest::keyClick(second.keys(), Qt::Key_Return);
     QCOMPARE(second.engineCalls("dll_releaseCall"), 1);
+
+    // A held Enter (or a key the desktop left pressed) repeats: the repeats open no box and do not
+    // end the call.
+    OpenedPhone held;
+    const auto repeatEnter = [&] {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(held.keys(), &repeat);
+    };
+    repeatEnter();
+    QCOMPARE(held.prompter.shown, QStringList());
+    held.connectCall(QStringLiteral("300"));
+    repeatEnter();
+    QCOMPARE(held.engineCalls("dll_releaseCall"), 0);
 }
 
 void PhoneWindowTest::waysOutSaveAndShutDown_data()
