@@ -120,10 +120,7 @@ start_x_desktop() {
   unset QUARN_ENGINE_LIBRARY WAYLAND_DISPLAY QT_QPA_PLATFORM
   mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-  session_pids+=($!)
-  wait_for 30 test -s "$scratch/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$scratch/display")"
+  start_xvfb
   start_session_bus
   # The keyring that keeps the saved password's key, unlocked as a desktop login does.
   printf 'quarn-test' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$scratch/keyring.log" 2>&1 &

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "account/BalanceQuery.h"
-#include "app/StartupWindows.h"
+#include "enginesetup/StartupWindows.h"
 #include "enginesetup/PhoneWindowAccess.h"
 #include "phone/CallModel.h"
 #include "phone/CallServices.h"
 #include "phone/PhoneView.h"
 #include "settings/ApplicationPreferences.h"
 #include "storage/AccountFile.h"
-#include "ui/PhoneWindowForLogin.h"
+#include "enginesetup/PhoneWindowForLogin.h"
 #include "ui/SideWindowHost.h"
 #include "ui/phone/PhoneFace.h"
 #include "ui/phone/PhoneWindowServices.h"
