@@ -100,7 +100,7 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
                                    "max_calls=" +
                                    std::to_string(setup.maxCalls) + "\n";
     LinphoneConfig* config = linphone_factory_create_config_from_string(factory, configText.c_str());
-    m_core = linphone_factory_create_core_with_config_3(factory, config, nullptr);
+    m_core = makeCore(factory, config, nullptr);
     linphone_config_unref(config);
     if (!m_core)
         return false;
