@@ -112,6 +112,7 @@ struct Results
     std::vector<double> coldStart, toInvite, toAck, toRtp, toRinging;
     // Milliseconds from the process start to each moment of a cold start, in the order first seen.
     std::vector<std::pair<QString, std::vector<double>>> coldMoments;
+    std::vector<double> afterLoad;  // library loaded -> 200 OK in, ms
     double idleCpu = -1, callCpu = -1, soundServerCpu = -1, rssPerCall = -1;
     int failedCalls = 0;
 };
@@ -191,9 +192,17 @@ public:
                         return d.sourcePort == sipPort && startsWith(d.payload, "REGISTER ");
                     },
                     0);
+                const auto written = readMoments(setup.workDir + QStringLiteral("/errors.txt"));
+                for (const auto& [what, at] : written)
+                    addMoment(results, what, at, started);
                 addMoment(results, QStringLiteral("first REGISTER out"), firstRegister, started);
                 addMoment(results, QStringLiteral("200 OK in"), ok, started);
-                readMoments(results, setup.workDir + QStringLiteral("/errors.txt"), started);
+                // The phone loads the library while its sign-in window is up: after signing in it
+                // waits only for the rest.
+                const auto loaded = std::find_if(written.begin(), written.end(),
+                                                 [](const auto& moment) { return moment.first == "loaded"; });
+                if (loaded != written.end())
+                    results.afterLoad.push_back(double(ok - loaded->second) / 1e6);
             }
             if (run + 1 < m_coldRuns || m_coldOnly)
                 client->stop();
@@ -292,17 +301,19 @@ private:
         found->second.push_back(double(at - started) / 1e6);
     }
 
-    // The moments a client wrote to its standard error, "at <what> <ns>" (CLOCK_REALTIME).
-    static void readMoments(Results& results, const QString& errors, std::int64_t started)
+    // The moments a client wrote to its standard error, "at <what> <ns>" (CLOCK_REALTIME), in order.
+    static std::vector<std::pair<QString, std::int64_t>> readMoments(const QString& errors)
     {
+        std::vector<std::pair<QString, std::int64_t>> moments;
         QFile file(errors);
         if (!file.open(QIODevice::ReadOnly))
-            return;
+            return moments;
         while (!file.atEnd()) {
             const QList<QByteArray> words = file.readLine().trimmed().split(' ');
             if (words.size() == 3 && words[0] == "at")
-                addMoment(results, QString::fromUtf8(words[1]), words[2].toLongLong(), started);
+                moments.emplace_back(QString::fromUtf8(words[1]), words[2].toLongLong());
         }
+        return moments;
     }
 
     // A caller rings the client through the registrar a few times and gives up each time: the time
@@ -428,7 +439,7 @@ int main(int argc, char** argv)
                   quarn = get(QStringLiteral("Quarn.so"));
     std::printf("Engine benchmark: Quarn.so beside linphonec and baresip, one registrar (Kamailio) and one\n"
                 "answering peer (SIPp) on loopback%s. Medians: %d cold starts, %d warm calls each.\n\n",
-                privateNetwork() ? " in a private network namespace" : "", coldRuns, calls);
+                privateNetwork() ? " in a private network namespace" : "", coldRuns, coldOnly ? 0 : calls);
     std::printf("| measure | linphonec | baresip | Quarn.so | goal | Quarn/linphonec | Quarn/baresip |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     const auto row = [&](const char* what, double l, double b, double q, const char* goal, int decimals = 1) {
@@ -454,11 +465,9 @@ int main(int argc, char** argv)
     std::printf("\nQuarn.so (%s), where a cold start's time goes: medians from the process start, ms\n\n"
                 "| moment | ms |\n|---|---|\n",
                 qPrintable(engine));
-    std::vector<std::pair<double, QString>> moments;
     for (const auto& [what, times] : quarn.coldMoments)
-        moments.emplace_back(median(times), what);
-    std::sort(moments.begin(), moments.end());
-    for (const auto& [ms, what] : moments)
-        std::printf("| %s | %.1f |\n", qPrintable(what), ms);
+        std::printf("| %s | %.1f |\n", qPrintable(what), median(times));
+    std::printf("| library loaded -> 200 OK in (what the phone waits once signed in) | %.1f |\n",
+                median(quarn.afterLoad));
     return 0;
 }
