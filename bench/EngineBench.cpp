@@ -9,7 +9,11 @@
 //   - idle CPU while registered, over a plain sleep;
 //   - CPU during a PCMU call, the client's and the sound server's;
 //   - resident memory growth per call over many calls, read 35 s after the last one.
-// Usage: quarn_engine_bench [--calls N] [--cold N] [--only NAME]   (run as root: private network)
+//   - where a cold start's time goes: the moments the client writes ("at <what> <ns>", see
+//     quarn_bench_host) and its first REGISTER on the wire.
+// Usage: quarn_engine_bench [--calls N] [--cold N] [--only NAME] [--cold-only] [--engine PATH]
+//   (run as root: private network). --cold-only stops after the cold starts; --engine measures
+//   another build of the library (a Release one, say) in place of this build's.
 #include "BaresipClient.h"
 #include "EngineHarness.h"
 #include "LinphonecClient.h"
@@ -19,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -105,6 +110,9 @@ constexpr int IncomingCalls = 5;
 struct Results
 {
     std::vector<double> coldStart, toInvite, toAck, toRtp, toRinging;
+    // Milliseconds from the process start to each moment of a cold start, in the order first seen.
+    std::vector<std::pair<QString, std::vector<double>>> coldMoments;
+    std::vector<double> afterLoad;  // library loaded -> 200 OK in, ms
     double idleCpu = -1, callCpu = -1, soundServerCpu = -1, rssPerCall = -1;
     int failedCalls = 0;
 };
@@ -112,7 +120,7 @@ struct Results
 class Bench
 {
 public:
-    Bench(int calls, int coldRuns) : m_calls(calls), m_coldRuns(coldRuns) {}
+    Bench(int calls, int coldRuns, bool coldOnly) : m_calls(calls), m_coldRuns(coldRuns), m_coldOnly(coldOnly) {}
 
     QString start()
     {
@@ -176,12 +184,30 @@ public:
                            startsWith(d.payload, "SIP/2.0 200") && contains(d.payload, "REGISTER");
                 },
                 15000);
-            if (ok > 0)
+            if (ok > 0) {
                 results.coldStart.push_back(double(ok - started) / 1e6);
-            if (run + 1 < m_coldRuns)
+                const std::int64_t firstRegister = m_capture.firstAfter(
+                    started,
+                    [&](const WireCapture::Datagram& d) {
+                        return d.sourcePort == sipPort && startsWith(d.payload, "REGISTER ");
+                    },
+                    0);
+                const auto written = readMoments(setup.workDir + QStringLiteral("/errors.txt"));
+                for (const auto& [what, at] : written)
+                    addMoment(results, what, at, started);
+                addMoment(results, QStringLiteral("first REGISTER out"), firstRegister, started);
+                addMoment(results, QStringLiteral("200 OK in"), ok, started);
+                // The phone loads the library while its sign-in window is up: after signing in it
+                // waits only for the rest.
+                const auto loaded = std::find_if(written.begin(), written.end(),
+                                                 [](const auto& moment) { return moment.first == "loaded"; });
+                if (loaded != written.end())
+                    results.afterLoad.push_back(double(ok - loaded->second) / 1e6);
+            }
+            if (run + 1 < m_coldRuns || m_coldOnly)
                 client->stop();
         }
-        if (!client || !client->running())
+        if (m_coldOnly || !client || !client->running())
             return results;
         const std::uint16_t sipPort = quint16(setup.sipPort);
 
@@ -264,6 +290,32 @@ public:
     }
 
 private:
+    static void addMoment(Results& results, const QString& what, std::int64_t at, std::int64_t started)
+    {
+        if (at <= 0)
+            return;
+        auto found = std::find_if(results.coldMoments.begin(), results.coldMoments.end(),
+                                  [&](const auto& moment) { return moment.first == what; });
+        if (found == results.coldMoments.end())
+            found = results.coldMoments.insert(results.coldMoments.end(), {what, {}});
+        found->second.push_back(double(at - started) / 1e6);
+    }
+
+    // The moments a client wrote to its standard error, "at <what> <ns>" (CLOCK_REALTIME), in order.
+    static std::vector<std::pair<QString, std::int64_t>> readMoments(const QString& errors)
+    {
+        std::vector<std::pair<QString, std::int64_t>> moments;
+        QFile file(errors);
+        if (!file.open(QIODevice::ReadOnly))
+            return moments;
+        while (!file.atEnd()) {
+            const QList<QByteArray> words = file.readLine().trimmed().split(' ');
+            if (words.size() == 3 && words[0] == "at")
+                moments.emplace_back(QString::fromUtf8(words[1]), words[2].toLongLong());
+        }
+        return moments;
+    }
+
     // A caller rings the client through the registrar a few times and gives up each time: the time
     // from each INVITE reaching the client's port to its 180 Ringing leaving it.
     std::vector<double> ringTimes(std::uint16_t sipPort)
@@ -299,6 +351,7 @@ private:
 
     int m_calls;
     int m_coldRuns;
+    bool m_coldOnly;
     WireCapture m_capture;
     Environment m_environment;
     Registrar m_registrar{m_environment.work() + QStringLiteral("/kamailio")};
@@ -329,7 +382,9 @@ int main(int argc, char** argv)
     int calls = 100;
     int coldRuns = 3;
     QString only;
+    QString engine = enginePath();
     const QStringList args = app.arguments();
+    const bool coldOnly = args.contains(QLatin1String("--cold-only"));
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--calls"))
             calls = std::max(1, args[i + 1].toInt());
@@ -337,6 +392,8 @@ int main(int argc, char** argv)
             coldRuns = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--only"))
             only = args[i + 1];
+        else if (args[i] == QLatin1String("--engine"))
+            engine = QFileInfo(args[i + 1]).absoluteFilePath();
     }
     if (privateNetwork()) {
         // liblinphone's network monitor (linphonec uses it) calls a host whose only address is
@@ -351,7 +408,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "note: not in a private network namespace; run as root for one\n");
     }
 
-    Bench bench(calls, coldRuns);
+    Bench bench(calls, coldRuns, coldOnly);
     const QString failure = bench.start();
     if (!failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
@@ -361,7 +418,7 @@ int main(int argc, char** argv)
     std::vector<std::pair<QString, std::function<std::unique_ptr<SipClient>()>>> clients{
         {QStringLiteral("linphonec"), [] { return std::make_unique<LinphonecClient>(); }},
         {QStringLiteral("baresip"), [] { return std::make_unique<BaresipClient>(); }},
-        {QStringLiteral("Quarn.so"), [&] { return std::make_unique<QuarnClient>(host, enginePath()); }},
+        {QStringLiteral("Quarn.so"), [&] { return std::make_unique<QuarnClient>(host, engine); }},
     };
     std::map<QString, Results> results;
     for (auto& [name, make] : clients) {
@@ -382,7 +439,7 @@ int main(int argc, char** argv)
                   quarn = get(QStringLiteral("Quarn.so"));
     std::printf("Engine benchmark: Quarn.so beside linphonec and baresip, one registrar (Kamailio) and one\n"
                 "answering peer (SIPp) on loopback%s. Medians: %d cold starts, %d warm calls each.\n\n",
-                privateNetwork() ? " in a private network namespace" : "", coldRuns, calls);
+                privateNetwork() ? " in a private network namespace" : "", coldRuns, coldOnly ? 0 : calls);
     std::printf("| measure | linphonec | baresip | Quarn.so | goal | Quarn/linphonec | Quarn/baresip |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     const auto row = [&](const char* what, double l, double b, double q, const char* goal, int decimals = 1) {
@@ -405,5 +462,12 @@ int main(int argc, char** argv)
     std::printf("\nbaresip sends a generated tone and plays nothing (Debian's build has no PulseAudio module), so\n"
                 "its sound server share is nothing. Failed calls: linphonec %d, baresip %d, Quarn.so %d.\n",
                 lin.failedCalls, bare.failedCalls, quarn.failedCalls);
+    std::printf("\nQuarn.so (%s), where a cold start's time goes: medians from the process start, ms\n\n"
+                "| moment | ms |\n|---|---|\n",
+                qPrintable(engine));
+    for (const auto& [what, times] : quarn.coldMoments)
+        std::printf("| %s | %.1f |\n", qPrintable(what), median(times));
+    std::printf("| library loaded -> 200 OK in (what the phone waits once signed in) | %.1f |\n",
+                median(quarn.afterLoad));
     return 0;
 }

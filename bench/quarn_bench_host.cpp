@@ -7,6 +7,9 @@
 // It answers with lines on standard output: "reg <status>", "state <id> <state>". Before each call it
 // writes the heap's figures to standard error ("heap in-use <bytes> free <bytes> mmapped <bytes>"),
 // so that the memory a run of calls keeps can be told from what the allocator merely holds.
+// It also writes the moments of its start to standard error, "at <what> <ns, CLOCK_REALTIME>", for
+// the benchmark's breakdown of a cold start: main entered, library loaded, engine started,
+// registration asked for, registered.
 // Arguments: library path, local SIP port.
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include <malloc.h>
 #include <sstream>
 #include <string>
+#include <time.h>
 
 namespace {
 
@@ -29,8 +33,20 @@ using SetCodec = void (*)(const char*, int);
 using SetRegCallback = void (*)(int (*)(int, int));
 using SetStateCallback = void (*)(int (*)(int, int));
 
+void mark(const char* what)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "at %s %lld\n", what, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+}
+
 int onRegistration(int, int status)
 {
+    static bool registered = false;
+    if (status == 200 && !registered) {
+        registered = true;
+        mark("registered");
+    }
     std::printf("reg %d\n", status);
     std::fflush(stdout);
     return 1;
@@ -58,9 +74,11 @@ Function symbol(void* library, const char* name)
 
 int main(int argc, char** argv)
 {
+    mark("main");
     if (argc != 3)
         return 2;
     void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    mark("loaded");
     if (!library) {
         std::fprintf(stderr, "%s\n", dlerror());
         return 3;
@@ -73,6 +91,7 @@ int main(int argc, char** argv)
     auto release = symbol<Release>(library, "dll_releaseCall");
     setCodec("PCMU/8000/1", 255);
     symbol<Init>(library, "dll_init")(6, std::atoi(argv[2]));
+    mark("started");
 
     int accountId = -1;
     int lastCall = -1;
@@ -87,6 +106,7 @@ int main(int argc, char** argv)
             words >> uri >> user >> password >> keepAlive;
             accountId = registerAccount(uri.c_str(), uri.c_str(), "*", user.c_str(), password.c_str(), "", 1, 300, 0,
                                         keepAlive, 1);
+            mark("registering");
         } else if (command == "call") {
             const struct mallinfo2 heap = mallinfo2();
             std::fprintf(stderr, "heap in-use %zu free %zu mmapped %zu\n", heap.uordblks, heap.fordblks, heap.hblkhd);

@@ -15,7 +15,17 @@
 
 using namespace std::chrono_literals;
 
+// mediastreamer's counted hold on SRTP: exported, though in none of its headers.
+extern "C" int ms_srtp_init(void);
+
 namespace {
+
+// Taking SRTP up from nothing runs libsrtp's self-tests, each cipher on a fresh NSS context (Debian
+// builds it on NSS): some 50 ms, at every new core, because mediastreamer lets SRTP go with the
+// last core. The library holds it from the moment it is loaded, which the phone does on a thread of
+// its own while the sign-in window is up, so that neither the first start after signing in nor a
+// restart of the SIP stack pays for it. Released with the process.
+const int srtpHeld = ms_srtp_init();
 
 // Time given at shutdown for BYEs and the un-REGISTER to be answered before the core stops; after
 // it the network is declared gone so that liblinphone does not wait for an absent registrar.
@@ -100,7 +110,7 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
                                    "max_calls=" +
                                    std::to_string(setup.maxCalls) + "\n";
     LinphoneConfig* config = linphone_factory_create_config_from_string(factory, configText.c_str());
-    m_core = linphone_factory_create_core_with_config_3(factory, config, nullptr);
+    m_core = makeCore(factory, config, nullptr);
     linphone_config_unref(config);
     if (!m_core)
         return false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <linphone/core.h>
+#include <linphone/factory.h>
 
 // The liblinphone core's life: its private folder, its log, its creation from a configuration made
 // of text (nothing read from or written to the user's files) and its orderly end.
@@ -34,6 +35,11 @@ public:
     bool takeKeepAlive(int ms);
 
     LinphoneCore* core() const { return m_core; }
+
+    // How a core is made from its configuration: liblinphone's factory. A test puts another in its
+    // place to make a start fail, as a broken installation or an exhausted system would.
+    using CoreMaker = LinphoneCore* (*)(const LinphoneFactory*, LinphoneConfig*, void*);
+    static inline CoreMaker makeCore = &linphone_factory_create_core_with_config_3;
     const std::string& folder() const { return m_folder; }
 
 private:
