@@ -2,6 +2,7 @@
 
 #include "ui/ControlIds.h"
 #include "ui/controls/BitmapSlider.h"
+#include "ui/controls/BlackFont.h"
 #include "ui/controls/CKivLabel.h"
 #include "ui/controls/CaptionPictureButton.h"
 #include "ui/controls/CheckPictureButton.h"
@@ -96,10 +97,7 @@ PhoneFace::PhoneFace(QWidget* window)
     status = makeLabel(window, "statusLabel", QRect(16, 40, 240, 18));
     internet = makeLabel(window, "internetLabel", QRect(16, 58, 200, 16), internetRed);
     number = makeLabel(window, "numberLabel", QRect(16, 74, 206, 28));
-    QFont numberFont(QStringLiteral("Arial Black"));
-    numberFont.setPixelSize(18);
-    numberFont.setBold(true);
-    number->setFont(numberFont);
+    number->setFont(blackFont(18));
     phoneName = makeLabel(window, "phoneNameLabel", QRect(16, 102, 150, 16));
     callTimer = makeLabel(window, "callTimerLabel", QRect(176, 102, 80, 16), labelBlack, Qt::AlignRight | Qt::AlignVCenter);
     balance = makeLabel(window, "balanceLabel", QRect(16, 112, 160, 14));
