@@ -1,5 +1,7 @@
 #include "CallActions.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -11,9 +13,16 @@ namespace {
 constexpr auto ActionSettleTime = 5s;
 constexpr auto HangUpSettleTime = 1s;
 constexpr auto ConferenceSettleTime = 5s;
-// How far apart digits go out: a telephone event lasts 100 ms and its end is repeated three times,
-// and a digit sent before the previous one ended would replace it on the wire.
-constexpr auto DtmfSpacing = 200ms;
+
+// The far end as liblinphone's conference tells participants apart: scheme, user and host, without
+// port or parameters.
+std::string partyOf(LinphoneCall* call)
+{
+    const LinphoneAddress* address = linphone_call_get_remote_address(call);
+    const auto text = [](const char* part) { return std::string(part ? part : ""); };
+    return text(linphone_address_get_scheme(address)) + ':' + text(linphone_address_get_username(address)) + '@' +
+           text(linphone_address_get_domain(address));
+}
 
 } // namespace
 
@@ -83,40 +92,26 @@ void CallActions::askConference(int callId)
 
 void CallActions::dialDtmf(int callId, const std::string& digits)
 {
-    if (CallTable::Entry* entry = m_calls.entry(callId)) {
-        entry->dtmf.insert(entry->dtmf.end(), digits.begin(), digits.end());
-        sendDtmf();
-    }
+    m_digits.add(callId, digits);
 }
 
 void CallActions::turn(LinphoneCore* core)
 {
     runActions();
-    sendDtmf();
+    m_digits.turn();
     joinConference(core);
 }
 
 bool CallActions::waiting() const
 {
-    return !m_actions.empty() || m_conferencePending || m_calls.digitsWaiting();
+    return !m_actions.empty() || m_conferencePending || m_digits.waiting();
 }
 
 void CallActions::clear()
 {
     m_actions.clear();
+    m_digits.clear();
     m_conferencePending = false;
-}
-
-void CallActions::sendDtmf()
-{
-    const auto now = std::chrono::steady_clock::now();
-    for (auto& [id, entry] : m_calls.entries()) {
-        if (entry.dtmf.empty() || now < entry.nextDtmf || !CallTable::mediaRuns(entry.call))
-            continue;
-        linphone_call_send_dtmf(entry.call, entry.dtmf.front());
-        entry.dtmf.pop_front();
-        entry.nextDtmf = now + DtmfSpacing;
-    }
 }
 
 void CallActions::joinConference(LinphoneCore* core)
@@ -125,6 +120,19 @@ void CallActions::joinConference(LinphoneCore* core)
         return;
     // The phone retrieves the held calls just before it asks for the conference; a call whose
     // re-INVITE is still under way cannot be re-invited into the conference yet, so wait for it.
+    //
+    // liblinphone's conference knows a participant by its address without the port: a second call
+    // with the same far end (the same number called twice, the same caller twice) is refused as a
+    // participant yet its audio is joined to the mixer, which is freed with the conference while
+    // that call still uses it; ending the call then crashes. Such a call stays out of the conference.
+    std::set<std::string> parties;
+    int joined = 0;
+    for (auto& [id, entry] : m_calls.entries()) {
+        if (linphone_call_get_conference(entry.call)) {
+            parties.insert(partyOf(entry.call));
+            ++joined;
+        }
+    }
     std::vector<LinphoneCall*> ready;
     bool waitingForCall = false;
     for (auto& [id, entry] : m_calls.entries()) {
@@ -132,7 +140,7 @@ void CallActions::joinConference(LinphoneCore* core)
         case LinphoneCallStateStreamsRunning:
         case LinphoneCallStatePaused:
         case LinphoneCallStatePausedByRemote:
-            if (!linphone_call_get_conference(entry.call))
+            if (!linphone_call_get_conference(entry.call) && parties.insert(partyOf(entry.call)).second)
                 ready.push_back(entry.call);
             break;
         default:
@@ -145,6 +153,9 @@ void CallActions::joinConference(LinphoneCore* core)
     if (waitingForCall && std::chrono::steady_clock::now() < m_conferenceDeadline)
         return;
     m_conferencePending = false;
+    // A conference of one call is no conference.
+    if (joined + static_cast<int>(ready.size()) < 2)
+        return;
     for (LinphoneCall* call : ready)
         linphone_core_add_to_conference(core, call);
 }

@@ -2,6 +2,7 @@
 
 #include "ActionQueue.h"
 #include "CallTable.h"
+#include "DtmfQueue.h"
 
 #include <chrono>
 #include <functional>
@@ -11,11 +12,11 @@
 
 // What the phone asks of calls that are up: hold, retrieve, transfer and hang-up (through the
 // action queue, since a re-INVITE under way makes liblinphone refuse them), the local conference,
-// and DTMF digits (one after the other, each in its own time on the wire).
+// and DTMF digits (through the digit queue).
 class CallActions
 {
 public:
-    explicit CallActions(CallTable& calls) : m_calls(calls) {}
+    explicit CallActions(CallTable& calls) : m_calls(calls), m_digits(calls) {}
 
     // Queues `action` for the call and runs what can run. The action's result does not matter:
     // once tried, it is done.
@@ -38,11 +39,11 @@ public:
 private:
     void queue(int callId, std::function<void(LinphoneCall*)> action, std::chrono::steady_clock::duration patience);
     void runActions();
-    void sendDtmf();
     void joinConference(LinphoneCore* core);
 
     CallTable& m_calls;
     ActionQueue m_actions;
+    DtmfQueue m_digits;
     bool m_conferencePending = false;
     std::chrono::steady_clock::time_point m_conferenceDeadline;
 };

@@ -14,12 +14,6 @@ LinphoneCall* CallTable::find(int callId) const
     return found == m_entries.end() ? nullptr : found->second.call;
 }
 
-CallTable::Entry* CallTable::entry(int callId)
-{
-    auto found = m_entries.find(callId);
-    return found == m_entries.end() ? nullptr : &found->second;
-}
-
 int CallTable::idOf(LinphoneCall* call)
 {
     for (auto& [id, entry] : m_entries) {
@@ -38,8 +32,24 @@ void CallTable::report(int callId, Entry& entry, int state)
     m_callbacks.state(callId, state);
 }
 
+void CallTable::makeRoomForTransferLeg(LinphoneCall* call, LinphoneCallState state)
+{
+    // liblinphone places the transfer leg of a REFER itself, right after the Referred state, and
+    // crashes when it cannot place it: with every line in use the leg still gets one (the
+    // transferred call ends once the leg is up).
+    LinphoneCore* core = linphone_call_get_core(call);
+    if (state == LinphoneCallStateReferred && !m_transferLegRoom) {
+        m_transferLegRoom = true;
+        linphone_core_set_max_calls(core, linphone_core_get_max_calls(core) + 1);
+    } else if (state == LinphoneCallStateOutgoingInit && m_transferLegRoom) {
+        m_transferLegRoom = false;
+        linphone_core_set_max_calls(core, linphone_core_get_max_calls(core) - 1);
+    }
+}
+
 void CallTable::onStateChanged(LinphoneCall* call, LinphoneCallState state)
 {
+    makeRoomForTransferLeg(call, state);
     const int id = idOf(call);
     Entry& entry = m_entries[id];
     switch (state) {
@@ -69,8 +79,12 @@ void CallTable::onStateChanged(LinphoneCall* call, LinphoneCallState state)
     if (const int phoneState = CallStateRule::phoneState(state))
         report(id, entry, phoneState);
     if (state == LinphoneCallStateReleased) {
+        LinphoneCore* core = linphone_call_get_core(call);
         linphone_call_unref(entry.call);
         m_entries.erase(id);
+        // The phone keeps its own call log; liblinphone's would grow with every call for nothing.
+        if (m_entries.empty())
+            linphone_core_clear_call_logs(core);
     }
 }
 
@@ -128,19 +142,11 @@ bool CallTable::mediaRuns(LinphoneCall* call)
     return state == LinphoneCallStateStreamsRunning || state == LinphoneCallStatePaused;
 }
 
-bool CallTable::digitsWaiting() const
-{
-    // Digits of a call whose media does not run yet wait for a state change, not for a moment.
-    for (const auto& [id, entry] : m_entries) {
-        if (!entry.dtmf.empty() && mediaRuns(entry.call))
-            return true;
-    }
-    return false;
-}
-
 void CallTable::release()
 {
     for (auto& [id, entry] : m_entries)
         linphone_call_unref(entry.call);
     m_entries.clear();
+    // The next core starts with the phone's number of lines, not one more for a leg never placed.
+    m_transferLegRoom = false;
 }

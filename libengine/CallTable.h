@@ -3,15 +3,14 @@
 #include "CallStateRule.h"
 #include "EngineCallbackTable.h"
 
-#include <chrono>
-#include <deque>
 #include <map>
 
 #include <linphone/core.h>
 
 // The calls the phone knows, by identifier: positive, unique for the life of the process. The table
 // holds a reference to each liblinphone call until liblinphone releases it, and tells the phone of
-// each call's states by the rule of CallStateRule.
+// each call's states by the rule of CallStateRule. It also makes room for a far end's transfer leg,
+// and empties liblinphone's own call log once no call is left.
 class CallTable
 {
 public:
@@ -19,14 +18,11 @@ public:
     {
         LinphoneCall* call = nullptr;
         CallStateRule states;
-        std::deque<char> dtmf;  // digits waiting for the one on the wire to end
-        std::chrono::steady_clock::time_point nextDtmf;
     };
 
     explicit CallTable(EngineCallbackTable& callbacks) : m_callbacks(callbacks) {}
 
     LinphoneCall* find(int callId) const;
-    Entry* entry(int callId);
     // The identifier of a call, given a new one (and a reference taken) the first time.
     int idOf(LinphoneCall* call);
 
@@ -42,8 +38,7 @@ public:
     bool empty() const { return m_entries.empty(); }
     // True while some call is being set up, re-negotiated or ended (signalling under way).
     bool signalling() const;
-    // Digits wait for a call whose media runs (a digit sent before, or during a re-INVITE, is lost).
-    bool digitsWaiting() const;
+    // A digit sent now would reach the far end (not before the media, nor during a re-INVITE).
     static bool mediaRuns(LinphoneCall* call);
     std::map<int, Entry>& entries() { return m_entries; }
     // Lets go of every call (after the core stopped).
@@ -51,10 +46,12 @@ public:
 
 private:
     void report(int callId, Entry& entry, int state);
+    void makeRoomForTransferLeg(LinphoneCall* call, LinphoneCallState state);
 
     EngineCallbackTable& m_callbacks;
     std::map<int, Entry> m_entries;
     std::map<int, int> m_transferLegs;  // leg -> transferred call, the most recent ones
+    bool m_transferLegRoom = false;     // one line more, for the transfer leg of a REFER
     // Kept across starts: identifiers are unique for the life of the process.
     int m_nextCallId = 1;
 };

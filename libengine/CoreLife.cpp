@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "SipListenerHook.h"
+
 #include <linphone/factory.h>
 #include <linphone/logging.h>
 
@@ -174,4 +176,15 @@ void CoreLife::removeFolder()
     if (!m_folder.empty())
         std::filesystem::remove_all(m_folder, ignored);
     m_folder.clear();
+}
+
+bool CoreLife::takeKeepAlive(int ms)
+{
+    linphone_core_enable_keep_alive(m_core, ms > 0 ? TRUE : FALSE);
+    if (ms <= 0 || ms == m_setup.keepAliveMs)
+        return true;
+    if (!SipListenerHook::setUdpKeepAlive(ms))
+        return false;
+    m_setup.keepAliveMs = ms;
+    return true;
 }

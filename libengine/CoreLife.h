@@ -28,10 +28,13 @@ public:
     void destroy(const std::function<bool()>& settled, const std::function<void()>& releaseReferences,
                  bool withFolder);
     void removeFolder();
+    // Sets the keep-alive interval (0: none) on the running core. liblinphone reads the interval
+    // only when its SIP stack starts: the stack's UDP listening points take a new one at once. False
+    // when they could not (no SIP provider seen): only a new core then has the interval.
+    bool takeKeepAlive(int ms);
 
     LinphoneCore* core() const { return m_core; }
     const std::string& folder() const { return m_folder; }
-    int keepAliveMs() const { return m_setup.keepAliveMs; }
 
 private:
     LinphoneCore* m_core = nullptr;

@@ -3,10 +3,8 @@
 #include "CoreCodecs.h"
 #include "DefaultRoute.h"
 #include "RegistrationStatus.h"
-#include "SipListenerHook.h"
 #include "SipSockets.h"
 #include "StartSettings.h"
-#include "ThreadNames.h"
 
 #include <filesystem>
 
@@ -124,7 +122,7 @@ void Engine::shutdown()
 
 bool Engine::startCore(const std::string& folder)
 {
-    m_workerThreadId = ThreadNames::currentId();
+    m_threadNaming.onWorker();
     LinphoneCoreCbs* cbs = linphone_factory_create_core_cbs(linphone_factory_get());
     linphone_core_cbs_set_account_registration_state_changed(cbs, &Engine::onAccountRegistration);
     linphone_core_cbs_set_call_state_changed(cbs, &Engine::onCallState);
@@ -155,8 +153,6 @@ void Engine::stopCore(bool withFolder)
                        m_actions.clear();
                    },
                    withFolder);
-    // The next core starts with the phone's number of lines, not one more for a leg never placed.
-    m_transferLegRoom = false;
     // The old core's sockets are closed; their numbers may soon be other descriptors.
     m_wakeDescriptors.clear();
     m_socketsChanged = true;
@@ -168,10 +164,7 @@ void Engine::turn()
     if (!core)
         return;
     linphone_core_iterate(core);
-    if (m_nameCallThreads) {
-        m_nameCallThreads = false;
-        ThreadNames::nameThreadsStartedBy(m_workerThreadId, "quarn-call");
-    }
+    m_threadNaming.turn();
     m_actions.turn(core);
     if (m_routes && m_routes->changed())
         m_registration.setNetworkUp(core, DefaultRoute::exists());
@@ -204,24 +197,13 @@ int Engine::registerAccount(const AccountSettings& settings)
     const bool running = run([&] {
         if (!m_registration.validAddresses(settings))
             return;
-        // liblinphone takes the keep-alive interval only when its SIP stack starts: the stack's
-        // listening points take another at once. Only without them (no provider seen) does an
-        // interval other than the running stack's restart the stack, unless a call is up or
-        // liblinphone itself is calling us (then the old interval stays until the next start).
+        // A new interval that the running SIP stack cannot take needs a new core, unless a call is
+        // up or liblinphone itself is calling us (then the old interval stays until the next start).
         const int keepAliveMs = AccountSettings::keepAliveSeconds(settings.keepAlive) * 1000;
-        linphone_core_enable_keep_alive(m_life.core(), keepAliveMs > 0 ? TRUE : FALSE);
-        const bool newInterval = keepAliveMs > 0 && keepAliveMs != m_life.keepAliveMs();
-        if (newInterval && !SipListenerHook::setUdpKeepAlive(keepAliveMs) && m_calls.empty() &&
-            !m_worker.insideCallback()) {
+        if (!m_life.takeKeepAlive(keepAliveMs) && m_calls.empty() && !m_worker.insideCallback()) {
             m_keepAliveMs = keepAliveMs;
-            const std::string folder = m_life.folder();
-            stopCore(false);
-            if (!startCore(folder)) {
-                // The engine is gone: the phone hears so now and from every later registration.
-                m_startFailed = true;
-                reportStartFailure();
+            if (!restartCore())
                 return;
-            }
         }
         m_keepAliveMs = keepAliveMs;
         accountId = m_registration.add(m_life.core(), settings);
@@ -229,6 +211,18 @@ int Engine::registerAccount(const AccountSettings& settings)
     if (!running && m_startFailed)
         reportStartFailure();
     return accountId;
+}
+
+bool Engine::restartCore()
+{
+    const std::string folder = m_life.folder();
+    stopCore(false);
+    if (startCore(folder))
+        return true;
+    // The engine is gone: the phone hears so now and from every later registration.
+    m_startFailed = true;
+    reportStartFailure();
+    return false;
 }
 
 void Engine::onAccountRegistration(LinphoneCore*, LinphoneAccount* account, LinphoneRegistrationState state,
@@ -242,35 +236,20 @@ void Engine::onAccountRegistration(LinphoneCore*, LinphoneAccount* account, Linp
     }
 }
 
-void Engine::onCallState(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state, const char*)
+void Engine::onCallState(LinphoneCore*, LinphoneCall* call, LinphoneCallState state, const char*)
 {
     try {
-        instance().callStateChanged(core, call, state);
+        instance().callStateChanged(call, state);
     } catch (...) {
     }
 }
 
-void Engine::callStateChanged(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state)
+void Engine::callStateChanged(LinphoneCall* call, LinphoneCallState state)
 {
     m_socketsChanged = true;
-    // liblinphone places the transfer leg of a REFER itself, right after this state, and crashes
-    // when it cannot place it: with every line in use the leg still gets one (the transferred call
-    // ends once the leg is up).
-    if (state == LinphoneCallStateReferred && !m_transferLegRoom) {
-        m_transferLegRoom = true;
-        linphone_core_set_max_calls(core, linphone_core_get_max_calls(core) + 1);
-    } else if (state == LinphoneCallStateOutgoingInit && m_transferLegRoom) {
-        m_transferLegRoom = false;
-        linphone_core_set_max_calls(core, linphone_core_get_max_calls(core) - 1);
-    }
     m_calls.onStateChanged(call, state);
-    // The phone keeps its own call log; liblinphone's would grow with every call for nothing.
-    if (state == LinphoneCallStateReleased && m_calls.empty())
-        linphone_core_clear_call_logs(core);
-    // The media threads have just started. They are named on the next turn: liblinphone sends the
-    // ACK of an answered call only after this callback, and the names take a walk through procfs.
     if (state == LinphoneCallStateStreamsRunning)
-        m_nameCallThreads = true;
+        m_threadNaming.mediaStarted();
 }
 
 void Engine::onDtmf(LinphoneCore*, LinphoneCall* call, int dtmf)

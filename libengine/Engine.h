@@ -8,6 +8,7 @@
 #include "EngineCallbackTable.h"
 #include "Registration.h"
 #include "RouteWatch.h"
+#include "ThreadNames.h"
 #include "Worker.h"
 
 #include <chrono>
@@ -55,6 +56,8 @@ private:
     bool run(const std::function<void()>& work);
     bool startCore(const std::string& folder);
     void stopCore(bool withFolder);
+    // A new core in the same folder (false, and the phone told, when none could be made).
+    bool restartCore();
     void turn();
     Cadence::Activity activity() const;
     void applyCodecOrder();
@@ -67,7 +70,7 @@ private:
     static void onCallState(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state, const char* message);
     static void onDtmf(LinphoneCore* core, LinphoneCall* call, int dtmf);
     static void onCallLog(LinphoneCore* core, LinphoneCallLog* log);
-    void callStateChanged(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state);
+    void callStateChanged(LinphoneCall* call, LinphoneCallState state);
 
     Worker m_worker;
 
@@ -82,9 +85,7 @@ private:
     // Kept across starts: the keep-alive interval of the last registration, so that a new start
     // with the same account needs no restart of the SIP stack.
     int m_keepAliveMs = 0;
-    pid_t m_workerThreadId = 0;
-    bool m_transferLegRoom = false;  // one line more, for the transfer leg of a REFER
-    bool m_nameCallThreads = false;  // a call's media threads started: name them
+    CallThreadNaming m_threadNaming;
     // What the worker sleeps on besides its commands: the SIP sockets and the route watch.
     std::vector<int> m_wakeDescriptors;
     bool m_socketsChanged = true;

@@ -23,6 +23,7 @@
 #include "engine/EngineCallbacks.h"
 #include "engine/EngineEventQueue.h"
 #include "engine/EngineLibrary.h"
+#include "engine/EnginePreloader.h"
 #include "enginesetup/EngineSetup.h"
 #include "enginesetup/RegistrationFlags.h"
 #include "enginesetup/RegistrationStateHandler.h"
@@ -121,6 +122,9 @@ int main(int argc, char* argv[])
         return 0;
     }
     prepareEngineTemporaryFolder(settings.runtimeFolder);
+    // The engine library loads while the windows are built and the login dialog is up (after the
+    // environment's last change above: the library's initialisers read it).
+    EnginePreloader enginePreload(settings.engineLibrary);
     // The user's data folder always exists on a desktop; on a fresh account its parent may not yet.
     if (!settings.dataFolderOverridden)
         QDir().mkpath(genericData);
@@ -128,6 +132,7 @@ int main(int argc, char* argv[])
     DataFolder dataFolder(settings.dataFolder);
     SecretServiceStore secrets;
     EngineLibrary engine(settings.engineLibrary);
+    engine.setPreloader(&enginePreload);
     MessageBoxPrompter prompter;
     CurlHttpClient http(settings.caFile);
     ProvisioningExchange exchange(http, prompter, settings.provisioningUrl.toUtf8());

@@ -4,6 +4,7 @@
 
 #include <QLibrary>
 
+class EnginePreloader;
 class Prompter;
 
 // EngineApi on the real shared library, every export looked up by name when it is called.
@@ -14,6 +15,8 @@ public:
     explicit EngineLibrary(QString path);
 
     const QString& path() const { return m_path; }
+    // The load waits for `preloader` (borrowed, may be null), which loads the same library early.
+    void setPreloader(EnginePreloader* preloader) { m_preloader = preloader; }
     QString errorString() const { return m_library.errorString(); }
 
     bool load() override;
@@ -58,6 +61,7 @@ private:
     QString m_path;
     mutable QLibrary m_library;
     bool m_loaded = false;
+    EnginePreloader* m_preloader = nullptr;
 };
 
 // Loads the engine library; when that fails the user is told "Unable to Load DLL" and the phone goes on.

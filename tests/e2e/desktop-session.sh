@@ -6,7 +6,12 @@
 # with xdotool: sign in with the keyboard and "Save Password", see the tray icon in the panel, put a
 # sip: link in the display through xdg-open and call it (an inhibitor lock held during the call
 # only), answer an incoming call from the notification, bring the window back with a second start,
-# and quit with Escape, Enter; then start again, signed in automatically, and call the echo line.
+# and quit with Escape, Enter; then start again, signed in automatically, and call the echo line;
+# a third start signs in by itself too and the call log holds both calls. Account Login as bob and
+# back to alice (only the signed-in user registered, the window back where the dialog was, the
+# balance the user's), SIGTERM
+# with the login dialog open (ends within 2 s, files written), and Close during a slow provisioning
+# reply (no phone window, nothing left registered).
 # Screenshots of each step go to the shots folder.
 # Usage: desktop-session.sh <build folder> <shots folder>
 set -euo pipefail
@@ -40,6 +45,17 @@ fail() {
 }
 . "$root/tests/e2e/x-desktop.sh"
 start_x_desktop
+start_accessibility_bus
+# reads USER BALANCE: the phone window reads "Ready : USER" and "Balance:BALANCE USD" to a screen
+# reader.
+reads() {
+  local labels
+  labels=$(phone_labels 2>/dev/null) && grep -qx "Ready : $1" <<<"$labels" && grep -qx "Balance:$2 USD" <<<"$labels"
+}
+reads_or_fail() {
+  wait_for 20 reads "$1" "$2" ||
+    fail "the phone window does not read \"Ready : $1\" and \"Balance:$2 USD\" ($3): $(phone_labels 2>&1 | tr '\n' ';')"
+}
 
 # Sign in with the keyboard, with "Save Password".
 start_phone
@@ -49,6 +65,7 @@ login=$(xdotool search --onlyvisible --name '^Quarn$' | head -n 1)
 xdotool windowactivate --sync "$login" 2>/dev/null || xdotool windowfocus --sync "$login"
 type_account 1234567890 alice alice-secret Tab space Return
 wait_for 60 phone_window || fail "the phone window did not open"
+reads_or_fail alice 12.50 "signed in"
 sleep 2
 shot 2-signed-in
 
@@ -75,6 +92,8 @@ xdotool windowactivate --sync "$phone" 2>/dev/null || true
 xdotool key Return
 wait_for 30 grep -q '^inhibit 0 sleep:idle Quarn block' "$scratch/logind.log" || fail "no inhibitor lock during the call"
 shot 5-link-called
+# Connected for a few seconds, so that the call log shows its duration.
+sleep 2
 xdotool key Return
 wait_for 30 grep -q '^release 0' "$scratch/logind.log" || fail "the inhibitor lock outlived the call"
 
@@ -138,15 +157,17 @@ xdotool windowactivate --sync "$phone" 2>/dev/null || true
 xdotool key Return
 sleep 2
 quit_with_keyboard
-# The call to the echo line is in the call log with the time it was connected. (The link dialled in
-# the first run did not reach the log in the one run that got here: left to look into.)
+
+# A third start signs in by itself again, and the call log holds both connected calls: the link's
+# of the first run and the echo call of the second, each with the time it was connected.
+signed_in_automatically third
 python3 "$root/tests/e2e/probe.py" dialed "$QUARN_DATA_DIR/CallLog_Quarn.bin" >"$scratch/dialed.txt" ||
   fail "the call log cannot be read"
 connected=$(awk '$1 == "100" && $2 ~ /^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]$/ && $2 != "00:00:00"' "$scratch/dialed.txt" | wc -l)
-[ "$connected" -ge 1 ] || fail "the call log does not hold the connected call: $(tr '\n' ';' <"$scratch/dialed.txt")"
+[ "$connected" -ge 2 ] || fail "the call log does not hold both connected calls: $(tr '\n' ';' <"$scratch/dialed.txt")"
 
-# Account Login as bob, then back to alice: only the signed-in user stays registered, and the phone
-# window comes back where the dialog was.
+# Account Login as bob, then back to alice: only the signed-in user stays registered, the window reads
+# the user's balance, and comes back where the dialog was.
 # The phone's menu: a small window of its own (the boxes are wider, the tray icon narrower).
 phone_menu() {
   local window
@@ -156,38 +177,32 @@ phone_menu() {
   done
   return 1
 }
-# Account Login, the menu's first item. The menu opens from its button or Alt+M at the window's
-# left + 30, top + 210, or at the tray icon. On this X server a click or key now and then did not
-# open it, so each way is tried in turn.
-account_login() {
-  local phone way icon menu
+# Account Login, the first item of the menu that the menu button opens (at the tray icon: WAY tray,
+# a right click).
+account_login() { # button | tray
+  local phone icon menu
   phone_box >/dev/null && fail "a message box is open where Account Login is wanted"
-  for way in button keys tray; do
-    wait_for 20 phone_window || fail "no phone window for Account Login"
-    phone=$(phone_window) || fail "no phone window for Account Login"
+  wait_for 20 phone_window || fail "no phone window for Account Login"
+  phone=$(phone_window) || fail "no phone window for Account Login"
+  if [ "$1" = tray ]; then
+    icon=$(tray_icon) || fail "the tray icon went away"
+    eval "$(xdotool getwindowgeometry --shell "$icon")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+  else
+    xdotool windowactivate --sync "$phone" 2>/dev/null || true
     eval "$(xdotool getwindowgeometry --shell "$phone")"
-    case $way in
-      button) xdotool mousemove $((X + 109)) $((Y + 445)) click 1 || true ;;
-      keys) xdotool windowactivate --sync "$phone" 2>/dev/null || true; xdotool key alt+m || true ;;
-      tray) icon=$(tray_icon) || fail "the tray icon went away"
-            eval "$(xdotool getwindowgeometry --shell "$icon")"
-            xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3 || true ;;
-    esac
-    sleep 1.5
-    if [ "$way" = tray ]; then
-      menu=$(phone_menu) && eval "$(xdotool getwindowgeometry --shell "$menu")" &&
-        xdotool mousemove $((X + 30)) $((Y + 12)) click 1 || true
-    else
-      xdotool mousemove $((X + 70)) $((Y + 222)) click 1 || true
-    fi
-    wait_for 15 login_dialog && break
-  done
-  login_dialog >/dev/null || fail "Account Login did not open the login dialog"
+    xdotool mousemove $((X + 109)) $((Y + 445)) click 1
+  fi
+  wait_for 15 phone_menu || fail "the menu did not open (from the $1)"
+  menu=$(phone_menu) || fail "the menu went away"
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  xdotool mousemove $((X + 30)) $((Y + 12)) click 1
+  wait_for 15 login_dialog || fail "Account Login did not open the login dialog (from the $1)"
   wait_for 10 phone_hidden || fail "the phone window stayed up behind the login dialog"
 }
 switch_to() {
-  local user=$1 password=$2 other=$3 dialog x y
-  account_login
+  local user=$1 password=$2 balance=$3 other=$4 way=$5 dialog x y
+  account_login "$way"
   dialog=$(login_dialog) || fail "the login dialog went away"
   xdotool windowmove --sync "$dialog" 120 140 2>/dev/null || xdotool windowmove "$dialog" 120 140 || true
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
@@ -196,35 +211,24 @@ switch_to() {
   # Keys typed as the dialog opens were lost now and then: they are typed once it has settled.
   sleep 2
   # The brand pin has the focus with its text selected, and Tab selects the next field's text.
-  # Login is clicked: on this X server Enter in the reopened dialog now and then started nothing
-  # (it does offscreen, and at start-up).
+  # Login is clicked with the mouse (Enter starts it at start-up).
   type_account 1234567890 "$user" "$password" Tab
   xdotool mousemove $((x + 194)) $((y + 212)) click 1
   wait_for 60 phone_window || fail "the phone window did not come back after signing in as $user"
   wait_for 20 registered "$user" || fail "$user is not registered after Account Login"
   registered "$other" && fail "$other is still registered after switching to $user"
+  reads_or_fail "$user" "$balance" "after switching"
   eval "$(xdotool getwindowgeometry --shell "$(phone_window)")"
   [ "${X#-}" -le $((x + 40)) ] && [ "$X" -ge $((x - 40)) ] && [ "$Y" -le $((y + 40)) ] && [ "$Y" -ge $((y - 40)) ] ||
     fail "the phone window came back at $X,$Y, not where the dialog was ($x,$y)"
 }
-# A third automatic sign-in, account switching, SIGTERM with the login dialog open and Close during
-# a slow provisioning reply run when asked for: on a loaded X server, in a third start, keys and
-# clicks now and then went unanswered (Escape, the menu, Enter in the reopened dialog), so they are
-# not yet steady enough for every run.
-if [ "${QUARN_DESKTOP_ACCOUNT_JOURNEYS:-0}" = 1 ]; then
-signed_in_automatically third
-switch_to bob bob-secret alice
+switch_to bob bob-secret 3.75 alice button
 shot 11-signed-in-as-bob
-switch_to alice alice-secret bob
+switch_to alice alice-secret 12.50 bob tray
 shot 12-back-to-alice
 
-# SIGTERM while Account Login is open: the process ends at once and writes its files. (A fresh
-# start: after two Account Logins in one run the menu no longer opened on this X server.)
-quit_with_keyboard
-start_phone
-wait_for 60 phone_window || fail "the switched account did not sign in automatically"
-wait_for 20 registered alice || fail "alice is not registered after the start that follows the switch"
-account_login
+# SIGTERM while Account Login is open: the process ends at once and writes its files.
+account_login button
 shot 13-account-login-open
 touch "$scratch/before-term"
 sleep 0.1
@@ -266,8 +270,7 @@ while kill -0 "$phone_pid" 2>/dev/null; do
 done
 phone_pid=
 registered alice && fail "alice is still registered after the login dialog was closed"
-
-fi
 echo "desktop session: signed in with Save Password, tray, link held until Call and called, inhibitor during" \
      "the call only, incoming call answered from the notification, activation, Escape-Enter quit, files" \
-     "written; signed in automatically on the next start, echo line called"
+     "written; signed in automatically on the next two starts, echo line called, both calls logged;" \
+     "Account Login to bob and back; SIGTERM with the login dialog open; Close during a slow provisioning reply"

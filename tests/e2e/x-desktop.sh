@@ -72,7 +72,11 @@ confirm_exit() {
     [ "$window" = "$icon" ] && continue
     if (eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -lt 200 ]); then
       xdotool windowactivate --sync "$window" 2>/dev/null || true
-      xdotool key --window "$window" Return
+      # Typed to the focused window, not with --window: xdotool sends a key to a named window
+      # through the X server only while that window has the focus, and asks again for the release.
+      # The press closes the box, the focus moves, the release goes elsewhere, and the server
+      # keeps Return held down, repeating it into every window that has the focus later.
+      xdotool key Return
     fi
   done
   return 1
@@ -97,6 +101,19 @@ click_tray() {
   eval "$(xdotool getwindowgeometry --shell "$icon")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 }
+
+# The accessibility bus, switched on as a screen reader does, so that the phone's windows can be
+# read through it (probe.py labels). Call after start_x_desktop.
+start_accessibility_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/at-spi.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 30 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress ||
+    fail "no accessibility bus"
+  dbus-send --session --type=method_call --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled variant:boolean:true || fail "the accessibility bus did not switch on"
+}
+# What a screen reader reads from the phone's shown labels, one a line.
+phone_labels() { /usr/bin/python3 "$root/tests/e2e/probe.py" labels "$phone_pid"; }
 
 start_x_desktop() {
   # The package, installed into a temporary root.
@@ -140,3 +157,54 @@ start_x_desktop() {
   session_pids+=($!)
   xdg-mime default org.quarn.Quarn.desktop x-scheme-handler/sip
 }
+
+# The frame of a desktop test, for a script that has set $root and $build and sourced this file:
+# begin_desktop_test SHOTS makes the scratch folder and the shots folder, stops the phone, the
+# session and the service when the script ends (the scratch folder is kept with
+# QUARN_KEEP_TEST_FILES=1), and defines shot NAME (a screenshot) and fail TEXT (says why, with the
+# phone's logs, and ends the test).
+begin_desktop_test() {
+  shots=$1
+  mkdir -p "$shots"
+  rm -f "$shots"/*.png
+  scratch=$(mktemp -d)
+  session_pids=()
+  phone_pid=
+  trap end_desktop_test EXIT
+  # Stopped from outside (a test time-out): the session and the service stop with it.
+  trap 'exit 143' TERM INT HUP
+  # A step that fails outside a check says where.
+  trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2; shot failure' ERR
+}
+end_desktop_test() {
+  [ -n "$phone_pid" ] && kill "$phone_pid" 2>/dev/null || true
+  for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do kill "${session_pids[i]}" 2>/dev/null || true; done
+  stop_demo_service
+  wait 2>/dev/null || true
+  if [ "${QUARN_KEEP_TEST_FILES:-0}" = 1 ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi
+}
+shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
+fail() {
+  echo "FAIL: $*" >&2
+  shot failure
+  for log in "$scratch"/quarn.log "$scratch"/notifications.log "$scratch"/logind.log; do [ -f "$log" ] && sed "s|^|  $(basename "$log"): |" "$log" >&2; done
+  exit 1
+}
+
+# The accessibility bus of the session, with its registry, as a desktop with a screen reader has it;
+# Qt speaks to it whatever the desktop's accessibility setting says.
+start_accessibility_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/at-spi-bus.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 30 dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress ||
+    fail "the accessibility bus did not start"
+  /usr/libexec/at-spi2-registryd >"$scratch/at-spi-registry.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 30 grep -q 'running' "$scratch/at-spi-registry.log" || fail "the accessibility registry did not start"
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+# What a screen reader reads of the phone's showing windows (tests/e2e/accessible.py windows).
+accessible_windows() { /usr/bin/python3 "$root/tests/e2e/accessible.py" windows "$phone_pid"; }
+# accessible_text TEXT: a showing window of the phone's reads TEXT in one of its labels (a line
+# break written as \n).
+accessible_text() { accessible_windows 2>/dev/null | grep -qF -- "	label	$1"; }

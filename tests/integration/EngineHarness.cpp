@@ -302,15 +302,17 @@ SippPeer::~SippPeer()
     stop();
 }
 
-bool SippPeer::launch(const QStringList& arguments)
+bool SippPeer::launch(const QStringList& arguments, int calls)
 {
     m_port = freePort();
     m_name = QStringLiteral("sipp-%1").arg(m_port);
     QStringList all = arguments;
     // Its control socket too stays on loopback.
+    if (calls > 1)
+        all << QStringLiteral("-l") << QString::number(calls);  // all at once
     all << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-ci") << QStringLiteral("127.0.0.1")
         << QStringLiteral("-p") << QString::number(m_port)
-        << QStringLiteral("-m") << QStringLiteral("1") << QStringLiteral("-nostdin") << QStringLiteral("-timeout")
+        << QStringLiteral("-m") << QString::number(calls) << QStringLiteral("-nostdin") << QStringLiteral("-timeout")
         << QStringLiteral("40s") << QStringLiteral("-trace_msg") << QStringLiteral("-message_file")
         << m_dir + QLatin1Char('/') + m_name + QStringLiteral(".messages") << QStringLiteral("-trace_err")
         << QStringLiteral("-error_file") << m_dir + QLatin1Char('/') + m_name + QStringLiteral(".errors");
@@ -341,11 +343,12 @@ bool SippPeer::startServer(const QString& scenario, const QStringList& keys, con
 }
 
 bool SippPeer::startClient(const QString& scenario, const QString& target, const QString& service,
-                           const QStringList& keys)
+                           const QStringList& keys, int calls)
 {
     return launch(QStringList{target, QStringLiteral("-sf"), fixturesDir() + QStringLiteral("/sipp/") + scenario,
                               QStringLiteral("-s"), service} +
-                  keyArguments(keys));
+                      keyArguments(keys),
+                  calls);
 }
 
 int SippPeer::waitForExit(int ms)

@@ -85,7 +85,7 @@ private:
     QProcess m_process;
 };
 
-// One SIPp instance running one of our scenarios (fixtures/sipp) for a single call.
+// One SIPp instance running one of our scenarios (fixtures/sipp), for a single call unless told.
 class SippPeer
 {
 public:
@@ -93,9 +93,10 @@ public:
     ~SippPeer();
     // Waits for incoming calls on its own port. `keys` fill the scenario's [key] fields.
     bool startServer(const QString& scenario, const QStringList& keys = {}, const QStringList& extra = {});
-    // Calls `target` (host:port) asking for user `service`.
+    // Calls `target` (host:port) asking for user `service`; `calls` calls at once, all from the same
+    // address.
     bool startClient(const QString& scenario, const QString& target, const QString& service,
-                     const QStringList& keys = {});
+                     const QStringList& keys = {}, int calls = 1);
     quint16 port() const { return m_port; }
     // Waits for SIPp to finish; its exit code (0: the call went as the scenario says), or -1.
     int waitForExit(int ms);
@@ -105,7 +106,7 @@ public:
     QString errors() const;
 
 private:
-    bool launch(const QStringList& arguments);
+    bool launch(const QStringList& arguments, int calls = 1);
     QString m_dir;
     QString m_name;
     quint16 m_port = 0;

@@ -111,9 +111,9 @@ private:
     }
 
     // Places a call to `peer` and waits until it is connected.
-    int connectTo(const SippPeer& peer)
+    int connectTo(const SippPeer& peer, const QString& user = QStringLiteral("peer"))
     {
-        const int callId = m_engine->makeCall(m_accountId, peerUri(peer));
+        const int callId = m_engine->makeCall(m_accountId, peerUri(peer, user));
         if (callId < 0 || !recorder().waitForState(callId, 5, 10000))
             return -1;
         return callId;
@@ -300,6 +300,35 @@ private Q_SLOTS:
         QVERIFY(recorder().waitForState(callId, 6, 10000));
         QCOMPARE(caller.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,6"));
+    }
+
+    void secondCallFromTheSameCallerIsTheEnginesToOffer()
+    {
+        // Two calls at once from one address, through the registrar: liblinphone would refuse the
+        // second itself as a duplicate; it is offered like any other, for the phone to decide.
+        SippPeer caller(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(caller.startClient(QStringLiteral("uac-refused.xml"),
+                                   QStringLiteral("127.0.0.1:%1").arg(m_registrar->port()), Alice,
+                                   {QStringLiteral("rtpport=%1").arg(freePort())}, 2));
+        std::vector<int> offered;
+        QVERIFY2(recorder().waitFor(
+                     [&] {
+                         offered.clear();
+                         for (const Recorder::Event& event : recorder().events())
+                             if (event.kind == Recorder::Kind::Incoming)
+                                 offered.push_back(event.id);
+                         return offered.size() == 2;
+                     },
+                     10000),
+                 qPrintable(caller.errors()));
+        QCOMPARE(recorder().incomingUri(offered[0]), recorder().incomingUri(offered[1]));
+        // Both wait for the phone's answer: neither was ended behind its back.
+        QTest::qWait(500);
+        QCOMPARE(stateText(recorder().statesOf(offered[1])), QStringLiteral("2"));
+        for (int callId : offered)
+            m_engine->answerCall(callId, 486);
+        QCOMPARE(caller.waitForExit(10000), 0);
+        QVERIFY(recorder().waitForState(offered[1], 6, 5000));
     }
 
     void incomingCallDeclinedWithTheGivenStatus_data()
@@ -702,8 +731,20 @@ private Q_SLOTS:
             QCOMPARE(stateText(recorder().statesOf(leg)).left(1), QStringLiteral("1"));
     }
 
-    void conferenceSendsMediaToBothPeers()
+    void conferenceOfTwoCalls_data()
     {
+        QTest::addColumn<QString>("secondUser");
+        QTest::addColumn<bool>("joined");
+        QTest::newRow("two parties") << QStringLiteral("other") << true;
+        // liblinphone's conference cannot tell apart far ends that differ only by their port: the
+        // second call stays out (joined, its release once used the conference's freed mixer).
+        QTest::newRow("the same party twice") << QStringLiteral("peer") << false;
+    }
+
+    void conferenceOfTwoCalls()
+    {
+        QFETCH(QString, secondUser);
+        QFETCH(bool, joined);
         RtpSink firstSink, secondSink;
         auto first = answeringPeer(firstSink);
         auto second = answeringPeer(secondSink);
@@ -713,22 +754,27 @@ private Q_SLOTS:
         // As the phone does: the call already up is held while the second one connects.
         m_engine->holdCall(firstCall);
         QVERIFY(recorder().waitFor([&] { return recorder().holdConfirmations(firstCall) == 1; }, 5000));
-        const int secondCall = connectTo(*second);
+        const int secondCall = connectTo(*second, secondUser);
         QVERIFY(secondCall > 0);
 
         m_engine->retrieveCall(firstCall);
         m_engine->callConference(secondCall);
-        // Each peer is invited into the conference: the engine's contact then names a focus.
-        QVERIFY(recorder().waitFor(
-            [&] {
-                return first->messages().contains(QLatin1String("isfocus")) &&
-                       second->messages().contains(QLatin1String("isfocus"));
-            },
-            10000));
-        QTest::qWait(500);
-        firstSink.reset();
-        secondSink.reset();
-        QVERIFY(recorder().waitFor([&] { return firstSink.packets() > 20 && secondSink.packets() > 20; }, 5000));
+        if (joined) {
+            // Each peer is invited into the conference: the engine's contact then names a focus.
+            QVERIFY(recorder().waitFor(
+                [&] {
+                    return first->messages().contains(QLatin1String("isfocus")) &&
+                           second->messages().contains(QLatin1String("isfocus"));
+                },
+                10000));
+            QTest::qWait(500);
+            firstSink.reset();
+            secondSink.reset();
+            QVERIFY(recorder().waitFor([&] { return firstSink.packets() > 20 && secondSink.packets() > 20; }, 5000));
+        } else {
+            QTest::qWait(1500);
+            QVERIFY(!second->messages().contains(QLatin1String("isfocus")));
+        }
 
         m_engine->releaseCall(firstCall);
         m_engine->releaseCall(secondCall);

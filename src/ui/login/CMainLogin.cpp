@@ -14,6 +14,7 @@
 #include "ui/login/PendingInput.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -210,6 +211,12 @@ void CMainLogin::waitForRegistration()
     for (int wait = 0; wait < 5; ++wait) {
         m_services.sleeper.sleep(600);
         if (m_flags.registered) {
+            // The attempt blocked the window: a close the desktop sent meanwhile (Alt+F4) is still
+            // queued. It is taken in before the success is handed on, so that it is held and applied
+            // to the registration instead of arriving once the dialog has already said yes.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+            if (m_closeHeld)
+                return;
             m_account.savePassword = savePasswordChecked() ? 1 : 0;
             m_account.userName = userNameField();
             m_account.password = passwordField();

@@ -11,14 +11,27 @@ QSize backgroundSize()
     return skin.isEmpty() ? QSize(320, 240) : skin;
 }
 
-QPixmap picture(int resource, const QSize& size, qreal devicePixelRatio)
+namespace {
+
+QPixmap scaledTo(const QPixmap& full, const QSize& size, qreal devicePixelRatio)
 {
-    const QPixmap full = SkinCatalog::pixmap(resource, devicePixelRatio);
     if (full.isNull() || full.deviceIndependentSize().toSize() == size)
         return full;
     QPixmap scaled = full.scaled(size * devicePixelRatio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(devicePixelRatio);
     return scaled;
+}
+
+} // namespace
+
+QPixmap picture(int resource, const QSize& size, qreal devicePixelRatio)
+{
+    return scaledTo(SkinCatalog::pixmap(resource, devicePixelRatio), size, devicePixelRatio);
+}
+
+QPixmap attemptPicture(const QSize& size, qreal devicePixelRatio)
+{
+    return scaledTo(SkinCatalog::pixmap(QStringLiteral("LOGINATTEMPTED"), devicePixelRatio), size, devicePixelRatio);
 }
 
 QIcon icon(int resource)

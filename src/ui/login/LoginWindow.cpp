@@ -106,8 +106,7 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     m_attemptPicture = new QLabel(this);
     m_attemptPicture->setObjectName(QStringLiteral("attemptPicture"));
     m_attemptPicture->setGeometry(24, 204, 60, 20);
-    m_attemptPicture->setPixmap(
-        LoginPictures::picture(LoginPictures::LoginButton, m_attemptPicture->size(), 2.0));
+    m_attemptPicture->setPixmap(LoginPictures::attemptPicture(m_attemptPicture->size(), 2.0));
     m_attemptPicture->setAccessibleName(QStringLiteral("Login attempted"));
     m_attemptPicture->hide();
 

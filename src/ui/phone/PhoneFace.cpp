@@ -92,15 +92,16 @@ PhoneFace::PhoneFace(QWidget* window)
 {
     using namespace ControlId;
 
-    // The display at the top of the face.
+    // The display at the top of the face: rows that never overlap, since during a call with a
+    // named contact every one of them has a text.
     caption = makeLabel(window, "captionLabel", QRect(12, 6, 180, 20));
-    status = makeLabel(window, "statusLabel", QRect(16, 40, 240, 18));
-    internet = makeLabel(window, "internetLabel", QRect(16, 58, 200, 16), internetRed);
-    number = makeLabel(window, "numberLabel", QRect(16, 74, 206, 28));
+    status = makeLabel(window, "statusLabel", QRect(16, 40, 240, 16));
+    internet = makeLabel(window, "internetLabel", QRect(16, 56, 200, 16), internetRed);
+    number = makeLabel(window, "numberLabel", QRect(16, 72, 206, 24));
     number->setFont(blackFont(18));
-    phoneName = makeLabel(window, "phoneNameLabel", QRect(16, 102, 150, 16));
-    callTimer = makeLabel(window, "callTimerLabel", QRect(176, 102, 80, 16), labelBlack, Qt::AlignRight | Qt::AlignVCenter);
-    balance = makeLabel(window, "balanceLabel", QRect(16, 112, 160, 14));
+    phoneName = makeLabel(window, "phoneNameLabel", QRect(16, 96, 150, 15));
+    callTimer = makeLabel(window, "callTimerLabel", QRect(176, 96, 80, 15), labelBlack, Qt::AlignRight | Qt::AlignVCenter);
+    balance = makeLabel(window, "balanceLabel", QRect(16, 111, 160, 15));
     balance->hide();
     footer = makeLabel(window, "footerLabel", QRect(16, 470, 240, 18), labelBlack, Qt::AlignCenter);
     // A screen reader reads each label's text as its name; what the label is for, as its description.
@@ -110,7 +111,7 @@ PhoneFace::PhoneFace(QWidget* window)
     balance->setAccessibleDescription(QStringLiteral("Balance"));
     playFile = makeLabel(window, "playFileLabel", QRect(300, 0, 100, 16));
     playFile->hide();
-    clear = makeCaptioned(window, "cmdclear", "clearButton", QStringLiteral("Clear"), QPoint(228, 78));
+    clear = makeCaptioned(window, "cmdclear", "clearButton", QStringLiteral("Clear"), QPoint(228, 72));
 
     focusSink = new QWidget(window);
     focusSink->setObjectName(QStringLiteral("focusSink"));

@@ -63,7 +63,10 @@ bool PhoneKeyFilter::preprocessKey(QKeyEvent* key)
         return code == Qt::Key_F1;
     }
     if (code == Qt::Key_Return || code == Qt::Key_Enter) {
-        model.calls().enterPressed();
+        // A held Enter repeats: only the press calls or ends, so that holding it neither ends the
+        // call it has just placed nor opens box after box.
+        if (!key->isAutoRepeat())
+            model.calls().enterPressed();
         return true;
     }
     if (shortcutKey(key))

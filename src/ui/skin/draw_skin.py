@@ -110,6 +110,9 @@ add("CMDCALLU", pill(100, 40, GREEN_LIGHT, GREEN, handset(50, 22, "#ffffff")))
 add("CMDCALLD", pill(100, 40, GREEN, "#23803a", handset(50, 24, "#ffffff")))
 add("CMDENDU", pill(100, 40, RED_LIGHT, RED, handset(50, 20, "#ffffff", 180)))
 add("CMDENDD", pill(100, 40, RED, "#a82b2b", handset(50, 22, "#ffffff", 180)))
+# The login dialog's sign that an attempt was made: a green pill with a white handset, each reading at
+# 3:1 or more against the other and against the dialog's white ground.
+add("LOGINATTEMPTED", pill(60, 20, GREEN, GREEN, handset(30, 11, "#ffffff")))
 add("CMDCLEARU", svg(30, 24, rounded(30, 24, "#ffffff", ACCENT, r=6) + text(15, 17, "C", 13, ACCENT)))
 add("CMDCALLSU", pill(90, 28, ACCENT_LIGHT, ACCENT, text(45, 19, "Calls ▾", 12, "#ffffff")))
 add("CMDCONTACTSU", pill(90, 28, ACCENT_LIGHT, ACCENT, text(45, 19, "Contacts ▾", 12, "#ffffff")))

@@ -116,6 +116,7 @@ class ContrastTest : public QObject
 
 private Q_SLOTS:
     void loginDialog();
+    void loginAttemptPicture();
     void phoneWindow();
 };
 
@@ -134,6 +135,52 @@ void ContrastTest::loginDialog()
                   [savePassword] { savePassword->setText(QString()); }};
     texts << captionText(window.findChild<SkinButton*>(QStringLiteral("loginButton")), QStringLiteral("Login"));
     measure(window, QStringLiteral("login-dialog-contrast"), texts);
+}
+
+// The sign that a login attempt was made is a picture, not a text: its body reads at 3:1 or more
+// against the dialog's ground, and it holds a mark that reads at 3:1 or more against its body (a
+// plain bar says nothing).
+void ContrastTest::loginAttemptPicture()
+{
+    LoginWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* picture = window.findChild<QLabel*>(QStringLiteral("attemptPicture"));
+    const QList<QImage> bare{renderedPng(window, 1, QStringLiteral("login-attempt-bare")),
+                             renderedPng(window, 2, QStringLiteral("login-attempt-bare"))};
+    window.showAttemptPicture();
+    QVERIFY(picture->isVisible());
+    for (int n = 0; n < 2; ++n) {
+        const qreal ratio = n + 1;
+        const QImage shown = renderedPng(window, ratio, QStringLiteral("login-attempt"));
+        const QRect area(picture->pos() * ratio, picture->size() * ratio);
+        // The body is the picture's most common colour; the ground is what it covers there.
+        QHash<QRgb, int> counts;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (shown.pixel(x, y) != bare[n].pixel(x, y))
+                    ++counts[shown.pixel(x, y)];
+        QVERIFY(!counts.isEmpty());
+        QRgb body = counts.constBegin().key();
+        for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+            if (it.value() > counts.value(body))
+                body = it.key();
+        double ground = 21;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (shown.pixel(x, y) == body)
+                    ground = std::min(ground, contrast(body, bare[n].pixel(x, y)));
+        // The mark is looked for away from the rim, whose smoothed edge blends the body into the ground.
+        const int rim = area.height() / 4;
+        const QRect inside = area.adjusted(2 * rim, rim, -2 * rim, -rim);
+        double mark = 1;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                mark = std::max(mark, contrast(body, shown.pixel(x, y)));
+        qInfo("login attempt picture @%dx: body on ground %.2f:1, mark on body %.2f:1", int(ratio), ground, mark);
+        QVERIFY2(ground >= 3, qPrintable(QStringLiteral("body on ground %1:1 @%2x").arg(ground).arg(ratio)));
+        QVERIFY2(mark >= 3, qPrintable(QStringLiteral("mark on body %1:1 @%2x").arg(mark).arg(ratio)));
+    }
 }
 
 void ContrastTest::phoneWindow()

@@ -377,23 +377,37 @@ private Q_SLOTS:
         QCOMPARE(text, QString());
     }
 
-    // The desktop's close (Alt+F4) queued while the connectivity check blocks reaches the dialog
-    // during the attempt; it is held until the attempt ends and then applied.
+    // The desktop's close (Alt+F4) queued while the attempt blocks (in the connectivity check, or
+    // in the provisioning exchange and the registration wait, where nothing takes events in) is
+    // held until the attempt ends and then applied: a registration that succeeded meanwhile is
+    // taken away and handed to no phone.
     void closeDuringAnAttemptIsAppliedWhenItEnds_data()
     {
         QTest::addColumn<bool>("reopened");
-        QTest::newRow("at start-up") << false;
-        QTest::newRow("reopened") << true;
+        QTest::addColumn<bool>("duringWait");
+        QTest::newRow("at start-up, during the check") << false << false;
+        QTest::newRow("reopened, during the check") << true << false;
+        QTest::newRow("at start-up, during the registration wait") << false << true;
+        QTest::newRow("reopened, during the registration wait") << true << true;
     }
 
     void closeDuringAnAttemptIsAppliedWhenItEnds()
     {
         QFETCH(bool, reopened);
+        QFETCH(bool, duringWait);
         LoginTestRig rig;
         rig.answerDuringWait(200);
         PhoneWindowForLoginDouble phone;
         CMainLogin dialog(rig.services, reopened ? &phone : nullptr);
-        rig.http.duringCheck = [&] { QCoreApplication::postEvent(dialog.window(), new QCloseEvent); };
+        const auto pressClose = [&] { QCoreApplication::postEvent(dialog.window(), new QCloseEvent); };
+        if (duringWait) {
+            rig.sleeper.during = [&, answer = rig.sleeper.during](int wait) {
+                answer(wait);
+                pressClose();
+            };
+        } else {
+            rig.http.duringCheck = pressClose;
+        }
         const auto outcome = LoginTestRig::run(dialog, [&](LoginWindow& w) {
             fill(w, pin, alice, QStringLiteral("pw"));
             clickLogin(w);
@@ -403,9 +417,11 @@ private Q_SLOTS:
         const QStringList calls = rig.engine.callNames();
         QVERIFY(calls.contains(QStringLiteral("dll_registerAccount")));
         QVERIFY(calls.lastIndexOf(QStringLiteral("dll_shutdown")) > calls.indexOf(QStringLiteral("dll_registerAccount")));
-        // Reopened, closing while registering ends the phone: nothing is handed to it after that.
-        if (reopened)
+        // Reopened, closing while registering ends the phone: nothing is handed to it.
+        if (reopened) {
+            QVERIFY(!phone.calls.contains(QStringLiteral("takeLogin")));
             QCOMPARE(phone.calls.last(), QStringLiteral("close"));
+        }
         QCOMPARE(rig.sleeper.waits, QList<int>{600});
     }
 

@@ -200,6 +200,7 @@ private Q_SLOTS:
     void linesAndFeaturesByMouseAndKeyboard();
     void everyControlIsNamed();
     void readableByScreenReaders();
+    void displayLabelsKeepApart();
     void checkButtonsActThroughTheirAccessibleToggle_data();
     void checkButtonsActThroughTheirAccessibleToggle();
 };
@@ -295,6 +296,19 @@ void PhoneWindowTest::enterRules()
     second.click("endButton");
     QTest::keyClick(second.keys(), Qt::Key_Return);
     QCOMPARE(second.engineCalls("dll_releaseCall"), 1);
+
+    // A held Enter (or a key the desktop left pressed) repeats: the repeats open no box and do not
+    // end the call.
+    OpenedPhone held;
+    const auto repeatEnter = [&] {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(held.keys(), &repeat);
+    };
+    repeatEnter();
+    QCOMPARE(held.prompter.shown, QStringList());
+    held.connectCall(QStringLiteral("300"));
+    repeatEnter();
+    QCOMPARE(held.engineCalls("dll_releaseCall"), 0);
 }
 
 void PhoneWindowTest::waysOutSaveAndShutDown_data()
@@ -669,6 +683,26 @@ void PhoneWindowTest::readableByScreenReaders()
         QVERIFY2(!phone.text(name).isEmpty(), name);
         QCOMPARE(label->text(QAccessible::Name), phone.text(name));
         QCOMPARE(label->text(QAccessible::Description), description);
+    }
+}
+
+// During a call with a named contact and a balance every label of the display has a text: none may
+// cover another, each is tall enough for its font, and all stay inside the display's white box.
+void PhoneWindowTest::displayLabelsKeepApart()
+{
+    OpenedPhone phone;
+    const QRect display(8, 36, 256, 92);
+    const QList<const char*> names{"statusLabel",    "internetLabel", "numberLabel", "phoneNameLabel",
+                                   "callTimerLabel", "balanceLabel",  "clearButton"};
+    for (qsizetype first = 0; first < names.size(); ++first) {
+        QWidget* label = phone.control(names[first]);
+        QVERIFY2(display.contains(label->geometry()), names[first]);
+        if (qobject_cast<QLabel*>(label))
+            QVERIFY2(label->height() >= label->fontMetrics().height(), names[first]);
+        for (qsizetype second = first + 1; second < names.size(); ++second) {
+            const QRect overlap = label->geometry() & phone.control(names[second])->geometry();
+            QVERIFY2(overlap.isEmpty(), qPrintable(QStringLiteral("%1 and %2").arg(names[first], names[second])));
+        }
     }
 }
 
