@@ -1,3 +1,4 @@
+// The phone window's controls, made in their places on the skin.
 #include "ui/phone/PhoneFace.h"
 
 #include "ui/ControlIds.h"
