@@ -4,13 +4,16 @@
 //   call <uri>
 //   hangup
 //   quit
-// It answers with lines on standard output: "reg <status>", "state <id> <state>".
+// It answers with lines on standard output: "reg <status>", "state <id> <state>". Before each call it
+// writes the heap's figures to standard error ("heap in-use <bytes> free <bytes> mmapped <bytes>"),
+// so that the memory a run of calls keeps can be told from what the allocator merely holds.
 // Arguments: library path, local SIP port.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <iostream>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 
@@ -85,6 +88,8 @@ int main(int argc, char** argv)
             accountId = registerAccount(uri.c_str(), uri.c_str(), "*", user.c_str(), password.c_str(), "", 1, 300, 0,
                                         keepAlive, 1);
         } else if (command == "call") {
+            const struct mallinfo2 heap = mallinfo2();
+            std::fprintf(stderr, "heap in-use %zu free %zu mmapped %zu\n", heap.uordblks, heap.fordblks, heap.hblkhd);
             std::string uri;
             words >> uri;
             lastCall = makeCall(accountId, uri.c_str());

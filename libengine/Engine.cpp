@@ -165,6 +165,7 @@ void Engine::turn()
         return;
     linphone_core_iterate(core);
     m_threadNaming.turn();
+    m_heapTrim.turn(!m_calls.empty());
     m_actions.turn(core);
     if (m_routes && m_routes->changed())
         m_registration.setNetworkUp(core, DefaultRoute::exists());

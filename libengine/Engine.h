@@ -6,6 +6,7 @@
 #include "CodecOrder.h"
 #include "CoreLife.h"
 #include "EngineCallbackTable.h"
+#include "HeapTrim.h"
 #include "Registration.h"
 #include "RouteWatch.h"
 #include "ThreadNames.h"
@@ -86,6 +87,7 @@ private:
     // with the same account needs no restart of the SIP stack.
     int m_keepAliveMs = 0;
     CallThreadNaming m_threadNaming;
+    HeapTrim m_heapTrim;
     // What the worker sleeps on besides its commands: the SIP sockets and the route watch.
     std::vector<int> m_wakeDescriptors;
     bool m_socketsChanged = true;

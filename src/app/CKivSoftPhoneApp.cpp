@@ -1,7 +1,7 @@
 #include "app/CKivSoftPhoneApp.h"
 
 #include "app/SingleInstance.h"
-#include "app/StartupWindows.h"
+#include "enginesetup/StartupWindows.h"
 #include "engine/EngineLibrary.h"
 #include "enginesetup/RegistrationFlags.h"
 #include "storage/AccountFile.h"

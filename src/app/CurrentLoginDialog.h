@@ -18,7 +18,7 @@ public:
     QString userNameField() const override { return dialog().userNameField(); }
     QString passwordField() const override { return dialog().passwordField(); }
     bool savePasswordChecked() const override { return dialog().savePasswordChecked(); }
-    void showStatus(const QString& text) override { dialog().showStatus(text); }
+    void showStatus(LoginStatus status) override { dialog().showStatus(status); }
     void enableFields() override { dialog().enableFields(); }
     bool loginAttempted() const override { return dialog().loginAttempted(); }
     bool reopenedFromPhone() const override { return dialog().reopenedFromPhone(); }

@@ -150,7 +150,7 @@ int main(int argc, char* argv[])
     const LoginServices loginServices{setup,   engine, prompter,     http,    settings.connectivityUrl.toUtf8(), 5000,
                                       sleeper, flags,  registration, &secrets};
     CMainLogin loginDialog(loginServices);
-    CurrentLoginDialog currentLoginDialog(registration, loginDialog);
+    CurrentLoginDialog currentLoginDialog(registration, loginDialog.flow());
     MainLoginFactory reloginFactory(loginServices);
 
     ContactBook contactBook(prompter);

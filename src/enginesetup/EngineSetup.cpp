@@ -5,6 +5,7 @@
 #include "engine/EngineLibrary.h"
 #include "enginesetup/EngineValues.h"
 #include "enginesetup/LoginDialogAccess.h"
+#include "enginesetup/LoginStatus.h"
 #include "enginesetup/PhoneWindowAccess.h"
 #include "provisioning/ProvisioningExchange.h"
 #include "provisioning/ProvisioningReply.h"
@@ -36,9 +37,8 @@ EngineSetup::Outcome EngineSetup::runLoginSequence(LoginDialogAccess& dialog)
     const QString status = reply.value("status");
     dialog.setStatusCode(status);
     if (status != accepted) {
-        const QString reason = rejectedStatusText(status);
-        if (!reason.isNull()) {
-            dialog.showStatus(reason);
+        if (const std::optional<LoginStatus> reason = rejectedStatus(status)) {
+            dialog.showStatus(*reason);
             dialog.enableFields();
         }
         return Outcome::Rejected;

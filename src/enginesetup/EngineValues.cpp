@@ -1,6 +1,7 @@
 #include "enginesetup/EngineValues.h"
 
 #include "engine/EngineApi.h"
+#include "enginesetup/LoginStatus.h"
 #include "provisioning/ProvisioningReply.h"
 
 namespace {
@@ -79,9 +80,6 @@ int registerAccount(EngineApi& engine, const EngineValues& values, const QString
 
 QString rejectedStatusText(const QString& status)
 {
-    if (status == QLatin1String("2") || status == QLatin1String("0"))
-        return QStringLiteral("Inactive Brand Pin");
-    if (status == QLatin1String("3"))
-        return QStringLiteral("Wrong Brand Pin");
-    return QString();
+    const std::optional<LoginStatus> shown = rejectedStatus(status);
+    return shown ? loginStatusText(*shown) : QString();
 }

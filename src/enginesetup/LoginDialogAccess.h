@@ -4,6 +4,7 @@
 #include <QString>
 
 struct AccountRecord;
+enum class LoginStatus;
 
 // The login dialog as the engine set-up sequences reach it: its fields, status label and flags.
 // The dialog implements it; tests use a plain recording double.
@@ -18,7 +19,7 @@ public:
     virtual QString passwordField() const = 0;
     virtual bool savePasswordChecked() const = 0;
 
-    virtual void showStatus(const QString& text) = 0; // the status label
+    virtual void showStatus(LoginStatus status) = 0; // the status label
     virtual void enableFields() = 0;                  // brand pin, user name and password
 
     virtual bool loginAttempted() const = 0;

@@ -16,4 +16,8 @@ public:
     // Throws away at most `limit` mouse and key events queued for the dialog's window while the
     // phone was busy, so that they are not replayed.
     virtual void discardPendingInput(int limit) = 0;
+
+    // On the window thread, after the window changes of a result that answers an attempt: the
+    // account registered, or was refused and the fields are enabled again.
+    virtual void registrationAnswered(bool /*registered*/) {}
 };

@@ -59,6 +59,7 @@ void RegistrationStateHandler::onRegistrationState(int sipStatus)
             if (m_flags.autoLoginPending)
                 m_flags.autoLoginRegistered = true;
             effects.discardInput = 150;
+            effects.registered = true;
             break;
         case 401:
         case 403:
@@ -66,7 +67,7 @@ void RegistrationStateHandler::onRegistrationState(int sipStatus)
             break;
         case 404:
             state.registered = false;
-            effects.status = QStringLiteral("User Not Found");
+            effects.status = LoginStatus::UserNotFound;
             state.notFound = true;
             effects.enableFields = true;
             effects.discardInput = 50;
@@ -75,7 +76,7 @@ void RegistrationStateHandler::onRegistrationState(int sipStatus)
             // A refresh that times out after a success changes nothing.
             if (state.registered)
                 break;
-            effects.status = QStringLiteral("Request Timeout");
+            effects.status = LoginStatus::RequestTimeout;
             state.timedOut = true;
             effects.enableFields = true;
             effects.discardInput = 150;
@@ -120,7 +121,7 @@ RegistrationStateHandler::Effects RegistrationStateHandler::refused(LoginDialogF
         m_flags.reloginRejected = true;
     } else {
         dialog.registered = false;
-        effects.status = QStringLiteral("Wrong Username/Password");
+        effects.status = LoginStatus::WrongAccount;
         dialog.authenticationFailed = true;
         effects.enableFields = true;
     }
@@ -131,12 +132,16 @@ RegistrationStateHandler::Effects RegistrationStateHandler::refused(LoginDialogF
 void RegistrationStateHandler::apply(LoginDialogTarget* dialog, const Effects& effects)
 {
     if (dialog && isAttached(dialog)) {
-        if (!effects.status.isNull())
-            dialog->showStatus(effects.status);
+        if (effects.status)
+            dialog->showStatus(*effects.status);
         if (effects.enableFields)
             dialog->enableFields();
         if (effects.discardInput > 0)
             dialog->discardPendingInput(effects.discardInput);
+        // Last: a dialog that waited for this answer may close now. (Discarding input ran the event
+        // loop: the dialog is looked for again.)
+        if ((effects.registered || effects.enableFields) && isAttached(dialog))
+            dialog->registrationAnswered(effects.registered);
     }
     if (!effects.message.isEmpty())
         m_phoneWindow.showMessage(effects.message);

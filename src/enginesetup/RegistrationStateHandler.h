@@ -2,11 +2,13 @@
 
 #include "engine/EngineCallbacks.h"
 #include "enginesetup/LoginDialogFlags.h"
+#include "enginesetup/LoginStatus.h"
 
 #include <QObject>
 #include <QString>
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class LoginDialogTarget;
@@ -45,8 +47,9 @@ private:
     // The window changes one result asks for.
     struct Effects
     {
-        QString status; // a null text leaves the status label alone
-        bool enableFields = false;
+        std::optional<LoginStatus> status; // none leaves the status label alone
+        bool enableFields = false;         // the attempt was answered with a refusal
+        bool registered = false;           // the attempt was answered with a success
         int discardInput = 0;
         QString message; // a phone window message box when not empty
         bool closePhoneWindow = false;

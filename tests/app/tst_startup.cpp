@@ -4,7 +4,7 @@
 #include "TempDataFolder.h"
 #include "app/CKivSoftPhoneApp.h"
 #include "app/SingleInstance.h"
-#include "app/StartupWindows.h"
+#include "enginesetup/StartupWindows.h"
 #include "enginesetup/PhoneWindowEffects.h"
 #include "enginesetup/RegistrationFlags.h"
 #include "enginesetup/RegistrationStateHandler.h"

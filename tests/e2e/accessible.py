@@ -53,6 +53,9 @@ def windows(pid):
     app = application(pid)
     if app is None:
         return 1
+    # What the program says now, not what an earlier event left in the library's cache.
+    app.set_cache_mask(Atspi.Cache.NONE)
+    app.clear_cache()
     for window in children(app):
         if not showing(window):
             continue

@@ -17,33 +17,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
-shots=$2
-mkdir -p "$shots"
-rm -f "$shots"/*.png
-scratch=$(mktemp -d)
-session_pids=()
-phone_pid=
-
-cleanup() {
-  [ -n "$phone_pid" ] && kill "$phone_pid" 2>/dev/null || true
-  for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do kill "${session_pids[i]}" 2>/dev/null || true; done
-  stop_demo_service
-  wait 2>/dev/null || true
-  if [ "${QUARN_KEEP_TEST_FILES:-0}" = 1 ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi
-}
-trap cleanup EXIT
-# Stopped from outside (a test time-out): the session and the service stop with it.
-trap 'exit 143' TERM INT HUP
-# A step that fails outside a check says where.
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2; shot failure' ERR
-shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
-fail() {
-  echo "FAIL: $*" >&2
-  shot failure
-  for log in "$scratch"/quarn.log "$scratch"/notifications.log "$scratch"/logind.log; do [ -f "$log" ] && sed "s|^|  $(basename "$log"): |" "$log" >&2; done
-  exit 1
-}
 . "$root/tests/e2e/x-desktop.sh"
+begin_desktop_test "$2"
 start_x_desktop
 start_accessibility_bus
 # reads USER BALANCE: the phone window reads "Ready : USER" and "Balance:BALANCE USD" to a screen
@@ -259,7 +234,12 @@ wait_for 60 login_dialog || fail "no login dialog once the account file was gone
 login=$(login_dialog) || fail "the login dialog went away"
 xdotool windowactivate --sync "$login" 2>/dev/null || xdotool windowfocus --sync "$login"
 type_account 1234567890 alice alice-secret Tab Return
-sleep 2
+# Closed while the slow reply is awaited: a connection to the provisioning server still open a
+# second after it was first seen is that request (the connectivity check before it is brief).
+provisioning_in_flight() { [ -n "$(ss -Htn state established "( dport = :$https_port )")" ]; }
+wait_for 30 provisioning_in_flight || fail "the Login did not ask the provisioning server"
+sleep 1
+provisioning_in_flight || fail "the provisioning reply came before Close could be pressed"
 xdotool key alt+F4
 shot 14-closed-while-provisioning
 deadline=$((SECONDS + 60))

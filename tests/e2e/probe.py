@@ -6,9 +6,6 @@ probe.py registered PORT USER   exit 0 when the registrar at 127.0.0.1:PORT rela
                                 the final status code.
 probe.py dialed CALL_LOG        prints each dialed call of a stored call log as "number duration".
 probe.py saved ACCOUNT_FILE     exit 0 when the stored account is kept for automatic sign-in.
-probe.py labels PID             prints what a screen reader reads from the labels of the shown
-                                windows of process PID, one a line (through the accessibility bus;
-                                needs the system's python3, which has the AT-SPI bindings).
 """
 import random
 import socket
@@ -90,34 +87,6 @@ def saved(path):
     return 0 if integer() != 0 else 1
 
 
-def labels(pid):
-    import gi
-    gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi
-
-    def walk(node):
-        if node is None:
-            return
-        states = node.get_state_set()
-        if not states.contains(Atspi.StateType.SHOWING):
-            return
-        if node.get_role() == Atspi.Role.LABEL:
-            print(node.get_name())
-        for index in range(node.get_child_count()):
-            walk(node.get_child_at_index(index))
-
-    desktop = Atspi.get_desktop(0)
-    for index in range(desktop.get_child_count()):
-        application = desktop.get_child_at_index(index)
-        if application is None or application.get_process_id() != pid:
-            continue
-        for window in range(application.get_child_count()):
-            walk(application.get_child_at_index(window))
-        return 0
-    print("no application of process %d on the accessibility bus" % pid, file=sys.stderr)
-    return 1
-
-
 def main():
     command = sys.argv[1]
     if command == "registered":
@@ -126,8 +95,6 @@ def main():
         return dialed(sys.argv[2])
     if command == "saved":
         return saved(sys.argv[2])
-    if command == "labels":
-        return labels(int(sys.argv[2]))
     raise SystemExit(__doc__)
 
 

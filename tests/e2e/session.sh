@@ -27,3 +27,11 @@ start_pulseaudio() {
   session_pids+=($!)
   wait_for 30 pactl info || fail "PulseAudio did not start"
 }
+
+# Xvfb on a free display number, exported as DISPLAY.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 30 test -s "$scratch/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$scratch/display")"
+}

@@ -102,18 +102,6 @@ click_tray() {
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 }
 
-# The accessibility bus, switched on as a screen reader does, so that the phone's windows can be
-# read through it (probe.py labels). Call after start_x_desktop.
-start_accessibility_bus() {
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/at-spi.log" 2>&1 &
-  session_pids+=($!)
-  wait_for 30 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress ||
-    fail "no accessibility bus"
-  dbus-send --session --type=method_call --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status string:IsEnabled variant:boolean:true || fail "the accessibility bus did not switch on"
-}
-# What a screen reader reads from the phone's shown labels, one a line.
-phone_labels() { /usr/bin/python3 "$root/tests/e2e/probe.py" labels "$phone_pid"; }
 
 start_x_desktop() {
   # The package, installed into a temporary root.
@@ -132,10 +120,7 @@ start_x_desktop() {
   unset QUARN_ENGINE_LIBRARY WAYLAND_DISPLAY QT_QPA_PLATFORM
   mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-  session_pids+=($!)
-  wait_for 30 test -s "$scratch/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$scratch/display")"
+  start_xvfb
   start_session_bus
   # The keyring that keeps the saved password's key, unlocked as a desktop login does.
   printf 'quarn-test' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$scratch/keyring.log" 2>&1 &
@@ -175,6 +160,13 @@ begin_desktop_test() {
   trap 'exit 143' TERM INT HUP
   # A step that fails outside a check says where.
   trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2; shot failure' ERR
+  shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
+  fail() {
+    echo "FAIL: $*" >&2
+    shot failure
+    for log in "$scratch"/quarn.log "$scratch"/notifications.log "$scratch"/logind.log; do [ -f "$log" ] && sed "s|^|  $(basename "$log"): |" "$log" >&2; done
+    exit 1
+  }
 }
 end_desktop_test() {
   [ -n "$phone_pid" ] && kill "$phone_pid" 2>/dev/null || true
@@ -182,13 +174,6 @@ end_desktop_test() {
   stop_demo_service
   wait 2>/dev/null || true
   if [ "${QUARN_KEEP_TEST_FILES:-0}" = 1 ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi
-}
-shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
-fail() {
-  echo "FAIL: $*" >&2
-  shot failure
-  for log in "$scratch"/quarn.log "$scratch"/notifications.log "$scratch"/logind.log; do [ -f "$log" ] && sed "s|^|  $(basename "$log"): |" "$log" >&2; done
-  exit 1
 }
 
 # The accessibility bus of the session, with its registry, as a desktop with a screen reader has it;
@@ -207,4 +192,7 @@ start_accessibility_bus() {
 accessible_windows() { /usr/bin/python3 "$root/tests/e2e/accessible.py" windows "$phone_pid"; }
 # accessible_text TEXT: a showing window of the phone's reads TEXT in one of its labels (a line
 # break written as \n).
-accessible_text() { accessible_windows 2>/dev/null | grep -qF -- "	label	$1"; }
+# (grep reads the whole walk: one that stopped at the first match would break the walk's pipe.)
+accessible_text() { accessible_windows 2>/dev/null | grep -F -- "	label	$1" >/dev/null; }
+# What a screen reader reads from the phone's showing labels, one a line.
+phone_labels() { accessible_windows | sed -n 's/^\tlabel\t//p'; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "enginesetup/LoginDialogAccess.h"
+#include "enginesetup/LoginStatus.h"
 #include "enginesetup/PhoneWindowAccess.h"
 #include "net/HttpClient.h"
 #include "provisioning/ProvisioningExchange.h"
@@ -62,7 +63,7 @@ public:
     QString userNameField() const override { return userName; }
     QString passwordField() const override { return password; }
     bool savePasswordChecked() const override { return savePassword; }
-    void showStatus(const QString& text) override { statusShown << text; }
+    void showStatus(LoginStatus status) override { statusShown << loginStatusText(status); }
     void enableFields() override { fieldsEnabled = true; }
     bool loginAttempted() const override { return attempted; }
     bool reopenedFromPhone() const override { return reopened; }

@@ -1,3 +1,4 @@
+#include "enginesetup/LoginStatus.h"
 #include "enginesetup/LoginDialogTarget.h"
 #include "enginesetup/PhoneWindowEffects.h"
 #include "enginesetup/RegistrationFlags.h"
@@ -23,7 +24,7 @@ public:
 
     LoginDialogFlags& registrationFlags() override { return flags; }
     void discardPendingInput(int limit) override { discarded << limit; }
-    void showStatus(const QString& text) override { statusShown << text; }
+    void showStatus(LoginStatus status) override { statusShown << loginStatusText(status); }
     void enableFields() override { ++fieldsEnabled; }
 
     QString brandPinField() const override { return {}; }

@@ -84,10 +84,12 @@ private:
         QTest::keyClicks(edit, text);
     }
 
-    static void pressLogin(LoginWindow& window)
+    // Presses Login and lets the attempt run to its end: the window stays live while it waits for
+    // the registrar's answer, and the handler's text and field changes arrive queued.
+    static void pressLogin(CMainLogin& dialog, LoginWindow& window)
     {
         QTest::mouseClick(window.findChild<QAbstractButton*>(QStringLiteral("loginButton")), Qt::LeftButton);
-        // The registration handler's text and field changes arrive queued.
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.flow().attemptRunning(), 20000);
         QApplication::processEvents();
     }
 
@@ -166,13 +168,13 @@ private Q_SLOTS:
         const std::optional<LoginOutcome> outcome = run(dialog, [&](LoginWindow& window) {
             type(window, "userNameEdit", Alice);
             type(window, "passwordEdit", AlicePassword);
-            pressLogin(window);
+            pressLogin(dialog, window);
         });
         QVERIFY(m_prompter.shown.isEmpty());
         QVERIFY(outcome);
         QCOMPARE(outcome->registeredUser, Alice);
         QCOMPARE(outcome->brandPin, BrandPin);
-        QVERIFY(dialog.registrationFlags().registered);
+        QVERIFY(dialog.flow().registrationFlags().registered);
         QVERIFY(m_flags.loginDone);
     }
 
@@ -183,11 +185,11 @@ private Q_SLOTS:
         Attempt refused;
         const std::optional<LoginOutcome> outcome = run(dialog, [&](LoginWindow& window) {
             type(window, "passwordEdit", QStringLiteral("not-her-password"));
-            pressLogin(window);
+            pressLogin(dialog, window);
             refused = shown(window);
             // The next press restarts the engine and signs in.
             type(window, "passwordEdit", AlicePassword);
-            pressLogin(window);
+            pressLogin(dialog, window);
         });
         QCOMPARE(refused.status, QStringLiteral("Wrong Username/Password"));
         QVERIFY(refused.fieldsEnabled);
@@ -203,7 +205,7 @@ private Q_SLOTS:
         Attempt refused;
         const std::optional<LoginOutcome> outcome = run(dialog, [&](LoginWindow& window) {
             type(window, "passwordEdit", QStringLiteral("whatever"));
-            pressLogin(window);
+            pressLogin(dialog, window);
             refused = shown(window);
         });
         QVERIFY(!outcome);

@@ -27,7 +27,13 @@ AboutBox::AboutBox(const QString& engineVersion, QWidget* parent)
     engine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* licence = new QLabel(licenceText(), this);
     licence->setObjectName(QStringLiteral("aboutLicence"));
-    licence->setWordWrap(true);
+    // Wrapped texts get a width of their own, so that the box can ask each for the height it needs
+    // at that width: a wrapped label in a box of fixed width is otherwise squeezed or overlapped.
+    const int textWidth = fontMetrics().averageCharWidth() * 42;
+    for (QLabel* text : {engine, licence}) {
+        text->setWordWrap(true);
+        text->setFixedWidth(textWidth);
+    }
 
     auto* texts = new QVBoxLayout;
     texts->addWidget(title);
@@ -42,7 +48,7 @@ AboutBox::AboutBox(const QString& engineVersion, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(buttons);
-    setFixedWidth(360);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QString AboutBox::licenceText()

@@ -14,7 +14,7 @@ class QLineEdit;
 // The login dialog's window: a frameless face the size of its background picture with the brand
 // pin, user name and password fields, "Save Password", Login and close. It owns the keyboard rules
 // (Enter logs in, Esc returns to the brand pin, Tab cycles through the fields) and dragging; what
-// Login and close do belongs to CMainLogin.
+// Login and close do belongs to the login flow (LoginFlow), which CMainLogin connects it to.
 class LoginWindow : public QDialog
 {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StartupWindows.h"
+#include "enginesetup/StartupWindows.h"
 #include "phone/CallModel.h"
 #include "settings/ApplicationPreferences.h"
 #include "ui/controls/WindowDrag.h"

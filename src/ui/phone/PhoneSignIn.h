@@ -1,8 +1,8 @@
 #pragma once
 
 #include "enginesetup/PhoneWindowAccess.h"
+#include "enginesetup/PhoneWindowForLogin.h"
 #include "storage/AccountFile.h"
-#include "ui/PhoneWindowForLogin.h"
 
 class CKivSoftPhoneDlg;
 class QWidget;

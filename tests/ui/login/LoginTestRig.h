@@ -1,17 +1,6 @@
 #pragma once
 
-#include "FakeEngine.h"
-#include "ScriptedPrompter.h"
-#include "SetupDoubles.h"
-#include "TempDataFolder.h"
-#include "common/Sleeper.h"
-#include "engine/EngineCallbacks.h"
-#include "enginesetup/EngineSetup.h"
-#include "enginesetup/PhoneWindowEffects.h"
-#include "enginesetup/RegistrationFlags.h"
-#include "enginesetup/RegistrationStateHandler.h"
-#include "provisioning/ProvisioningExchange.h"
-#include "ui/PhoneWindowForLogin.h"
+#include "LoginDoubles.h"
 #include "ui/login/CMainLogin.h"
 #include "ui/login/LoginWindow.h"
 
@@ -21,100 +10,25 @@
 #include <functional>
 #include <thread>
 
-// The provisioning server in memory, with a connectivity check that can fail.
-class LoginHttp : public ScriptedProvisioningHttp
-{
-public:
-    bool internet = true;
-    int connectivityChecks = 0;
-    std::function<void()> duringCheck; // what the user does while the check blocks
-    bool canConnect(const QByteArray&, int) override
-    {
-        ++connectivityChecks;
-        if (duringCheck)
-            duringCheck();
-        return internet;
-    }
-};
-
-// The waits return at once; a test makes the engine answer during a chosen one.
-class ScriptedSleeper : public Sleeper
-{
-public:
-    QList<int> waits;
-    std::function<void(int index)> during;
-    void sleep(int milliseconds) override
-    {
-        waits << milliseconds;
-        if (during)
-            during(int(waits.size()) - 1);
-    }
-};
-
-class PhoneWindowEffectsDouble : public PhoneWindowEffects
-{
-public:
-    QStringList messages;
-    int closed = 0;
-    void showMessage(const QString& text) override { messages << text; }
-    void closePhoneWindow() override { ++closed; }
-};
-
-// The phone window behind a reopened dialog: records what the dialog asks of it.
-class PhoneWindowForLoginDouble : public PhoneWindowForLogin
-{
-public:
-    AccountRecord own{1, QStringLiteral("5550001111"), QStringLiteral("bob"), QStringLiteral("bob-pw")};
-    QStringList calls;
-    std::optional<AccountRecord> taken;
-    QList<bool> internetUp;
-
-    AccountRecord account() const override { return own; }
-    void hidePhoneWindow() override { calls << QStringLiteral("hide"); }
-    void showPhoneWindowAt(const QPoint&) override { calls << QStringLiteral("show"); }
-    void takeLogin(const AccountRecord& account, const QString&, int) override
-    {
-        taken = account;
-        calls << QStringLiteral("takeLogin");
-    }
-    void runPhoneWindowSequenceAndBalance() override { calls << QStringLiteral("sequenceAndBalance"); }
-    void runPhoneWindowSequence() override { calls << QStringLiteral("sequence"); }
-    void closePhoneWindow() override { calls << QStringLiteral("close"); }
-    void setInternetUp(bool up) override { internetUp << up; }
-};
-
 // One login dialog with a fake engine, an in-memory provisioning server and immediate waits.
-struct LoginTestRig
+struct LoginTestRig : LoginServicesRig
 {
-    FakeEngine engine;
-    ScriptedPrompter prompter;
-    LoginHttp http;
-    TempDataFolder data;
-    ProvisioningExchange exchange{http, prompter, QByteArrayLiteral("https://provisioning.invalid/")};
-    EngineSetup setup{engine, prompter, exchange, data.folder()};
-    ScriptedSleeper sleeper;
-    RegistrationFlags flags;
-    PhoneWindowEffectsDouble effects;
-    RegistrationStateHandler handler{flags, effects};
-    EngineCallbacks::RegistrationAttachment route{handler};
-    LoginServices services{setup, engine, prompter, http, QByteArrayLiteral("https://connect.invalid/"), 100,
-                           sleeper, flags, handler};
-
-    explicit LoginTestRig(const QString& status = QStringLiteral("1"))
+    explicit LoginTestRig(const QString& status = QStringLiteral("1")) : LoginServicesRig(status)
     {
-        engine.load();
-        QJsonObject reply = acceptingReply();
-        reply.insert(QStringLiteral("status"), status);
-        http.answer(reply);
+        // The registration wait runs to its end inside the Login press.
+        ticker.runAtOnce = true;
     }
 
-    // The engine answers `sipStatus` from its own thread during the wait numbered `index`.
+    // The engine answers `sipStatus` from its own thread during the wait numbered `index`: a tick of
+    // the registration wait, or a blocking wait.
     void answerDuringWait(int sipStatus, int index = 0)
     {
-        sleeper.during = [this, sipStatus, index](int wait) {
+        const auto answer = [this, sipStatus, index](int wait) {
             if (wait == index)
                 std::thread([this, sipStatus] { engine.fireRegState(sipStatus); }).join();
         };
+        sleeper.during = answer;
+        ticker.during = answer;
     }
 
     // Shows `dialog` modally, runs `steps` on its window, and closes it (as cancelled) if the steps

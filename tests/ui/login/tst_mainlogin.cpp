@@ -1,4 +1,5 @@
 #include "LoginTestRig.h"
+#include "enginesetup/LoginStatus.h"
 #include "ui/login/ReopenedMainLogin.h"
 
 #include <QAbstractButton>
@@ -46,6 +47,16 @@ void clickClose(LoginWindow& w)
 bool fieldsEnabled(LoginWindow& w)
 {
     return brandPin(w)->isEnabled() && userName(w)->isEnabled() && password(w)->isEnabled();
+}
+
+// The status whose text is `text`.
+LoginStatus statusShowing(const QString& text)
+{
+    for (int value = 0; value <= int(LoginStatus::InactiveBrandPin); ++value) {
+        if (loginStatusText(LoginStatus(value)) == text)
+            return LoginStatus(value);
+    }
+    qFatal("no status shows %s", qPrintable(text));
 }
 
 const QString alice = QStringLiteral("alice");
@@ -105,7 +116,7 @@ private Q_SLOTS:
         QVERIFY(enabled);
         QCOMPARE(rig.http.connectivityChecks, 1);
         QVERIFY(rig.http.pins.isEmpty());
-        QVERIFY(!dialog.loginAttempted());
+        QVERIFY(!dialog.flow().loginAttempted());
         QVERIFY(rig.engine.callsNamed(QStringLiteral("dll_init")).isEmpty());
     }
 
@@ -227,8 +238,9 @@ private Q_SLOTS:
         QCOMPARE(outcome->password, QStringLiteral("wonderland"));
         QCOMPARE(outcome->registeredUser, alice);
         QCOMPARE(outcome->accountId, rig.engine.accountIdToReturn);
-        QCOMPARE(dialog.statusCode(), QStringLiteral("1"));
-        QCOMPARE(rig.sleeper.waits, (QList<int>{600, 600}));
+        QCOMPARE(dialog.flow().statusCode(), QStringLiteral("1"));
+        QCOMPARE(rig.ticker.started, QList<int>{600});
+        QCOMPARE(rig.ticker.ticks, 2);
         QVERIFY(attemptPictureShown);
         QVERIFY(rig.flags.loginDone);
         QVERIFY(!rig.engine.callNames().contains(QStringLiteral("dll_shutdown")));
@@ -265,14 +277,13 @@ private Q_SLOTS:
             enabledAfterFirst = fieldsEnabled(w);
             firstCalls = rig.engine.callNames();
             rig.engine.clearCalls();
-            rig.sleeper.waits.clear();
             rig.answerDuringWait(200);
             clickLogin(w);
         });
         QCOMPARE(shownAfterFirst, shown);
         QCOMPARE(enabledAfterFirst, answer != 0);
         QVERIFY(!firstCalls.contains(QStringLiteral("dll_shutdown")));
-        QCOMPARE(dialog.statusCode(), QStringLiteral("1"));
+        QCOMPARE(dialog.flow().statusCode(), QStringLiteral("1"));
         QVERIFY(outcome);
         // The second attempt shuts the engine down before it starts it again.
         const QStringList calls = rig.engine.callNames();
@@ -309,7 +320,7 @@ private Q_SLOTS:
         QCOMPARE(shownAfter, shown);
         QCOMPARE(enabledAfter, enabled);
         QVERIFY(rig.engine.callsNamed(QStringLiteral("dll_registerAccount")).isEmpty());
-        QCOMPARE(rig.sleeper.waits.isEmpty(), enabled); // a known refusal does not wait
+        QCOMPARE(rig.ticker.started.isEmpty(), enabled); // a known refusal does not wait
     }
 
     void noReplyCancelsAndLeavesNothingRunning()
@@ -377,10 +388,11 @@ private Q_SLOTS:
         QCOMPARE(text, QString());
     }
 
-    // The desktop's close (Alt+F4) queued while the attempt blocks (in the connectivity check, or
-    // in the provisioning exchange and the registration wait, where nothing takes events in) is
-    // held until the attempt ends and then applied: a registration that succeeded meanwhile is
-    // taken away and handed to no phone.
+    // The desktop's close (Alt+F4) queued while the connectivity check blocks reaches the dialog
+    // during the attempt; it is held until the attempt's blocking steps are over, and applied as
+    // the wait for the registration answer begins. During the wait the window is live: a close
+    // ends the wait at once, and a 200 that comes after it opens nothing. Either way the
+    // registration is taken away and handed to no phone.
     void closeDuringAnAttemptIsAppliedWhenItEnds_data()
     {
         QTest::addColumn<bool>("reopened");
@@ -401,9 +413,9 @@ private Q_SLOTS:
         CMainLogin dialog(rig.services, reopened ? &phone : nullptr);
         const auto pressClose = [&] { QCoreApplication::postEvent(dialog.window(), new QCloseEvent); };
         if (duringWait) {
-            rig.sleeper.during = [&, answer = rig.sleeper.during](int wait) {
-                answer(wait);
+            rig.ticker.during = [&, answer = rig.ticker.during](int wait) {
                 pressClose();
+                answer(wait);
             };
         } else {
             rig.http.duringCheck = pressClose;
@@ -413,16 +425,17 @@ private Q_SLOTS:
             clickLogin(w);
         });
         QVERIFY(!outcome);
-        // The attempt ran to its end, then the close took its registration away.
+        // The attempt's blocking steps ran to their end, then the close took its registration away.
         const QStringList calls = rig.engine.callNames();
         QVERIFY(calls.contains(QStringLiteral("dll_registerAccount")));
         QVERIFY(calls.lastIndexOf(QStringLiteral("dll_shutdown")) > calls.indexOf(QStringLiteral("dll_registerAccount")));
         // Reopened, closing while registering ends the phone: nothing is handed to it.
-        if (reopened) {
-            QVERIFY(!phone.calls.contains(QStringLiteral("takeLogin")));
-            QCOMPARE(phone.calls.last(), QStringLiteral("close"));
-        }
-        QCOMPARE(rig.sleeper.waits, QList<int>{600});
+        if (reopened)
+            QCOMPARE(phone.calls, (QStringList{QStringLiteral("hide"), QStringLiteral("close")}));
+        // A close held from the blocking steps ends the wait before it ticks; one during the wait
+        // ends it at its first tick.
+        QCOMPARE(rig.ticker.ticks, duringWait ? 1 : 0);
+        QVERIFY(!rig.ticker.running());
     }
 
     void reopenedDialogHandsASuccessToThePhoneWindow()
@@ -434,7 +447,7 @@ private Q_SLOTS:
         MainLoginFactory factory(rig.services);
         auto reopened = factory.create(phone, phone.own);
         auto& dialog = static_cast<ReopenedMainLogin&>(*reopened).dialog();
-        QCOMPARE(rig.handler.currentDialog(), &dialog);
+        QCOMPARE(rig.handler.currentDialog(), &dialog.flow());
         bool loginDoneWhileOpen = true;
         QString prefilledPassword;
         std::optional<AccountRecord> account;
@@ -490,7 +503,7 @@ private Q_SLOTS:
         PhoneWindowForLoginDouble phone;
         ReopenedMainLogin reopened(rig.services, phone, phone.own);
         QTimer::singleShot(0, [&] {
-            reopened.dialog().showStatus(shown);
+            reopened.dialog().flow().showStatus(statusShowing(shown));
             rig.engine.clearCalls();
             clickClose(*reopened.dialog().window());
         });
@@ -499,7 +512,7 @@ private Q_SLOTS:
         calls.removeAll(QStringLiteral("dll_load")); // reloading the library is not what this checks
         QCOMPARE(calls, engineCalls);
         QCOMPARE(phone.calls, phoneCalls);
-        QCOMPARE(reopened.dialog().restoringAccount(), restoring);
+        QCOMPARE(reopened.dialog().flow().restoringAccount(), restoring);
     }
 
     void reopenedDialogClosedWithoutAnAttemptLogsThePreviousAccountInAgain_data()
@@ -581,7 +594,7 @@ private Q_SLOTS:
             QCOMPARE(w.pos().x(), screen.width() / 2 - 160 + 150);
             QCOMPARE(w.pos().y(), screen.height() / 2 - 120);
 
-            dialog.showStatus(QStringLiteral("Wrong Username/Password"));
+            dialog.flow().showStatus(LoginStatus::WrongAccount);
             for (qreal ratio : {1.0, 2.0}) {
                 QPixmap picture(w.size() * ratio);
                 picture.setDevicePixelRatio(ratio);

@@ -9,9 +9,11 @@ class Prompter;
 class RegistrationStateHandler;
 class SecretStore;
 class Sleeper;
+class Ticker;
 struct RegistrationFlags;
 
-// What every login dialog object works with, made once by the composition root.
+// What every login dialog object (the flow and its window) works with, made once by the composition
+// root.
 struct LoginServices
 {
     EngineSetup& setup;
@@ -25,4 +27,6 @@ struct LoginServices
     RegistrationStateHandler& registration;
     // Null: ticking "Save Password" is not checked against the keyring.
     SecretStore* secrets = nullptr;
+    // Paces the wait for the registration answer; null: a timer of the dialog's own.
+    Ticker* registrationWait = nullptr;
 };

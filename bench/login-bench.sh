@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# How long a sign-in takes as the user sees it: from Enter in the login dialog to "Ready : alice" on
+# the phone window, with the real program on an X server (Xvfb and openbox) against the demo service
+# (TLS provisioning, Kamailio, SIPp). Each run starts the phone with no saved account, types the
+# demo account with xdotool and reads the moment the phone shows "Ready : alice" from the
+# accessibility bus (bench/login_ready.py). Prints each run and the median as a Markdown table.
+# Usage: bench/login-bench.sh [build folder (build/x)] [runs (5)] [phone program (BUILD/bin/quarn)]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build/x}" && pwd)
+runs=${2:-5}
+phone=${3:-$build/bin/quarn}
+scratch=$(mktemp -d)
+session_pids=()
+
+fail() { echo "login bench: $*" >&2; exit 1; }
+cleanup() {
+  for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do kill "${session_pids[i]}" 2>/dev/null || true; done
+  stop_demo_service
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+. "$root/tests/fixtures/demo-service.sh"
+. "$root/tests/e2e/session.sh"
+start_demo_service "$scratch/service" >/dev/null
+
+mkdir -m 0700 "$scratch/runtime"
+export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/home/.config" \
+       XDG_DATA_HOME="$scratch/home/.local/share"
+export QUARN_ENGINE_LIBRARY="${QUARN_ENGINE_LIBRARY:-$build/bin/Quarn.so}"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+start_xvfb
+start_session_bus
+start_pulseaudio
+openbox >"$scratch/openbox.log" 2>&1 &
+session_pids+=($!)
+# The phone speaks to the accessibility bus (started on demand by the session bus) from its start.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+
+results=()
+for run in $(seq "$runs"); do
+  export QUARN_DATA_DIR="$scratch/data-$run/Quarn"
+  mkdir -p "$QUARN_DATA_DIR"
+  # Debian's Python: pyatspi and gi are Debian packages.
+  out=$(/usr/bin/python3 "$root/bench/login_ready.py" "$phone" alice alice-secret 1234567890 60) ||
+    fail "run $run: $out"
+  results+=("$(printf '%s\n' "$out" | awk '{print $2}' | paste -sd' ')")
+  echo "run $run: $(printf '%s' "$out" | tr '\n' ' ')" >&2
+done
+
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
+echo "| run | Enter → phone window shown (ms) | Enter → \"Ready : alice\" named (ms) | Enter → \"Ready : alice\" on screen (ms) |"
+echo "|---|---|---|---|"
+for i in "${!results[@]}"; do
+  read -r window label ready <<<"${results[$i]}"
+  echo "| $((i + 1)) | $window | $label | $ready |"
+done
+col() { for r in "${results[@]}"; do echo "$r" | awk -v c="$1" '{print $c}'; done | median; }
+echo "| median | $(col 1) | $(col 2) | $(col 3) |"

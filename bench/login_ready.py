@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""One sign-in of the phone, timed from Enter to "Ready : USER" on screen, read on the accessibility bus.
+
+login_ready.py PHONE USER PASSWORD PIN TIMEOUT
+
+Starts PHONE (the environment points it at a service and an X display with a window manager),
+waits for the login dialog, types the brand pin, the user name and the password with xdotool and
+presses Enter. The moment "Ready : USER" is on screen is the later of two events the phone itself
+sends on the accessibility bus: a label's name becoming "Ready : USER", and the phone window being
+shown. Prints "enter_to_ready_ms <milliseconds>", and "enter_to_window_ms" and "enter_to_label_ms"
+for the two events; exits 1 when TIMEOUT seconds pass first.
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+PHONE_HEIGHT = 502  # the phone window; the login dialog is 240 high
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], check=False, capture_output=True, text=True).stdout.split()
+
+
+def wait_for_login_dialog(deadline):
+    while time.monotonic() < deadline:
+        for window in xdotool("search", "--onlyvisible", "--name", "^Quarn$"):
+            geometry = dict(line.split("=") for line in
+                            subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                                           capture_output=True, text=True).stdout.split())
+            if geometry and int(geometry.get("HEIGHT", 0)) == 240:
+                return window
+        time.sleep(0.1)
+    return None
+
+
+def height_of(accessible):
+    try:
+        return accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).height
+    except Exception:
+        return 0
+
+
+def main():
+    phone, user, password, pin, timeout = sys.argv[1:6]
+    ready_text = "Ready : " + user
+    deadline = time.monotonic() + float(timeout)
+    process = subprocess.Popen([phone], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    times = {}
+
+    def finished():
+        return "label" in times and "window" in times
+
+    def on_event(event):
+        if "enter" not in times:
+            return
+        now = time.monotonic()
+        try:
+            if event.type.startswith("object:property-change:accessible-name"):
+                if event.source.name == ready_text and "label" not in times:
+                    times["label"] = now
+            elif "window" not in times and (event.type.startswith("window:")
+                                            or event.type.startswith("object:state-changed:showing")):
+                source = event.source
+                if source.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME) and height_of(source) == PHONE_HEIGHT:
+                    times["window"] = now
+                    # A label named while its window was hidden may have said nothing: it is
+                    # looked for once the window shows.
+                    if "label" not in times and pyatspi.findDescendant(source, lambda a: a.name == ready_text):
+                        times["label"] = now
+        except Exception:
+            return
+        if finished():
+            pyatspi.Registry.stop()
+
+    for kind in ("object:property-change:accessible-name", "object:state-changed:showing", "window:create",
+                 "window:activate"):
+        pyatspi.Registry.registerEventListener(on_event, kind)
+
+    try:
+        dialog = wait_for_login_dialog(deadline)
+        if not dialog:
+            print("no login dialog", file=sys.stderr)
+            return 1
+        subprocess.run(["xdotool", "windowactivate", "--sync", dialog], capture_output=True)
+        # Keys typed as the dialog opens may be lost: it settles first.
+        time.sleep(1.0)
+        subprocess.run(["xdotool", "type", "--delay", "30", pin], check=True)
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        subprocess.run(["xdotool", "type", "--delay", "30", user], check=True)
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        subprocess.run(["xdotool", "type", "--delay", "30", password], check=True)
+        time.sleep(0.3)
+        # The X server has the key once xdotool has returned; the clock starts just before.
+        times["enter"] = time.monotonic()
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        GLib.timeout_add(int(max(0.0, deadline - time.monotonic()) * 1000), pyatspi.Registry.stop)
+        pyatspi.Registry.start()
+        if not finished():
+            print("timed out: %s" % sorted(times), file=sys.stderr)
+            return 1
+        enter = times["enter"]
+        for name, key in (("enter_to_window_ms", "window"), ("enter_to_label_ms", "label")):
+            print("%s %.0f" % (name, (times[key] - enter) * 1000))
+        print("enter_to_ready_ms %.0f" % ((max(times["label"], times["window"]) - enter) * 1000))
+        return 0
+    finally:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
