@@ -53,7 +53,6 @@
 #include <QLocale>
 #include <QStandardPaths>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -180,7 +179,7 @@ int main(int argc, char* argv[])
         phoneServices.homeRegion = QLocale::territoryToCode(territory);
     CKivSoftPhoneDlg phoneWindow(phoneServices);
     prompter.setParent(&phoneWindow);
-    phoneWindowEffects.setTarget(&phoneWindow);
+    phoneWindowEffects.setTarget(&phoneWindow.exits());
 
     FaceVolumeView volumeView(phoneWindow.volumeWidgets());
     VolumeControls volume(volumeView, micVolume, speakerVolume, savedVolumes);
@@ -188,7 +187,7 @@ int main(int argc, char* argv[])
 
     // The side windows live as long as the phone window; they read the contacts and the call log
     // now, so that every way out writes back what was read.
-    SideWindowPair sideWindows(recentCalls, contactBook, phoneWindow, prompter);
+    SideWindowPair sideWindows(recentCalls, contactBook, phoneWindow.sideWindowHost(), prompter);
     sideWindows.setUp(dataFolder);
     sideWindows.setOwner(&phoneWindow);
     phoneWindow.setSideWindows(&sideWindows);
@@ -203,8 +202,8 @@ int main(int argc, char* argv[])
         IncomingCallNotifier::Phone{
             [&] {
                 const LineRecord& line = activeLine();
-                const bool offered = line.incoming && !line.connected && line.callId != -1;
-                return offered ? IncomingCallNotifier::Offer{line.callId, line.callerNumber} : IncomingCallNotifier::Offer{};
+                return line.offered() ? IncomingCallNotifier::Offer{line.callId, line.callerNumber}
+                                      : IncomingCallNotifier::Offer{};
             },
             [&] { return phoneWindow.isMinimized() || !phoneWindow.isVisible() || !phoneWindow.isActiveWindow(); },
             [&](const QString& number) { return contactBook.contacts().nameForNumber(number); },
@@ -217,17 +216,14 @@ int main(int argc, char* argv[])
                     phoneWindow.model().calls().end();
             },
             [&](int callId) { return activeLine().callId == callId && activeLine().connected; },
-            [&] { phoneWindow.bringForward(); }});
+            [&] { phoneWindow.commands().bringForward(); }});
 
     // No sleep and no blank screen while any line has a connected call.
-    CallInhibitor inhibitor(QDBusConnection::systemBus(), [&] {
-        const auto& lines = phoneWindow.model().state().lineTable;
-        return std::any_of(lines.begin(), lines.end(), [](const LineRecord& line) { return line.connected; });
-    });
+    CallInhibitor inhibitor(QDBusConnection::systemBus(), [&] { return phoneWindow.model().state().anyConnected(); });
 
     TerminationWatcher termination;
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &phoneWindow,
-                     [&] { phoneWindow.terminate(); });
+                     [&] { phoneWindow.exits().terminate(); });
 
     // One sip:, sips: or tel: address may come on the command line (the desktop entry's %u): its
     // number goes in the display once signed in, for the user to call.
@@ -239,14 +235,14 @@ int main(int argc, char* argv[])
                                          phoneWindow, flags});
     app.setInstanceLockTaken([&] {
         linkRequests.emplace(LinkRequests::Phone{[&] { return flags.loginDone.load(); },
-                                                 [&] { return phoneWindow.linkMustWait(); },
+                                                 [&] { return phoneWindow.commands().linkMustWait(); },
                                                  [&] {
                                                      if (flags.loginDone)
-                                                         phoneWindow.bringForward();
+                                                         phoneWindow.commands().bringForward();
                                                      else
                                                          raiseModalWindow();
                                                  },
-                                                 [&](const QString& address) { phoneWindow.offerLink(address); }});
+                                                 [&](const QString& address) { phoneWindow.commands().offerLink(address); }});
         QObject::connect(&instanceChannel, &InstanceChannel::requested, &*linkRequests, &LinkRequests::request);
         instanceChannel.listen();
         QObject::connect(&applicationService, &ApplicationService::requested, &*linkRequests, &LinkRequests::request);

@@ -18,6 +18,32 @@ CallModel::~CallModel()
         m_queue->setSink(nullptr);
 }
 
+void CallModel::beginOpening()
+{
+    PhoneSession& session = m_context.session;
+    CallState& state = m_context.state;
+    session.connectivityNeverLost = true;
+    session.readyStatusShown = true;
+    state.phoneReady = true;
+    state.autoAnswer = false;
+    state.doNotDisturb = false;
+    state.transferMode = false;
+    state.conferenceActive = false;
+    m_context.focusSink();
+    state.checkOnly(0);
+}
+
+void CallModel::finishOpening()
+{
+    showReadyStatus();
+    m_context.state.phoneReady = true;
+}
+
+void CallModel::showReadyStatus()
+{
+    m_context.setStatus(m_context.session.readyText());
+}
+
 void CallModel::attachTo(EngineEventQueue& queue)
 {
     if (m_queue && m_queue != &queue && m_queue->sink() == this)

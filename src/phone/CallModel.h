@@ -30,6 +30,18 @@ public:
     CallState& state() { return m_context.state; }
     const CallState& state() const { return m_context.state; }
     PhoneSession& session() { return m_context.session; }
+    // The steps every operation shares, for the window's own boxes and its quit rules.
+    PhoneContext& context() { return m_context; }
+
+    // The window opens signed in: the connection counts as never lost, no call feature is on,
+    // line 1 alone is checked and the phone is ready.
+    void beginOpening();
+    // The opening is over: "Ready : " + the user in the status, and the phone ready to call.
+    void finishOpening();
+    // "Ready : " + the user in the status (a new account took over).
+    void showReadyStatus();
+    // Any input the window takes while no box is up: the phone counts as ready from then on.
+    void windowInput() { m_context.state.phoneReady = true; }
 
     LineButtons& lineButtons() { return m_buttons; }
     LineSelection& lines() { return m_selection; }

@@ -5,6 +5,7 @@
 #include "phone/PhoneContext.h"
 #include "phone/PhoneEnvironment.h"
 #include "phone/PhoneSounds.h"
+#include "phone/PhoneTexts.h"
 #include "phone/PhoneTimers.h"
 #include "phone/PhoneView.h"
 
@@ -36,7 +37,7 @@ void CallOperations::call()
     services.view.setButtonEnabled(PhoneButton::End, true);
 
     if (!state.phoneReady) {
-        m_context.showBox(QStringLiteral("You are not Registered"));
+        m_context.showBox(notRegisteredText);
         m_context.focusSink();
         return;
     }

@@ -46,6 +46,15 @@ struct CallState
         return -1;
     }
 
+    bool anyConnected() const
+    {
+        for (const LineRecord& line : lineTable) {
+            if (line.connected)
+                return true;
+        }
+        return false;
+    }
+
     int conferenceMembers() const
     {
         int members = 0;

@@ -7,6 +7,14 @@
 // How many lines the phone keeps: line buttons "1" to "6", indexes 0 to 5.
 inline constexpr int kLineCount = 6;
 
+// How a line button shows its call beside its picture: a connected call that is being talked on, or
+// one on its way (dialled, ringing, answering) that is neither offered nor held.
+enum class LineMark {
+    None,
+    Connected,
+    UnderWay,
+};
+
 // One line's call bookkeeping. The engine knows calls only by their identifiers; the phone maps them
 // onto lines with these records. Flags hold 0 or 1.
 struct LineRecord
@@ -34,6 +42,21 @@ struct LineRecord
     // True while anything at all is going on on the line (the checks before closing, the menu, the
     // connectivity loss).
     bool busy() const { return dialing || incoming || inUse || connected || answering || ringing || onHold; }
+
+    // A call is under way in one of the ways that keep About and Account Login away.
+    bool callInProgress() const { return inUse || dialing || ringing || answering || connected; }
+
+    // An incoming call is offered and not yet answered.
+    bool offered() const { return incoming && !connected && callId != -1; }
+
+    LineMark mark() const
+    {
+        if (connected && !onHold && !inConference)
+            return LineMark::Connected;
+        if ((dialing || ringing || answering || callId >= 0) && !connected && !incoming && !onHold)
+            return LineMark::UnderWay;
+        return LineMark::None;
+    }
 
     // Forgets how far the call had come; the identifiers and the hold flag stay.
     void clearProgress()

@@ -23,6 +23,14 @@ void LineSelection::selectLine(int line)
     m_context.focusSink();
 }
 
+void LineSelection::checkOnly(int line)
+{
+    if (line < 0 || line >= kLineCount)
+        return;
+    m_context.state.checkOnly(line);
+    m_context.push();
+}
+
 // A call with a transfer leg is left alone on the engine's side: holding or resuming it would disturb
 // the transfer. Its flag still follows the selection.
 void LineSelection::holdLine(int line)

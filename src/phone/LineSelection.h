@@ -16,6 +16,8 @@ public:
 
     // Line button `line` + 1 (line = 0..5), and the end of a conference member's call.
     void selectLine(int line);
+    // Only the check marks move to line `line` (the F-keys); the active line stays.
+    void checkOnly(int line);
     // Once, before the engine is configured.
     void resetLines();
 

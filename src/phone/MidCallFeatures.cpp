@@ -3,6 +3,7 @@
 #include "engine/EngineApi.h"
 #include "phone/LineButtons.h"
 #include "phone/PhoneContext.h"
+#include "phone/PhoneTexts.h"
 #include "phone/PhoneView.h"
 
 #include <QFileInfo>
@@ -159,7 +160,7 @@ void MidCallFeatures::play()
 void MidCallFeatures::openAccountPage()
 {
     if (!m_context.state.phoneReady) {
-        m_context.showBox(QStringLiteral("You are not Registered"));
+        m_context.showBox(notRegisteredText);
         return;
     }
     // The address comes from the provisioning server: only a web page is ever opened.

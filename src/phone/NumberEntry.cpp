@@ -11,6 +11,12 @@ namespace {
 constexpr QChar kBackspace(0x08);
 } // namespace
 
+void NumberEntry::putNumber(const QString& number)
+{
+    m_context.services.view.setLabelText(PhoneLabel::Number, number);
+    m_context.state.dialString = number;
+}
+
 bool NumberEntry::isDialKey(QChar c)
 {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('*') || c == QLatin1Char('#');

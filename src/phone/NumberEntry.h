@@ -21,6 +21,8 @@ public:
     // Delete-last and clear buttons.
     void deleteLast();
     void clearNumber();
+    // A number put in whole (a side window's entry, a link): it becomes the number being entered.
+    void putNumber(const QString& number);
 
     static bool isDialKey(QChar c);
     // "Dtmf-5.wav", "Dtmf-star.wav", "Dtmf-pound.wav".

@@ -14,5 +14,11 @@ struct PhoneSession
     bool connectivityNeverLost = true;
     bool readyStatusShown = true;
 
+    void signIn(const QString& user, int id)
+    {
+        registeredUser = user;
+        accountId = id;
+    }
+
     QString readyText() const { return QStringLiteral("Ready : ") + registeredUser; }
 };

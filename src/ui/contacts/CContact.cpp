@@ -3,11 +3,13 @@
 #include "common/Prompter.h"
 #include "contacts/ContactBook.h"
 #include "ui/SideWindowHost.h"
+#include "ui/controls/BlackFont.h"
 #include "ui/controls/CKivLabel.h"
 #include "ui/controls/CaptionPictureButton.h"
 #include "ui/contacts/CContactProperties.h"
 #include "ui/sidewindows/SideCommands.h"
 #include "ui/sidewindows/TreeToolTip.h"
+#include "ui/skin/SkinCatalog.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -45,7 +47,7 @@ CContact::CContact(ContactBook& book, SideWindowHost& host, Prompter& prompter, 
       m_tree(new QTreeWidget(this)),
       m_menu(new QMenu(this)),
       m_editor(new CContactProperties(book, prompter, this)),
-      m_icon(pictureIcon(contactPicture))
+      m_icon(SkinCatalog::icon(contactPicture))
 {
     setObjectName(QStringLiteral("contactsWindow"));
 
@@ -55,10 +57,7 @@ CContact::CContact(ContactBook& book, SideWindowHost& host, Prompter& prompter, 
 
     auto* searchLabel = new CKivLabel(QStringLiteral("Search"), this);
     searchLabel->setObjectName(QStringLiteral("searchLabel"));
-    QFont labelFont(QStringLiteral("ArialBlack"));
-    labelFont.setPixelSize(14);
-    labelFont.setBold(true);
-    searchLabel->setFont(labelFont);
+    searchLabel->setFont(blackFont(14));
     searchLabel->setTextColor(QColor(0x19, 0x19, 0x70));
     searchLabel->setBuddy(m_search);
     searchLabel->adjustSize();

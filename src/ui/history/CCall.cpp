@@ -7,6 +7,7 @@
 #include "ui/controls/CaptionPictureButton.h"
 #include "ui/sidewindows/SideCommands.h"
 #include "ui/sidewindows/TreeToolTip.h"
+#include "ui/skin/SkinCatalog.h"
 
 #include <QMenu>
 #include <QTreeWidget>
@@ -48,7 +49,7 @@ CCall::CCall(RecentCalls& calls, SideWindowHost& host, Prompter& prompter, QWidg
     m_tree->setAccessibleName(QStringLiteral("Recent calls"));
     addTree(m_tree);
     for (size_t i = 0; i < m_icons.size(); ++i)
-        m_icons[i] = pictureIcon(iconPictures[i]);
+        m_icons[i] = SkinCatalog::icon(iconPictures[i]);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &CCall::selectionChanged);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] {
         const QTreeWidgetItem* item = selectedItem();

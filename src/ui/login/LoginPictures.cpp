@@ -36,10 +36,7 @@ QPixmap attemptPicture(const QSize& size, qreal devicePixelRatio)
 
 QIcon icon(int resource)
 {
-    QIcon result;
-    for (qreal ratio : {1.0, 2.0})
-        result.addPixmap(SkinCatalog::pixmap(resource, ratio));
-    return result;
+    return SkinCatalog::icon(resource);
 }
 
 } // namespace LoginPictures

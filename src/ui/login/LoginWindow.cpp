@@ -1,16 +1,17 @@
 #include "ui/login/LoginWindow.h"
 
 #include "ui/login/LoginPictures.h"
+#include "ui/WindowPlacement.h"
+#include "ui/controls/BlackFont.h"
 #include "ui/controls/SkinButton.h"
+#include "ui/skin/FacePainter.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -19,10 +20,8 @@ namespace {
 // against the usual average width of a sans face, about half its height.
 QFont logicalFont(int height, int averageWidth, bool bold)
 {
-    QFont font(QStringLiteral("ArialBlack"));
-    font.setPixelSize(height);
+    QFont font = blackFont(height, bold);
     font.setStretch(qBound(50, averageWidth * 200 / height, 150));
-    font.setBold(bold);
     return font;
 }
 
@@ -140,12 +139,7 @@ void LoginWindow::showAttemptPicture()
 
 void LoginWindow::placeOnScreen()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QSize face = LoginPictures::backgroundSize();
-    move(area.left() + area.width() / 2 - face.width() / 2 + 150, area.top() + area.height() / 2 - face.height() / 2);
+    ::placeOnScreen(*this, 150);
 }
 
 void LoginWindow::focusBrandPin()
@@ -201,9 +195,7 @@ void LoginWindow::moveInCycle(int step)
 void LoginWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    // Drawn at the ratio of the device painted on, so that a grab at 200 % is as sharp as the screen.
-    painter.drawPixmap(0, 0,
-                       LoginPictures::picture(LoginPictures::Background, size(), painter.device()->devicePixelRatioF()));
+    paintFace(painter, LoginPictures::Background);
 }
 
 void LoginWindow::showEvent(QShowEvent* event)
@@ -213,22 +205,6 @@ void LoginWindow::showEvent(QShowEvent* event)
         m_focusedOnce = true;
         focusBrandPin();
     }
-}
-
-void LoginWindow::mousePressEvent(QMouseEvent* event)
-{
-    if (!m_dragAllowed || m_dragAllowed())
-        m_drag.press(*event);
-}
-
-void LoginWindow::mouseMoveEvent(QMouseEvent* event)
-{
-    m_drag.move(*event);
-}
-
-void LoginWindow::mouseReleaseEvent(QMouseEvent*)
-{
-    m_drag.release();
 }
 
 void LoginWindow::closeEvent(QCloseEvent* event)

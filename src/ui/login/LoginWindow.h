@@ -31,8 +31,8 @@ public:
     void setFieldsEnabled(bool enabled);
     void showAttemptPicture();
     // Asked at each press: once the account is registered, a press no longer moves the dialog.
-    void setDragAllowed(std::function<bool()> allowed) { m_dragAllowed = std::move(allowed); }
-    // Left edge at the screen's centre plus 150, vertically centred.
+    void setDragAllowed(std::function<bool()> allowed) { m_drag.setAllowed(std::move(allowed)); }
+    // Centred on the screen, 150 to the right of its middle.
     void placeOnScreen();
     // The brand pin takes the focus with its whole text selected.
     void focusBrandPin();
@@ -48,9 +48,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
@@ -71,7 +68,6 @@ private:
     int m_cyclePosition = 0;
     bool m_tabbed = false;    // until the first Tab the position follows the field last typed in
     bool m_focusedOnce = false;
-    std::function<bool()> m_dragAllowed;
     bool m_finishing = false;
     WindowDrag m_drag{*this};
 };

@@ -1,3 +1,4 @@
+// The volume controls' view on the face's sliders and mute buttons.
 #include "ui/phone/FaceVolumeView.h"
 
 #include "ui/controls/BitmapSlider.h"

@@ -1,7 +1,9 @@
+// The phone window's controls, made in their places on the skin.
 #include "ui/phone/PhoneFace.h"
 
 #include "ui/ControlIds.h"
 #include "ui/controls/BitmapSlider.h"
+#include "ui/controls/BlackFont.h"
 #include "ui/controls/CKivLabel.h"
 #include "ui/controls/CaptionPictureButton.h"
 #include "ui/controls/CheckPictureButton.h"
@@ -97,10 +99,7 @@ PhoneFace::PhoneFace(QWidget* window)
     status = makeLabel(window, "statusLabel", QRect(16, 40, 240, 16));
     internet = makeLabel(window, "internetLabel", QRect(16, 56, 200, 16), internetRed);
     number = makeLabel(window, "numberLabel", QRect(16, 72, 206, 24));
-    QFont numberFont(QStringLiteral("Arial Black"));
-    numberFont.setPixelSize(18);
-    numberFont.setBold(true);
-    number->setFont(numberFont);
+    number->setFont(blackFont(18));
     phoneName = makeLabel(window, "phoneNameLabel", QRect(16, 96, 150, 15));
     callTimer = makeLabel(window, "callTimerLabel", QRect(176, 96, 80, 15), labelBlack, Qt::AlignRight | Qt::AlignVCenter);
     balance = makeLabel(window, "balanceLabel", QRect(16, 111, 160, 15));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "phone/PhoneTexts.h"
+
 #include <QString>
 
 class Prompter;
@@ -9,7 +11,6 @@ class SideWindowHost;
 // window.
 inline const QString noItemSelectedText = QStringLiteral("No Item Selected, First Select an Item");
 inline const QString multipleCallsText = QStringLiteral("Multiple calls are not allowed in the application");
-inline const QString notRegisteredText = QStringLiteral("You are not Registered");
 
 // True when a call may be placed now; otherwise shows why and returns false. `boxOpen` is set
 // while the "Multiple calls" box is up (the phone window holds back its own boxes meanwhile).

@@ -1,15 +1,15 @@
 #include "ui/sidewindows/SideWindow.h"
 
 #include "ui/AccessibleWindows.h"
+#include "ui/WindowPlacement.h"
 #include "ui/controls/CKivLabel.h"
 #include "ui/controls/CaptionPictureButton.h"
 #include "ui/controls/SkinButton.h"
+#include "ui/skin/FacePainter.h"
 #include "ui/skin/SkinCatalog.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -89,14 +89,6 @@ void SideWindow::clearSelectionOnPress(QWidget* widget)
     widget->installEventFilter(this);
 }
 
-QIcon SideWindow::pictureIcon(int picture)
-{
-    QIcon icon;
-    for (qreal ratio : {1.0, 2.0})
-        icon.addPixmap(SkinCatalog::pixmap(picture, ratio));
-    return icon;
-}
-
 void SideWindow::showAt(const QPoint& topLeft)
 {
     m_placed = true;
@@ -108,7 +100,7 @@ void SideWindow::showWhereItWas()
 {
     if (!m_placed) {
         m_placed = true;
-        move(centredPlace());
+        placeOnScreen(*this, m_centreOffsetX);
     }
     showOverOwner();
 }
@@ -130,41 +122,17 @@ void SideWindow::closeWindow()
     Q_EMIT closed();
 }
 
-QPoint SideWindow::centredPlace() const
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return QPoint(0, 0);
-    const QSize area = screen->size();
-    return QPoint(area.width() / 2 - width() / 2 + m_centreOffsetX, area.height() / 2 - height() / 2);
-}
-
 void SideWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    // Drawn at the ratio of the device painted on, so the face is sharp on scaled screens and in
-    // pictures taken at another scale.
-    painter.drawPixmap(0, 0, SkinCatalog::pixmap(m_facePicture, painter.device()->devicePixelRatioF()));
+    paintFace(painter, m_facePicture);
 }
 
 void SideWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         clearSelectionAndFocusMenu();
-    m_drag.press(*event);
     QWidget::mousePressEvent(event);
-}
-
-void SideWindow::mouseMoveEvent(QMouseEvent* event)
-{
-    m_drag.move(*event);
-    QWidget::mouseMoveEvent(event);
-}
-
-void SideWindow::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_drag.release();
-    QWidget::mouseReleaseEvent(event);
 }
 
 void SideWindow::keyPressEvent(QKeyEvent* event)

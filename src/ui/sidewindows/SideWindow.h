@@ -55,13 +55,8 @@ protected:
     void clearSelectionOnPress(QWidget* widget);
     void clearSelectionAndFocusMenu();
 
-    // An icon drawn from a skin picture, sharp at every scale.
-    static QIcon pictureIcon(int picture);
-
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,7 +68,6 @@ private:
     // Shows and raises the window, transient for its owner.
     void showOverOwner();
     void treePress(const QMouseEvent& press);
-    QPoint centredPlace() const;
 
     int m_facePicture;
     int m_centreOffsetX;

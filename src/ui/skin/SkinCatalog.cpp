@@ -94,3 +94,11 @@ QPixmap SkinCatalog::pixmap(const QString& name, qreal devicePixelRatio)
 {
     return name.isEmpty() ? QPixmap() : pixmapOfKey(nameKey(name), devicePixelRatio);
 }
+
+QIcon SkinCatalog::icon(int id)
+{
+    QIcon result;
+    for (qreal ratio : {1.0, 2.0})
+        result.addPixmap(pixmap(id, ratio));
+    return result;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -14,6 +15,8 @@ public:
     static bool has(int id);
     static QSize size(int id); // logical pixels
     static QPixmap pixmap(int id, qreal devicePixelRatio);
+    // The picture as an icon, sharp at 100 % and at 200 %.
+    static QIcon icon(int id);
 
     // Names are the pictures the caption buttons look up ("CMDCALLU"); case does not matter.
     static bool has(const QString& name);

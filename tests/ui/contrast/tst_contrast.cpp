@@ -192,9 +192,9 @@ void ContrastTest::phoneWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // A call under way, the line off the net, so that every label of the display has a text.
     window.model().numberEntry().dialPad(QLatin1Char('1'));
-    window.setNameDisplay(QStringLiteral("Ann"));
-    window.setLabelText(PhoneLabel::CallTimer, QStringLiteral("00:01:05"));
-    window.setLabelText(PhoneLabel::Internet, QStringLiteral("! No Internet Access"));
+    window.sideWindowHost().setNameDisplay(QStringLiteral("Ann"));
+    window.view().setLabelText(PhoneLabel::CallTimer, QStringLiteral("00:01:05"));
+    window.view().setLabelText(PhoneLabel::Internet, QStringLiteral("! No Internet Access"));
 
     QList<Text> texts;
     for (const char* name : {"captionLabel", "statusLabel", "internetLabel", "numberLabel", "phoneNameLabel",

@@ -8,6 +8,7 @@
 #include "ui/skin/SkinCatalog.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -343,27 +344,38 @@ void ControlsTest::accessibleNameFollowsToolTip()
 
 void ControlsTest::windowWithoutWindowManagerFollowsTheMouse()
 {
-    // Offscreen, as on X11 without a window manager, nobody moves the window for the phone.
+    // Offscreen, as on X11 without a window manager, nobody moves the window for the phone. The
+    // drag watches the window's own mouse events: the window passes nothing on.
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
     window.resize(100, 100);
     window.move(200, 150);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     WindowDrag drag(window);
+    bool allowed = true;
+    drag.setAllowed([&] { return allowed; });
     const auto mouse = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint global) {
-        return std::make_unique<QMouseEvent>(type, window.mapFromGlobal(global), global, button, held, Qt::NoModifier);
+        QMouseEvent event(type, window.mapFromGlobal(global), global, button, held, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
     };
     const QPoint grab = window.frameGeometry().topLeft() + QPoint(10, 20);
 
-    drag.press(*mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, grab));
-    drag.move(*mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, grab + QPoint(50, 50)));
+    mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, grab);
+    mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, grab + QPoint(50, 50));
     QCOMPARE(window.frameGeometry().topLeft(), QPoint(200, 150));
 
-    drag.press(*mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab));
-    drag.move(*mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grab + QPoint(40, -30)));
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab);
+    mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grab + QPoint(40, -30));
     QCOMPARE(window.frameGeometry().topLeft(), QPoint(240, 120));
-    drag.release();
-    drag.move(*mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grab + QPoint(90, 90)));
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, grab + QPoint(40, -30));
+    mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grab + QPoint(90, 90));
+    QCOMPARE(window.frameGeometry().topLeft(), QPoint(240, 120));
+
+    // A window that may not be moved now (the login dialog once registered) stays where it is.
+    allowed = false;
+    const QPoint again = window.frameGeometry().topLeft() + QPoint(10, 20);
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, again);
+    mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, again + QPoint(30, 30));
     QCOMPARE(window.frameGeometry().topLeft(), QPoint(240, 120));
 }
 

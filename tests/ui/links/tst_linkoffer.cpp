@@ -19,8 +19,8 @@ struct LinkedPhone : PhoneWindowWorld
 
     LinkedPhone()
         : window(britishServices()),
-          links({[this] { return flags.loginDone.load(); }, [this] { return window.linkMustWait(); },
-                 [this] { window.bringForward(); }, [this](const QString& address) { window.offerLink(address); }})
+          links({[this] { return flags.loginDone.load(); }, [this] { return window.commands().linkMustWait(); },
+                 [this] { window.commands().bringForward(); }, [this](const QString& address) { window.commands().offerLink(address); }})
     {
         window.open(aliceAccount());
         window.show();
@@ -134,7 +134,7 @@ private Q_SLOTS:
                     about->close();
             });
         });
-        phone.window.aboutCommand();
+        phone.window.commands().aboutCommand();
         QCOMPARE(displayWhileOpen, QString());
         QVERIFY(heldWhileOpen);
         QTRY_COMPARE_WITH_TIMEOUT(phone.text("numberLabel"), QStringLiteral("100"), 5000);

@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     PhoneWindowWorld world;
     CKivSoftPhoneDlg window(world.services());
     TerminationWatcher termination;
-    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window, [&] { window.terminate(); });
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window, [&] { window.exits().terminate(); });
     window.open(PhoneWindowWorld::aliceAccount());
     // Something that only the exit save writes: a finished call.
     world.recentCalls.addRecentCall(QStringLiteral("100"), QStringLiteral("00:00:05"), QLatin1Char('D'));

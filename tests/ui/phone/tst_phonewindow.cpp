@@ -342,7 +342,7 @@ void PhoneWindowTest::waysOutSaveAndShutDown()
     else if (way == QLatin1String("fallback"))
         phone.window.close();
     else
-        phone.window.terminate();
+        phone.window.exits().terminate();
 
     if (way != QLatin1String("fallback") && way != QLatin1String("terminate")) {
         QCOMPARE(phone.prompter.shown.value(0), QStringLiteral("Are you sure you want to close the Application?"));
@@ -422,9 +422,9 @@ void PhoneWindowTest::menuFromTrayAndButton()
     QVERIFY(!menu->isVisible());
 
     // The tray's left click minimises and restores.
-    phone.window.trayActivated(QSystemTrayIcon::Trigger);
+    phone.window.commands().trayActivated(QSystemTrayIcon::Trigger);
     QVERIFY(phone.window.isMinimized());
-    phone.window.trayActivated(QSystemTrayIcon::Trigger);
+    phone.window.commands().trayActivated(QSystemTrayIcon::Trigger);
     QVERIFY(!phone.window.isMinimized());
 }
 
@@ -435,7 +435,7 @@ void PhoneWindowTest::aboutBoxShowsVersionsUnderGuard()
     bool guardWhileOpen = false;
     closeNextModal(&shown);
     QTimer::singleShot(10, [&] { guardWhileOpen = phone.modalGuard.isSet(); });
-    phone.window.aboutCommand();
+    phone.window.commands().aboutCommand();
     QVERIFY(shown.contains(QStringLiteral("Quarn")));
     QVERIFY(shown.contains(QStringLiteral("Engine:")));
     QVERIFY(shown.contains(QStringLiteral("GNU General Public License")));
@@ -443,7 +443,7 @@ void PhoneWindowTest::aboutBoxShowsVersionsUnderGuard()
     QVERIFY(!phone.modalGuard.isSet());
 
     phone.connectCall(QStringLiteral("100"));
-    phone.window.aboutCommand();
+    phone.window.commands().aboutCommand();
     QCOMPARE(phone.prompter.shown, QStringList{QStringLiteral("Call is in progress")});
 }
 
@@ -459,14 +459,14 @@ void PhoneWindowTest::sideWindowButtons()
                                       QStringLiteral("contacts@%1,%2").arg(at.x() + 272 + 1).arg(at.y())}));
     QVERIFY(phone.control("showRecentCallsButton")->isHidden());
     QVERIFY(phone.control("showContactsButton")->isHidden());
-    phone.window.contactsClosed();
+    phone.window.sideWindowHost().contactsClosed();
     QVERIFY(!phone.control("showContactsButton")->isHidden());
     phone.click("showContactsButton");
     QCOMPARE(side.calls.last(), QStringLiteral("contacts"));
 
     // While a side window's box is open, Exit does nothing at all.
     side.boxOpen = true;
-    phone.window.exitCommand();
+    phone.window.exits().exitCommand();
     QVERIFY(phone.prompter.shown.isEmpty());
 
     // Without side windows the buttons only check readiness.
@@ -483,7 +483,7 @@ void PhoneWindowTest::aCallFromTheContactsIsLoggedUnderTheContactsName()
     PhoneWindowWorld world;
     SideWindowTesting::storeAnn(world.data.folder());
     CKivSoftPhoneDlg window(world.services());
-    SideWindowPair pair(world.recentCalls, world.contactBook, window, world.prompter);
+    SideWindowPair pair(world.recentCalls, world.contactBook, window.sideWindowHost(), world.prompter);
     pair.setUp(world.data.folder());
     window.setSideWindows(&pair);
     window.open(PhoneWindowWorld::aliceAccount());
@@ -492,7 +492,7 @@ void PhoneWindowTest::aCallFromTheContactsIsLoggedUnderTheContactsName()
     pair.showContactsAt(QPoint(0, 0));
     auto& contacts = *pair.contactsWindow().findChild<QTreeWidget*>();
     SideWindowTesting::doubleClick(contacts, contacts.topLevelItem(0));
-    QCOMPARE(window.labelText(PhoneLabel::Number), QStringLiteral("5550123"));
+    QCOMPARE(window.view().labelText(PhoneLabel::Number), QStringLiteral("5550123"));
     const int id = window.model().state().active().callId;
     QVERIFY(id >= 0);
     for (int callState : {1, 3, 4, 5})
@@ -513,7 +513,7 @@ void PhoneWindowTest::accountLogin()
     ScriptedRelogin relogin;
     relogin.answer = AccountRecord{1, QStringLiteral("999"), QStringLiteral("bob"), QStringLiteral("pw")};
     OpenedPhone phone(nullptr, &relogin);
-    phone.window.accountLoginCommand();
+    phone.window.signIn().accountLoginCommand();
     QCOMPARE(relogin.created, 1);
     QCOMPARE(phone.engineCalls("dll_shutdown"), 1);
     QCOMPARE(phone.sleeper.waits, QList<int>{1500});
@@ -524,7 +524,7 @@ void PhoneWindowTest::accountLogin()
     // A call in progress keeps the dialog away.
     phone.window.timerTick(PhoneTimers::kConnectivity);
     phone.connectCall(QStringLiteral("100"));
-    phone.window.accountLoginCommand();
+    phone.window.signIn().accountLoginCommand();
     QCOMPARE(relogin.created, 1);
     QCOMPARE(phone.prompter.shown, QStringList{QStringLiteral("Call is in progress")});
 
@@ -532,7 +532,7 @@ void PhoneWindowTest::accountLogin()
     ScriptedRelogin refused;
     OpenedPhone other(nullptr, &refused);
     other.flags.reloginRejected = true;
-    other.window.accountLoginCommand();
+    other.window.signIn().accountLoginCommand();
     QCOMPARE(refused.closed, 1);
     QVERIFY(other.filesWritten());
     QVERIFY(!other.window.isVisible());
@@ -544,9 +544,9 @@ void PhoneWindowTest::accountLoginClosedLeavesTheEngineLive()
     // that must take a registration away still calls the engine's shutdown.
     ScriptedRelogin relogin;
     OpenedPhone phone(nullptr, &relogin);
-    phone.window.accountLoginCommand();
+    phone.window.signIn().accountLoginCommand();
     QCOMPARE(phone.engineCalls("dll_shutdown"), 1);
-    phone.window.accountLoginCommand();
+    phone.window.signIn().accountLoginCommand();
     QCOMPARE(phone.engineCalls("dll_shutdown"), 2);
     phone.click("closeButton");
     QCOMPARE(phone.engineCalls("dll_shutdown"), 3);
@@ -559,10 +559,10 @@ void PhoneWindowTest::terminationWhileAccountLoginIsOpen()
     OpenedPhone phone(nullptr, &relogin);
     bool filesWrittenAtOnce = false;
     relogin.whileOpen = [&] {
-        phone.window.terminate();
+        phone.window.exits().terminate();
         filesWrittenAtOnce = phone.filesWritten();
     };
-    phone.window.accountLoginCommand();
+    phone.window.signIn().accountLoginCommand();
     QVERIFY(filesWrittenAtOnce);
     QCOMPARE(relogin.restores, 0); // the previous account was not put back first
     QVERIFY(!QApplication::activeModalWidget());
@@ -574,14 +574,14 @@ void PhoneWindowTest::registrationMessagesWaitForTheAboutBox()
 {
     OpenedPhone phone;
     PhoneWindowEffectsForwarder effects(phone.modalGuard);
-    effects.setTarget(&phone.window);
+    effects.setTarget(&phone.window.exits());
     // The registrar refuses the account while About is open.
     QTimer::singleShot(10, [&] {
         effects.showMessage(RegistrationStateHandler::accountRefusedText());
         effects.closePhoneWindow();
     });
     closeNextModal();
-    phone.window.aboutCommand();
+    phone.window.commands().aboutCommand();
     QTRY_COMPARE(phone.prompter.shown, QStringList{RegistrationStateHandler::accountRefusedText()});
     QTRY_VERIFY(phone.filesWritten());
     QVERIFY(!phone.window.isVisible());
@@ -596,11 +596,11 @@ void PhoneWindowTest::trayHidesAndShowsTheAccountLoginDialog()
     relogin.whileOpen = [&] {
         phone.flags.loginDone = false; // the dialog takes over, as the real one does when it opens
         for (int click = 0; click < 2; ++click) {
-            phone.window.trayActivated(QSystemTrayIcon::Trigger);
+            phone.window.commands().trayActivated(QSystemTrayIcon::Trigger);
             minimised << relogin.dialogWindow.isMinimized();
         }
     };
-    phone.window.accountLoginCommand();
+    phone.window.signIn().accountLoginCommand();
     QCOMPARE(minimised, (QList<bool>{true, false}));
     QVERIFY(!phone.window.isMinimized());
 }

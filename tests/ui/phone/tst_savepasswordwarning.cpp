@@ -28,7 +28,7 @@ private Q_SLOTS:
         CKivSoftPhoneDlg window(world.services());
         window.open(PhoneWindowWorld::aliceAccount());
         window.show();
-        window.enableSavePasswordBox();
+        window.signIn().enableSavePasswordBox();
         auto* box = window.findChild<QCheckBox*>(QStringLiteral("savePasswordBox"));
         QVERIFY(box);
         box->setChecked(false);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "enginesetup/PhoneWindowAccess.h"
+#include "enginesetup/PhoneWindowForLogin.h"
+#include "storage/AccountFile.h"
+
+class CKivSoftPhoneDlg;
+class QWidget;
+class ReopenedLoginDialog;
+
+// The account the phone window is signed in with: what the engine set-up reads and writes on the
+// window, the hand-over from a login dialog, and Account Login, which signs in again.
+class PhoneSignIn : public PhoneWindowAccess, public PhoneWindowForLogin
+{
+public:
+    explicit PhoneSignIn(CKivSoftPhoneDlg& window) : m_window(window) {}
+
+    // The account of the opening, before the engine is set up.
+    void takeOpeningAccount(const AccountRecord& account, const QString& registeredUser, int accountId);
+    // The engine set-up sequence with the window's account; true when the engine was configured.
+    bool runSequence();
+    // The balance query of a sign-in, unless the reply said to skip it.
+    bool balanceDue() const { return !m_skipBalance; }
+    const PhoneReplyValues& reply() const { return m_reply; }
+
+    // Menu item "Account Login": the engine is shut down and a login dialog signs in again.
+    void accountLoginCommand();
+    // The Account Login dialog's window while it is up, else null.
+    QWidget* openLoginWindow() const;
+
+    // PhoneWindowAccess (and PhoneWindowForLogin::account)
+    AccountRecord account() const override { return m_account; }
+    void showRegistrationState(const QString& text) override;
+    void enableSavePasswordBox() override;
+    void showSubmitButton() override {}
+    void showHeader(const QString& text) override;
+    void showFooter(const QString& text) override;
+    void keepStatus(const QString& status) override { m_statusCode = status; }
+    void keepReplyValues(const PhoneReplyValues& values) override;
+    void setRegisteredUser(const QString& userName) override;
+    void setAccountId(int accountId) override;
+    void skipOpeningBalanceQuery() override { m_skipBalance = true; }
+
+    // PhoneWindowForLogin
+    void hidePhoneWindow() override;
+    void showPhoneWindowAt(const QPoint& topLeft) override;
+    void takeLogin(const AccountRecord& account, const QString& registeredUser, int accountId) override;
+    void runPhoneWindowSequenceAndBalance() override;
+    void runPhoneWindowSequence() override;
+    void closePhoneWindow() override;
+    void setInternetUp(bool up) override;
+
+private:
+    void accountToFields();
+    bool mayOpenAccountLogin();
+
+    CKivSoftPhoneDlg& m_window;
+    AccountRecord m_account;
+    QString m_statusCode;
+    PhoneReplyValues m_reply;
+    bool m_skipBalance = false;
+    ReopenedLoginDialog* m_openLogin = nullptr; // the Account Login dialog while it is up
+};
