@@ -10,11 +10,9 @@
 # Usage: desktop-refusal.sh <build folder> <shots folder>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "$1" && pwd)
 . "$root/tests/e2e/x-desktop.sh"
-begin_desktop_test "$2"
+begin_desktop_test "$1" "$2"
 start_x_desktop
-start_accessibility_bus
 
 refused='Wrong Username/Password \nPlease contact support team'
 # The registration is refreshed every 10 s.

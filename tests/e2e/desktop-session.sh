@@ -16,11 +16,9 @@
 # Usage: desktop-session.sh <build folder> <shots folder>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "$1" && pwd)
 . "$root/tests/e2e/x-desktop.sh"
-begin_desktop_test "$2"
+begin_desktop_test "$1" "$2"
 start_x_desktop
-start_accessibility_bus
 # reads USER BALANCE: the phone window reads "Ready : USER" and "Balance:BALANCE USD" to a screen
 # reader.
 reads() {

@@ -8,12 +8,10 @@
 # Usage: desktop-starts.sh <build folder> <shots folder> [starts, default 20]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "$1" && pwd)
 starts=${3:-20}
 . "$root/tests/e2e/x-desktop.sh"
-begin_desktop_test "$2"
+begin_desktop_test "$1" "$2"
 start_x_desktop
-start_accessibility_bus
 # A screen reader's listener, reading what each event is about.
 /usr/bin/python3 "$root/tests/e2e/accessible.py" listen >"$scratch/screen-reader.log" 2>&1 &
 session_pids+=($!)

@@ -1,5 +1,26 @@
-# What the desktop-session tests share. Source it after setting $scratch, the session_pids array and
-# a fail function.
+# What the desktop-session tests share. Source it after setting $root; begin_session_test SHOTS then
+# makes the scratch folder and the shots folder and stops the phone, the session (every PID in
+# session_pids) and the demo service, when started, as the script ends (the scratch folder is kept
+# with QUARN_KEEP_TEST_FILES=1). The script defines shot NAME and fail TEXT for its desktop.
+
+begin_session_test() {
+  shots=$1
+  mkdir -p "$shots"
+  rm -f "$shots"/*.png
+  scratch=$(mktemp -d)
+  session_pids=()
+  phone_pid=
+  trap end_session_test EXIT
+  # Stopped from outside (a test time-out): the session and the service stop with it.
+  trap 'exit 143' TERM INT HUP
+}
+end_session_test() {
+  [ -n "$phone_pid" ] && kill "$phone_pid" 2>/dev/null || true
+  for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do kill "${session_pids[i]}" 2>/dev/null || true; done
+  if declare -F stop_demo_service >/dev/null; then stop_demo_service; fi
+  wait 2>/dev/null || true
+  if [ "${QUARN_KEEP_TEST_FILES:-0}" = 1 ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi
+}
 
 # wait_for SECONDS COMMAND...: polls the command until it succeeds; bounded, for a loaded machine.
 wait_for() {

@@ -10,19 +10,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
-shots=$2
-mkdir -p "$shots"
-rm -f "$shots"/*.png
-scratch=$(mktemp -d)
-session_pids=()
-phone_pid=
-cleanup() {
-  [ -n "$phone_pid" ] && kill "$phone_pid" 2>/dev/null || true
-  for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do kill "${session_pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  if [ "${QUARN_KEEP_TEST_FILES:-0}" = 1 ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi
-}
-trap cleanup EXIT
+. "$root/tests/e2e/session.sh"
+begin_session_test "$2"
 shot() {
   (cd "$scratch/shooter" && rm -f ./*.png && weston-screenshooter >/dev/null 2>&1 && mv ./*.png "$shots/$1.png") || true
 }
@@ -34,7 +23,6 @@ fail() {
   done
   exit 1
 }
-. "$root/tests/e2e/session.sh"
 
 mkdir -m 0700 "$scratch/runtime"
 mkdir -p "$scratch/home" "$scratch/shooter"

@@ -1,8 +1,8 @@
 # The X desktop the phone meets in the desktop tests, and how a test finds its windows. Source it
-# after setting $root, $build, $scratch, the session_pids array, phone_pid and the shot and fail
-# functions; start_x_desktop then installs the package into a temporary root and starts the demo
-# service, Xvfb, a session bus with a keyring and a recording notification server, PulseAudio with
-# null devices, openbox, a tray panel (trayer), and a system bus with a recording logind.
+# after setting $root; begin_desktop_test BUILD SHOTS sets up the test's frame, and
+# start_x_desktop installs the package into a temporary root and starts the demo service, Xvfb, a
+# session bus with a keyring and a recording notification server, PulseAudio with null devices,
+# openbox, a tray panel (trayer), a system bus with a recording logind, and the accessibility bus.
 . "$root/tests/fixtures/demo-service.sh"
 . "$root/tests/e2e/session.sh"
 # The process has ended.
@@ -141,23 +141,16 @@ start_x_desktop() {
   "$build/bin/quarn_logind_recorder" >"$scratch/logind.log" 2>&1 &
   session_pids+=($!)
   xdg-mime default org.quarn.Quarn.desktop x-scheme-handler/sip
+  start_accessibility_bus
 }
 
-# The frame of a desktop test, for a script that has set $root and $build and sourced this file:
-# begin_desktop_test SHOTS makes the scratch folder and the shots folder, stops the phone, the
-# session and the service when the script ends (the scratch folder is kept with
-# QUARN_KEEP_TEST_FILES=1), and defines shot NAME (a screenshot) and fail TEXT (says why, with the
-# phone's logs, and ends the test).
+# The frame of a desktop test, for a script that has set $root and sourced this file:
+# begin_desktop_test BUILD SHOTS takes the build folder whose package is tested (as $build), runs
+# begin_session_test SHOTS, and defines shot NAME (a screenshot of the X
+# screen) and fail TEXT (says why, with the phone's logs, and ends the test).
 begin_desktop_test() {
-  shots=$1
-  mkdir -p "$shots"
-  rm -f "$shots"/*.png
-  scratch=$(mktemp -d)
-  session_pids=()
-  phone_pid=
-  trap end_desktop_test EXIT
-  # Stopped from outside (a test time-out): the session and the service stop with it.
-  trap 'exit 143' TERM INT HUP
+  build=$(cd "$1" && pwd)
+  begin_session_test "$2"
   # A step that fails outside a check says where.
   trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2; shot failure' ERR
   shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
@@ -167,13 +160,6 @@ begin_desktop_test() {
     for log in "$scratch"/quarn.log "$scratch"/notifications.log "$scratch"/logind.log; do [ -f "$log" ] && sed "s|^|  $(basename "$log"): |" "$log" >&2; done
     exit 1
   }
-}
-end_desktop_test() {
-  [ -n "$phone_pid" ] && kill "$phone_pid" 2>/dev/null || true
-  for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do kill "${session_pids[i]}" 2>/dev/null || true; done
-  stop_demo_service
-  wait 2>/dev/null || true
-  if [ "${QUARN_KEEP_TEST_FILES:-0}" = 1 ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi
 }
 
 # The accessibility bus of the session, with its registry, as a desktop with a screen reader has it;
