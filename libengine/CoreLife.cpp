@@ -127,11 +127,7 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
     linphone_core_set_max_calls(m_core, setup.maxCalls);
 
     LinphoneTransports* transports = linphone_factory_create_transports(factory);
-    const int port = setup.sipPort > 0 ? setup.sipPort : LC_SIP_TRANSPORT_RANDOM;
-    linphone_transports_set_udp_port(transports, port);
-    linphone_transports_set_tcp_port(transports, port);
-    linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_DISABLED);
-    linphone_transports_set_dtls_port(transports, LC_SIP_TRANSPORT_DISABLED);
+    ListeningTransport::apply(transports, setup.transport, setup.sipPort);
     linphone_core_set_transports(m_core, transports);
     linphone_transports_unref(transports);
 

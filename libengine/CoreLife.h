@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListeningTransport.h"
+
 #include <functional>
 #include <string>
 
@@ -16,6 +18,9 @@ public:
         int maxCalls = 5;
         int sipPort = 0;      // 0: any free port
         int keepAliveMs = 0;  // the SIP stack's keep-alive period (liblinphone reads it only at start)
+        // The one transport the SIP stack listens on. liblinphone takes another only at start: on
+        // a running core its new listening points never carried a registration.
+        ListeningTransport::Kind transport = ListeningTransport::Kind::Udp;
     };
 
     // A new folder $TMPDIR/quarn-engine-XXXXXX (0700); empty when none could be made.
@@ -33,6 +38,7 @@ public:
     // only when its SIP stack starts: the stack's UDP listening points take a new one at once. False
     // when they could not (no SIP provider seen): only a new core then has the interval.
     bool takeKeepAlive(int ms);
+    ListeningTransport::Kind transport() const { return m_setup.transport; }
 
     LinphoneCore* core() const { return m_core; }
 

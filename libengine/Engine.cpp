@@ -3,6 +3,8 @@
 #include "CoreCodecs.h"
 #include "DefaultRoute.h"
 #include "RegistrationStatus.h"
+#include "ServiceSources.h"
+#include "SipListenerHook.h"
 #include "SipSockets.h"
 #include "StartSettings.h"
 
@@ -132,6 +134,7 @@ bool Engine::startCore(const std::string& folder)
     setup.maxCalls = m_maxCalls;
     setup.sipPort = m_sipPort;
     setup.keepAliveMs = m_keepAliveMs > 0 ? m_keepAliveMs : DefaultKeepAliveMs;
+    setup.transport = m_transport;
     const bool created = m_life.create(setup, folder, cbs);
     linphone_core_cbs_unref(cbs);
     if (!created)
@@ -167,8 +170,11 @@ void Engine::turn()
     m_threadNaming.turn();
     m_heapTrim.turn(!m_calls.empty());
     m_actions.turn(core);
-    if (m_routes && m_routes->changed())
+    if (m_routes && m_routes->changed()) {
         m_registration.setNetworkUp(core, DefaultRoute::exists());
+        if (m_registration.networkUp())
+            SipListenerHook::resolveServiceHostsAgain();
+    }
     lookForSockets(core);
 }
 
@@ -198,16 +204,21 @@ int Engine::registerAccount(const AccountSettings& settings)
     const bool running = run([&] {
         if (!m_registration.validAddresses(settings))
             return;
-        // A new interval that the running SIP stack cannot take needs a new core, unless a call is
-        // up or liblinphone itself is calling us (then the old interval stays until the next start).
+        // A new interval that the running SIP stack cannot take, or another transport, needs a new
+        // core, unless a call is up or liblinphone itself is calling us (then the old interval and
+        // transport stay until the next start).
         const int keepAliveMs = AccountSettings::keepAliveSeconds(settings.keepAlive) * 1000;
-        if (!m_life.takeKeepAlive(keepAliveMs) && m_calls.empty() && !m_worker.insideCallback()) {
+        const ListeningTransport::Kind transport = ListeningTransport::forAccount(settings);
+        const bool keepAliveTaken = m_life.takeKeepAlive(keepAliveMs);
+        if ((!keepAliveTaken || transport != m_life.transport()) && m_calls.empty() && !m_worker.insideCallback()) {
             m_keepAliveMs = keepAliveMs;
+            m_transport = transport;
             if (!restartCore())
                 return;
         }
         m_keepAliveMs = keepAliveMs;
         accountId = m_registration.add(m_life.core(), settings);
+        SipListenerHook::trustServiceHosts(ServiceSources::hostsOf(settings));
     });
     if (!running && m_startFailed)
         reportStartFailure();
@@ -233,6 +244,8 @@ void Engine::onAccountRegistration(LinphoneCore*, LinphoneAccount* account, Linp
     try {
         instance().m_socketsChanged = true;
         instance().m_registration.onStateChanged(account, state);
+        if (state == LinphoneRegistrationOk)
+            SipListenerHook::resolveServiceHostsAgain();
     } catch (...) {
     }
 }
@@ -264,10 +277,14 @@ void Engine::onDtmf(LinphoneCore*, LinphoneCall* call, int dtmf)
 void Engine::onCallLog(LinphoneCore*, LinphoneCallLog* log)
 {
     // Only a call refused before it became a call leaves an "early aborted" log; every other call
-    // reached the phone through its states.
+    // reached the phone through its states. Of those, only a caller turned away because every line
+    // was in use is a missed call: an INVITE liblinphone refused as malformed or unacceptable (488)
+    // was never a call the user could have taken.
     try {
+        const LinphoneErrorInfo* error = linphone_call_log_get_error_info(log);
         if (linphone_call_log_get_dir(log) == LinphoneCallIncoming &&
-            linphone_call_log_get_status(log) == LinphoneCallEarlyAborted)
+            linphone_call_log_get_status(log) == LinphoneCallEarlyAborted && error &&
+            linphone_error_info_get_reason(error) == LinphoneReasonBusy)
             instance().m_calls.onRefusedBeforeOffer(log);
     } catch (...) {
     }

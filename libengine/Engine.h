@@ -86,6 +86,9 @@ private:
     // Kept across starts: the keep-alive interval of the last registration, so that a new start
     // with the same account needs no restart of the SIP stack.
     int m_keepAliveMs = 0;
+    // Kept across starts too: the transport of the last registration (UDP, the service's usual,
+    // before any), the only one the SIP stack listens on.
+    ListeningTransport::Kind m_transport = ListeningTransport::Kind::Udp;
     CallThreadNaming m_threadNaming;
     HeapTrim m_heapTrim;
     // What the worker sleeps on besides its commands: the SIP sockets and the route watch.

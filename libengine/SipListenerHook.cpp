@@ -1,6 +1,10 @@
 #include "SipListenerHook.h"
 
 #include "ReferGuard.h"
+#include "RequestFilter.h"
+#include "ServiceSources.h"
+
+#include <bctoolbox/port.h>
 
 #include <cstring>
 #include <mutex>
@@ -8,9 +12,17 @@
 
 #include <dlfcn.h>
 
+#include <netdb.h>
 #include <strings.h>
 
+// belle-sip's channel (a socket's conversation with one peer): in none of its headers.
+struct belle_sip_channel;
+extern "C" const struct addrinfo* belle_sip_channel_get_peer(belle_sip_channel* channel);
+
 namespace {
+
+// The name under which a message read from a socket keeps the numeric address it came from.
+constexpr const char* SourceKey = "quarn-source";
 
 // liblinphone's listener: its request handler and context, and the provider it listens to.
 struct Wrapped
@@ -28,6 +40,58 @@ Wrapped& wrapped()
     return *instance;
 }
 
+ServiceSources& serviceSources()
+{
+    static ServiceSources* instance = new ServiceSources;
+    return *instance;
+}
+
+belle_sip_stack_t* runningStack()
+{
+    Wrapped& w = wrapped();
+    std::lock_guard lock(w.mutex);
+    return w.provider ? belle_sip_provider_get_sip_stack(w.provider) : nullptr;
+}
+
+// The channel whose bytes belle-sip is reading into messages on this thread, if any.
+thread_local belle_sip_channel* readingChannel = nullptr;
+
+void noteSource(belle_sip_message_t* message, belle_sip_channel* channel)
+{
+    const addrinfo* peer = belle_sip_channel_get_peer(channel);
+    char ip[64] = {};
+    int port = 0;
+    if (peer && bctbx_addrinfo_to_ip_address(peer, ip, sizeof ip, &port) == 0)
+        belle_sip_object_data_set(BELLE_SIP_OBJECT(message), SourceKey, belle_sip_strdup(ip), belle_sip_free);
+}
+
+bool fromService(belle_sip_request_t* request)
+{
+    const auto* source = static_cast<const char*>(belle_sip_object_data_get(BELLE_SIP_OBJECT(request), SourceKey));
+    return source && serviceSources().trusted(source);
+}
+
+int refusal(belle_sip_request_t* request, bool inDialog)
+{
+    if (const int status = RequestFilter::refusal(request, inDialog, fromService(request)))
+        return status;
+    if (inDialog && std::strcmp(belle_sip_request_get_method(request), "REFER") == 0)
+        return ReferGuard::refusal(request);
+    return 0;
+}
+
+void answer(belle_sip_provider_t* provider, belle_sip_request_t* request, int status)
+{
+    if (std::strcmp(belle_sip_request_get_method(request), "ACK") == 0)
+        return;  // an ACK gets no answer: it is dropped
+    belle_sip_response_t* response = belle_sip_response_create_from_request(request, status);
+    if (status == 405)
+        belle_sip_message_add_header(BELLE_SIP_MESSAGE(response),
+                                     belle_sip_header_create("Allow", RequestFilter::AllowedMethods));
+    belle_sip_server_transaction_t* transaction = belle_sip_provider_create_server_transaction(provider, request);
+    belle_sip_server_transaction_send_response(transaction, response);
+}
+
 void filterRequest(void* context, const belle_sip_request_event_t* event)
 {
     void (*handler)(void*, const belle_sip_request_event_t*) = nullptr;
@@ -40,11 +104,9 @@ void filterRequest(void* context, const belle_sip_request_event_t* event)
             provider = w.provider;
     }
     belle_sip_request_t* request = belle_sip_request_event_get_request(event);
-    if (provider && belle_sip_request_event_get_dialog(event) &&
-        std::strcmp(belle_sip_request_get_method(request), "REFER") == 0) {
-        if (const int status = ReferGuard::refusal(request)) {
-            belle_sip_server_transaction_t* transaction = belle_sip_provider_create_server_transaction(provider, request);
-            belle_sip_server_transaction_send_response(transaction, belle_sip_response_create_from_request(request, status));
+    if (provider) {
+        if (const int status = refusal(request, belle_sip_request_event_get_dialog(event) != nullptr)) {
+            answer(provider, request, status);
             return;
         }
     }
@@ -58,6 +120,16 @@ Function next(const char* name)
 }
 
 } // namespace
+
+void SipListenerHook::trustServiceHosts(std::vector<std::string> hosts)
+{
+    serviceSources().trust(runningStack(), std::move(hosts));
+}
+
+void SipListenerHook::resolveServiceHostsAgain()
+{
+    serviceSources().resolveAgain(runningStack());
+}
 
 bool SipListenerHook::setUdpKeepAlive(int ms)
 {
@@ -110,6 +182,28 @@ __attribute__((visibility("default"))) void belle_sip_provider_add_sip_listener(
             w.provider = provider;
     }
     add(provider, listener);
+}
+
+// belle-sip reads what a socket brought: the channel is known here and nowhere after.
+__attribute__((visibility("default"))) void belle_sip_channel_parse_stream(belle_sip_channel* channel, int endOfStream)
+{
+    static const auto parse = next<void (*)(belle_sip_channel*, int)>("belle_sip_channel_parse_stream");
+    belle_sip_channel* outer = readingChannel;
+    readingChannel = channel;
+    parse(channel, endOfStream);
+    readingChannel = outer;
+}
+
+// Each message read from the channel: it keeps the address of the channel's peer.
+__attribute__((visibility("default"))) belle_sip_message_t* belle_sip_message_parse_raw(const char* buffer, size_t length,
+                                                                                     size_t* used)
+{
+    static const auto parse =
+        next<belle_sip_message_t* (*)(const char*, size_t, size_t*)>("belle_sip_message_parse_raw");
+    belle_sip_message_t* message = parse(buffer, length, used);
+    if (message && readingChannel)
+        noteSource(message, readingChannel);
+    return message;
 }
 
 } // extern "C"

@@ -575,7 +575,7 @@ CallTestBed::~CallTestBed()
     stop();
 }
 
-QString CallTestBed::start(const Subscriber& subscriber, int firstRtpPort)
+QString CallTestBed::start(const Subscriber& subscriber, int firstRtpPort, int sipPort)
 {
     if (!m_environment.startSound())
         return QStringLiteral("PulseAudio did not start");
@@ -585,7 +585,7 @@ QString CallTestBed::start(const Subscriber& subscriber, int firstRtpPort)
     if (!m_engine->load())
         return m_engine->errorString();
     m_engine->setRegStateCallback(&recordRegState);
-    m_engine->init(4, 0);
+    m_engine->init(4, sipPort);
     const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(subscriber.user).arg(m_registrar.port());
     m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), subscriber.user, subscriber.password,
                                             QString(), 1, 300, firstRtpPort, 30, 1);

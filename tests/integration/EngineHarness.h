@@ -178,8 +178,8 @@ public:
     CallTestBed();
     ~CallTestBed();
 
-    // Empty when everything runs; otherwise what failed.
-    QString start(const Subscriber& subscriber, int firstRtpPort = 0);
+    // Empty when everything runs; otherwise what failed. `sipPort` is the engine's (0: any).
+    QString start(const Subscriber& subscriber, int firstRtpPort = 0, int sipPort = 0);
     // Shuts the engine down and stops the registrar and the sound; the environment stays for checks.
     void stop();
 

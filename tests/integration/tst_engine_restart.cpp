@@ -19,6 +19,10 @@ bool SipListenerHook::setUdpKeepAlive(int)
     return false;
 }
 
+void SipListenerHook::trustServiceHosts(std::vector<std::string>) {}
+
+void SipListenerHook::resolveServiceHostsAgain() {}
+
 namespace {
 
 std::atomic<int> coresMade{0};

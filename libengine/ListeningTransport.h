@@ -1,0 +1,19 @@
+#pragma once
+
+#include "AccountSettings.h"
+
+#include <linphone/core.h>
+
+// The transport the SIP stack listens on: the account's own, and no other. A request sent over any
+// other transport finds no socket.
+namespace ListeningTransport {
+
+enum class Kind { Udp, Tcp };
+
+// The one choice: which transport an account's registration listens on.
+Kind forAccount(const AccountSettings& settings);
+
+// `transports` with every transport off but `kind`, on `port` (0: any free port).
+void apply(LinphoneTransports* transports, Kind kind, int port);
+
+} // namespace ListeningTransport
