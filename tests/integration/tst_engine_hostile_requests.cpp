@@ -263,6 +263,35 @@ private Q_SLOTS:
         QVERIFY(takesANormalCall());
     }
 
+    void serviceStillRingsAfterTheNetworkReturns()
+    {
+        if (!privateNetwork())
+            QSKIP("needs a network namespace of its own (run as root with unshare)");
+        QVERIFY(setDefaultRoute(false));
+        const bool lost = recorder().waitForRegistration(503, 5000);
+        QVERIFY(setDefaultRoute(true));
+        QVERIFY(lost);
+        QVERIFY(recorder().waitForRegistration(200, 5000));
+        QVERIFY(takesANormalCall());
+        recorder().clear();
+        QCOMPARE(send(invite({}), Offer, Stranger, m_enginePort), 403);
+        QVERIFY(noCallOffered());
+    }
+
+    void registrarGivenByNameIsRecognised()
+    {
+        // The registrar's name is resolved by the SIP stack; its address is the service's.
+        const QString uri = QStringLiteral("sip:%1@localhost:%2").arg(Alice).arg(m_bed->registrar().port());
+        const int account = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(),
+                                                      1, 300, 0, 30, 1);
+        QVERIFY(account > 0);
+        QVERIFY(recorder().waitForRegistration(200, 10000));
+        QVERIFY(takesANormalCall());
+        recorder().clear();
+        QCOMPARE(send(invite({}), Offer, Stranger, m_enginePort), 403);
+        QVERIFY(noCallOffered());
+    }
+
     void onlyTheAccountsTransportListens()
     {
         // Registered over UDP: nothing answers on the SIP port over TCP.
@@ -270,6 +299,16 @@ private Q_SLOTS:
         tcp.connectToHost(QHostAddress::LocalHost, m_enginePort);
         QVERIFY(!tcp.waitForConnected(2000));
         QCOMPARE(tcp.error(), QAbstractSocket::ConnectionRefusedError);
+
+        // Registered over TCP: the port takes TCP, and nothing reads it over UDP.
+        const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_bed->registrar().port());
+        QVERIFY(m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300, 0, 30,
+                                          0) > 0);
+        QVERIFY(recorder().waitForRegistration(200, 10000));
+        QTcpSocket overTcp;
+        overTcp.connectToHost(QHostAddress::LocalHost, m_enginePort);
+        QVERIFY(overTcp.waitForConnected(2000));
+        QCOMPARE(send(headOf("OPTIONS", "Content-Length: 0\n"), {}, QHostAddress::LocalHost, m_enginePort, 1500), 0);
     }
 };
 
