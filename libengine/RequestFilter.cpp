@@ -114,7 +114,7 @@ int methodRefusal(const char* method, bool inDialog)
         return 405;
     if (inDialog)
         return 0;
-    if (isOneOf(method, "INVITE", "ACK", "OPTIONS"))
+    if (isOneOf(method, "INVITE", "ACK", "CANCEL", "OPTIONS"))
         return 0;
     if (isOneOf(method, "INFO", "NOTIFY", "REFER"))
         return 405;

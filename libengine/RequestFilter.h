@@ -27,8 +27,8 @@ constexpr const char* AllowedMethods = "INVITE, ACK, CANCEL, BYE, OPTIONS";
 // - 405: MESSAGE, SUBSCRIBE and PUBLISH anywhere, and INFO, NOTIFY and REFER outside a call;
 // - 481: BYE, UPDATE and PRACK outside a call;
 // - 501: a method this phone does not know.
-// INVITE, ACK and OPTIONS (answered 200 by liblinphone) outside a dialog, and the requests of a
-// call within it, are handed on.
+// INVITE, ACK, CANCEL and OPTIONS (answered 200 by liblinphone) outside a dialog, and the requests
+// of a call within it, are handed on.
 int refusal(belle_sip_request_t* request, bool inDialog, bool fromService);
 
 } // namespace RequestFilter
