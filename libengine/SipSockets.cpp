@@ -42,15 +42,19 @@ std::vector<int> SipSockets::find(LinphoneCore* core)
     if (!used)
         return descriptors;
     const int udpPort = linphone_transports_get_udp_port(used);
+    const bool tcp = linphone_transports_get_tcp_port(used) > 0;
     linphone_transports_unref(used);
 
     std::set<unsigned long> inodes;
     // liblinphone's sockets may be IPv6 ones that also take IPv4.
     for (const char* table : {"/proc/net/udp", "/proc/net/udp6"})
         collect(table, [udpPort](int port) { return udpPort > 0 && port == udpPort; }, inodes);
-    // TCP: the listener and the connections to the registrar or a peer, whatever their local port.
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"})
-        collect(table, [](int) { return true; }, inodes);
+    // TCP, when the stack listens on it (the account's transport): the listener and the
+    // connections to the registrar or a peer, whatever their local port.
+    if (tcp) {
+        for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"})
+            collect(table, [](int) { return true; }, inodes);
+    }
     if (inodes.empty())
         return descriptors;
 
