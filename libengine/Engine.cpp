@@ -149,6 +149,8 @@ bool Engine::startCore(const std::string& folder)
 
 void Engine::stopCore(bool withFolder)
 {
+    // The next core knows no service until an account is registered on it.
+    SipListenerHook::trustServiceHosts({});
     m_life.destroy([this] { return m_calls.empty() && m_registration.settled(); },
                    [this] {
                        m_registration.release();

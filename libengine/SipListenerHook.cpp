@@ -40,6 +40,15 @@ Wrapped& wrapped()
     return *instance;
 }
 
+// The provider goes with its core: nothing may reach it afterwards.
+void providerGone(void*, belle_sip_object_t* provider)
+{
+    Wrapped& w = wrapped();
+    std::lock_guard lock(w.mutex);
+    if (BELLE_SIP_OBJECT(w.provider) == provider)
+        w.provider = nullptr;
+}
+
 ServiceSources& serviceSources()
 {
     static ServiceSources* instance = new ServiceSources;
@@ -178,8 +187,10 @@ __attribute__((visibility("default"))) void belle_sip_provider_add_sip_listener(
     {
         Wrapped& w = wrapped();
         std::lock_guard lock(w.mutex);
-        if (listener == w.listener)
+        if (listener == w.listener && provider != w.provider) {
             w.provider = provider;
+            belle_sip_object_weak_ref(provider, &providerGone, nullptr);
+        }
     }
     add(provider, listener);
 }
