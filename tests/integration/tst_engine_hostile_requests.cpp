@@ -309,6 +309,13 @@ private Q_SLOTS:
         overTcp.connectToHost(QHostAddress::LocalHost, m_enginePort);
         QVERIFY(overTcp.waitForConnected(2000));
         QCOMPARE(send(headOf("OPTIONS", "Content-Length: 0\n"), {}, QHostAddress::LocalHost, m_enginePort, 1500), 0);
+        // Over TCP too the registrar's requests are the service's, and a message is still refused.
+        QVERIFY(takesANormalCall());
+        recorder().clear();
+        QCOMPARE(send(headOf("MESSAGE", "Content-Type: text/plain\nContent-Length: %LENGTH%\n"), "hello",
+                      QHostAddress::LocalHost, m_bed->registrar().port()),
+                 405);
+        QVERIFY(noCallOffered());
     }
 };
 
