@@ -71,8 +71,8 @@ class HostileRequests : public QObject
 
     Recorder& recorder() { return Recorder::instance(); }
 
-    // Sends `text` over UDP from `from` to `port` on 127.0.0.1; the final answer's status, or 0
-    // when none comes within `ms`.
+    // Sends the request (`head` and `body`, see request()) over UDP from `from` to `port` on
+    // 127.0.0.1; the final answer's status, or 0 when none comes within `ms`.
     int send(const QByteArray& head, const QByteArray& body, const QHostAddress& from, quint16 port, int ms = 3000)
     {
         QUdpSocket socket;
