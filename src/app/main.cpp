@@ -8,6 +8,7 @@
 #include "app/PhoneWindowEffectsForwarder.h"
 #include "app/ProcessHardening.h"
 #include "app/RouteConnection.h"
+#include "app/RuntimeFolder.h"
 #include "app/RuntimeSettings.h"
 #include "app/SingleInstance.h"
 #include "audio/CVolumeInXXX.h"
@@ -35,6 +36,7 @@
 #include "notify/FreedesktopNotifications.h"
 #include "notify/IncomingCallNotifier.h"
 #include "phone/ModalGuard.h"
+#include "phone/NumberCost.h"
 #include "provisioning/ProvisioningExchange.h"
 #include "session/CallInhibitor.h"
 #include "settings/Autostart.h"
@@ -108,10 +110,16 @@ int main(int argc, char* argv[])
     if (const std::optional<int> status = answerWithoutPhone(commandLine))
         return *status;
 
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The lock and the socket decide which phone runs: never in a folder that others can write to.
+    const RuntimeFolder runtimeFolder = RuntimeFolder::find(environment, QDir::tempPath());
+    if (!runtimeFolder.usable()) {
+        std::fprintf(stderr, "%s\n", runtimeFolder.problem.toLocal8Bit().constData());
+        return 1;
+    }
     const QString genericData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const RuntimeSettings settings = RuntimeSettings::fromEnvironment(
-        QProcessEnvironment::systemEnvironment(), QCoreApplication::applicationDirPath(), genericData,
-        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+        environment, QCoreApplication::applicationDirPath(), genericData, runtimeFolder.path);
 
     // One phone per desktop session: a second start hands its address, or a request to show the
     // window, to the running phone and ends before it builds anything.
@@ -173,10 +181,7 @@ int main(int argc, char* argv[])
         finishedCalls, autostart, QCoreApplication::applicationFilePath()};
     phoneServices.reloginFactory = &reloginFactory;
     phoneServices.checkSoundCard = [&prompter] { checkSoundCard(prompter); };
-    // The account carries no country: the desktop's region stands for it.
-    const QLocale::Territory territory = QLocale::system().territory();
-    if (territory != QLocale::AnyTerritory)
-        phoneServices.homeRegion = QLocale::territoryToCode(territory);
+    phoneServices.homeRegion = homeRegionFor(QLocale::system());
     CKivSoftPhoneDlg phoneWindow(phoneServices);
     prompter.setParent(&phoneWindow);
     phoneWindowEffects.setTarget(&phoneWindow.exits());
