@@ -50,7 +50,7 @@ void Engine::init(int maxCalls, int sipPort)
     collectFailureReport();
     m_worker.stop();
     m_startFailed = true;
-    const std::string folder = CoreLife::makePrivateFolder();
+    const std::string folder = CoreLife::makePrivateFolder(m_folderParent);
     if (folder.empty()) {
         reportStartFailure();
         return;
@@ -76,6 +76,12 @@ void Engine::init(int maxCalls, int sipPort)
         return;
     }
     m_startFailed = false;
+}
+
+void Engine::setTemporaryFolder(const std::string& folder)
+{
+    std::lock_guard life(m_lifeMutex);
+    m_folderParent = folder;
 }
 
 void Engine::reportStartFailure()

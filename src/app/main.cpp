@@ -19,6 +19,7 @@
 #include "audio/SoundPlayer.h"
 #include "audio/VolumeControls.h"
 #include "audio/VolumeMicrophoneCheck.h"
+#include "common/BrowserOpener.h"
 #include "common/Sleeper.h"
 #include "contacts/ContactBook.h"
 #include "engine/EngineCallbacks.h"
@@ -129,9 +130,8 @@ int main(int argc, char* argv[])
             InstanceChannel::send(settings.runtimeFolder, commandLine.address);
         return 0;
     }
-    prepareEngineTemporaryFolder(settings.runtimeFolder);
-    // The engine library loads while the windows are built and the login dialog is up (after the
-    // environment's last change above: the library's initialisers read it).
+    const QString engineFolder = prepareEngineTemporaryFolder(settings.runtimeFolder);
+    // The engine library loads while the windows are built and the login dialog is up.
     EnginePreloader enginePreload(settings.engineLibrary);
     // The user's data folder always exists on a desktop; on a fresh account its parent may not yet.
     if (!settings.dataFolderOverridden)
@@ -141,6 +141,7 @@ int main(int argc, char* argv[])
     SecretServiceStore secrets;
     EngineLibrary engine(settings.engineLibrary);
     engine.setPreloader(&enginePreload);
+    engine.setTemporaryFolder(engineFolder);
     MessageBoxPrompter prompter;
     CurlHttpClient http(settings.caFile);
     ProvisioningExchange exchange(http, prompter, settings.provisioningUrl.toUtf8());
@@ -182,6 +183,8 @@ int main(int argc, char* argv[])
     phoneServices.reloginFactory = &reloginFactory;
     phoneServices.checkSoundCard = [&prompter] { checkSoundCard(prompter); };
     phoneServices.homeRegion = homeRegionFor(QLocale::system());
+    const BrowserOpener browser(settings.childEnvironment);
+    phoneServices.browser = &browser;
     CKivSoftPhoneDlg phoneWindow(phoneServices);
     prompter.setParent(&phoneWindow);
     phoneWindowEffects.setTarget(&phoneWindow.exits());
