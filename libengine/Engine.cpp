@@ -50,7 +50,7 @@ void Engine::init(int maxCalls, int sipPort)
     collectFailureReport();
     m_worker.stop();
     m_startFailed = true;
-    const std::string folder = CoreLife::makePrivateFolder(m_folderParent);
+    const std::string folder = CoreLife::makePrivateFolder(folderParent());
     if (folder.empty()) {
         reportStartFailure();
         return;
@@ -80,8 +80,16 @@ void Engine::init(int maxCalls, int sipPort)
 
 void Engine::setTemporaryFolder(const std::string& folder)
 {
-    std::lock_guard life(m_lifeMutex);
+    // Not the start's own lock: a host may set it from inside a callback while a start waits for
+    // the worker to end.
+    std::lock_guard lock(m_folderMutex);
     m_folderParent = folder;
+}
+
+std::string Engine::folderParent()
+{
+    std::lock_guard lock(m_folderMutex);
+    return m_folderParent;
 }
 
 void Engine::reportStartFailure()

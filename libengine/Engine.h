@@ -67,6 +67,7 @@ private:
     void lookForSockets(LinphoneCore* core);
     void reportStartFailure();
     void collectFailureReport();
+    std::string folderParent();
 
     static void onAccountRegistration(LinphoneCore* core, LinphoneAccount* account, LinphoneRegistrationState state,
                                       const char* message);
@@ -97,7 +98,8 @@ private:
 
     std::atomic<bool> m_startFailed{false};  // the last dll_init could not start the engine
     std::mutex m_lifeMutex;                  // one dll_init or dll_shutdown at a time
-    std::string m_folderParent;              // where a start makes its private folder (guarded by m_lifeMutex)
+    std::mutex m_folderMutex;
+    std::string m_folderParent;              // where a start makes its private folder
     std::mutex m_reportMutex;
     std::thread m_failureReport;             // tells the phone the engine could not start
 
