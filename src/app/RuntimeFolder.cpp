@@ -38,7 +38,8 @@ RuntimeFolder checked(const QString& path, bool followLink)
 
 RuntimeFolder RuntimeFolder::find(const QProcessEnvironment& environment, const QString& temporaryFolder)
 {
-    if (const QString session = environment.value(QStringLiteral("XDG_RUNTIME_DIR")); !session.isEmpty())
+    // A relative path names no folder (the XDG rule): it would be the current folder's.
+    if (const QString session = environment.value(QStringLiteral("XDG_RUNTIME_DIR")); QDir::isAbsolutePath(session))
         return checked(session, true);
     const QString own =
         QDir(temporaryFolder).filePath(QStringLiteral("quarn-runtime-%1").arg(static_cast<qulonglong>(::geteuid())));

@@ -111,12 +111,22 @@ private Q_SLOTS:
         }
     }
 
-    // An empty XDG_RUNTIME_DIR names no folder: the phone's own is used, never the current folder.
-    void anEmptySessionFolderIsNone()
+    // An empty or relative XDG_RUNTIME_DIR names no folder: the phone's own is used, never the
+    // current folder.
+    void anEmptyOrRelativeSessionFolderIsNone_data()
     {
+        QTest::addColumn<QString>("session");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("current folder") << QStringLiteral(".");
+        QTest::newRow("relative") << QStringLiteral("run/user");
+    }
+
+    void anEmptyOrRelativeSessionFolderIsNone()
+    {
+        QFETCH(QString, session);
         QTemporaryDir scratch;
         QProcessEnvironment environment;
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), session);
         QCOMPARE(RuntimeFolder::find(environment, scratch.path()).path, scratch.filePath(ownFolderName()));
     }
 };
