@@ -18,7 +18,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # recommended, for a native client in a Wayland session), the secret store and
 # the sound server.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, pulseaudio | pipewire-pulse, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, pulseaudio | pipewire-pulse, qt6-wayland, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quarn.invalid/")
 
 # Debian asks for a copyright file and a compressed changelog in the package's doc folder.

@@ -34,10 +34,11 @@ constexpr auto FarewellTurn = 5ms;
 
 } // namespace
 
-std::string CoreLife::makePrivateFolder()
+std::string CoreLife::makePrivateFolder(const std::string& parent)
 {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quarn-engine-XXXXXX";
+    const std::string base = !parent.empty() ? parent : tmp && *tmp ? std::string(tmp) : std::string("/tmp");
+    std::string pattern = base + "/quarn-engine-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data()))

@@ -23,8 +23,9 @@ public:
         ListeningTransport::Kind transport = ListeningTransport::Kind::Udp;
     };
 
-    // A new folder $TMPDIR/quarn-engine-XXXXXX (0700); empty when none could be made.
-    static std::string makePrivateFolder();
+    // A new folder quarn-engine-XXXXXX (0700) in `parent`, or in $TMPDIR (else /tmp) when `parent`
+    // is empty; empty when none could be made.
+    static std::string makePrivateFolder(const std::string& parent);
 
     // Creates and starts the core in `folder`, its events going to `callbacks` (borrowed).
     bool create(const Setup& setup, const std::string& folder, LinphoneCoreCbs* callbacks);

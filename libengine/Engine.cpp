@@ -52,7 +52,7 @@ void Engine::init(int maxCalls, int sipPort)
     collectFailureReport();
     m_worker.stop();
     m_startFailed = true;
-    const std::string folder = CoreLife::makePrivateFolder();
+    const std::string folder = CoreLife::makePrivateFolder(folderParent());
     if (folder.empty()) {
         reportStartFailure();
         return;
@@ -78,6 +78,20 @@ void Engine::init(int maxCalls, int sipPort)
         return;
     }
     m_startFailed = false;
+}
+
+void Engine::setTemporaryFolder(const std::string& folder)
+{
+    // Not the start's own lock: a host may set it from inside a callback while a start waits for
+    // the worker to end.
+    std::lock_guard lock(m_folderMutex);
+    m_folderParent = folder;
+}
+
+std::string Engine::folderParent()
+{
+    std::lock_guard lock(m_folderMutex);
+    return m_folderParent;
 }
 
 void Engine::reportStartFailure()

@@ -34,6 +34,8 @@ public:
     EngineCallbackTable callbacks;
 
     void init(int maxCalls, int sipPort);
+    // Where the next starts make their private folder (empty: $TMPDIR).
+    void setTemporaryFolder(const std::string& folder);
     int registerAccount(const AccountSettings& settings);
     void shutdown();
 
@@ -65,6 +67,7 @@ private:
     void lookForSockets(LinphoneCore* core);
     void reportStartFailure();
     void collectFailureReport();
+    std::string folderParent();
 
     static void onAccountRegistration(LinphoneCore* core, LinphoneAccount* account, LinphoneRegistrationState state,
                                       const char* message);
@@ -98,6 +101,8 @@ private:
 
     std::atomic<bool> m_startFailed{false};  // the last dll_init could not start the engine
     std::mutex m_lifeMutex;                  // one dll_init or dll_shutdown at a time
+    std::mutex m_folderMutex;
+    std::string m_folderParent;              // where a start makes its private folder
     std::mutex m_reportMutex;
     std::thread m_failureReport;             // tells the phone the engine could not start
 

@@ -168,6 +168,11 @@ void dll_dialDtmf(int callId, const char* digit, int /*one*/)
     guarded([&] { Engine::instance().sendDtmf(callId, text(digit)); });
 }
 
+void dll_setTemporaryFolder(const char* folder)
+{
+    guarded([&] { Engine::instance().setTemporaryFolder(text(folder)); });
+}
+
 int dll_transferredCallOf(int callId)
 {
     return guardedResult([&] { return Engine::instance().transferredCallOf(callId); });

@@ -70,10 +70,18 @@ void ApplicationService::ActivateAction(const QString& actionName, const QVarian
 
 void ApplicationService::take(const QVariantMap& platformData, const QString& address)
 {
-    // The window system reads the token when the window next asks to be activated.
-    if (const QString token = platformData.value(kToken).toString(); !token.isEmpty())
-        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
-    if (const QString id = platformData.value(kStartupId).toString(); !id.isEmpty())
-        qputenv("DESKTOP_STARTUP_ID", id.toUtf8());
-    Q_EMIT requested(address);
+    // The caller is answered at once; the request is taken from the event loop. What it brings up
+    // (a box asking about a link's cost) waits for the user, and a second start left waiting on the
+    // bus meanwhile would give up and send the same link again through the socket.
+    QMetaObject::invokeMethod(
+        this,
+        [this, platformData, address] {
+            // The window system reads the token when the window next asks to be activated.
+            if (const QString token = platformData.value(kToken).toString(); !token.isEmpty())
+                qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+            if (const QString id = platformData.value(kStartupId).toString(); !id.isEmpty())
+                qputenv("DESKTOP_STARTUP_ID", id.toUtf8());
+            Q_EMIT requested(address);
+        },
+        Qt::QueuedConnection);
 }

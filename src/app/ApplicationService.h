@@ -41,6 +41,7 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     // The window is wanted; with an address, a link's. Any activation token was put in place first.
+    // Emitted from the event loop, after the bus call was answered.
     void requested(const QString& address);
 
 private:

@@ -19,7 +19,5 @@ QString prepareEngineTemporaryFolder(const QString& runtimeFolder)
     if (!QDir().mkpath(folder) ||
         !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return QString();
-    // The engine makes its private folders under TMPDIR.
-    qputenv("TMPDIR", QFile::encodeName(folder));
     return folder;
 }

@@ -23,6 +23,9 @@ RuntimeSettings RuntimeSettings::fromEnvironment(const QProcessEnvironment& envi
     if (portOk && port > 0 && port < 65536)
         settings.balanceHttpsPort = port;
     settings.runtimeFolder = runtimeFolder;
+    settings.childEnvironment = environment;
+    settings.childEnvironment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+    settings.childEnvironment.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
     return settings;
 }
 

@@ -22,6 +22,9 @@ struct RuntimeSettings
     QString caFile;
     int balanceHttpsPort = 443;
     QString runtimeFolder;
+    // For the programs the phone starts (the browser): the environment it was started with, less the
+    // activation tokens that were the phone's own window's.
+    QProcessEnvironment childEnvironment;
 
     // `applicationDir` is the executable's folder; `genericDataFolder` the user's XDG data folder;
     // `runtimeFolder` the user's runtime folder. Without `honourOverrides` the environment is not read.

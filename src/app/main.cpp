@@ -8,6 +8,7 @@
 #include "app/PhoneWindowEffectsForwarder.h"
 #include "app/ProcessHardening.h"
 #include "app/RouteConnection.h"
+#include "app/RuntimeFolder.h"
 #include "app/RuntimeSettings.h"
 #include "app/SingleInstance.h"
 #include "audio/CVolumeInXXX.h"
@@ -18,6 +19,7 @@
 #include "audio/SoundPlayer.h"
 #include "audio/VolumeControls.h"
 #include "audio/VolumeMicrophoneCheck.h"
+#include "common/BrowserOpener.h"
 #include "common/Sleeper.h"
 #include "contacts/ContactBook.h"
 #include "engine/EngineCallbacks.h"
@@ -35,6 +37,7 @@
 #include "notify/FreedesktopNotifications.h"
 #include "notify/IncomingCallNotifier.h"
 #include "phone/ModalGuard.h"
+#include "phone/NumberCost.h"
 #include "provisioning/ProvisioningExchange.h"
 #include "session/CallInhibitor.h"
 #include "settings/Autostart.h"
@@ -108,10 +111,16 @@ int main(int argc, char* argv[])
     if (const std::optional<int> status = answerWithoutPhone(commandLine))
         return *status;
 
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The lock and the socket decide which phone runs: never in a folder that others can write to.
+    const RuntimeFolder runtimeFolder = RuntimeFolder::find(environment, QDir::tempPath());
+    if (!runtimeFolder.usable()) {
+        std::fprintf(stderr, "%s\n", runtimeFolder.problem.toLocal8Bit().constData());
+        return 1;
+    }
     const QString genericData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const RuntimeSettings settings = RuntimeSettings::fromEnvironment(
-        QProcessEnvironment::systemEnvironment(), QCoreApplication::applicationDirPath(), genericData,
-        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+        environment, QCoreApplication::applicationDirPath(), genericData, runtimeFolder.path);
 
     // One phone per desktop session: a second start hands its address, or a request to show the
     // window, to the running phone and ends before it builds anything.
@@ -121,9 +130,8 @@ int main(int argc, char* argv[])
             InstanceChannel::send(settings.runtimeFolder, commandLine.address);
         return 0;
     }
-    prepareEngineTemporaryFolder(settings.runtimeFolder);
-    // The engine library loads while the windows are built and the login dialog is up (after the
-    // environment's last change above: the library's initialisers read it).
+    const QString engineFolder = prepareEngineTemporaryFolder(settings.runtimeFolder);
+    // The engine library loads while the windows are built and the login dialog is up.
     EnginePreloader enginePreload(settings.engineLibrary);
     // The user's data folder always exists on a desktop; on a fresh account its parent may not yet.
     if (!settings.dataFolderOverridden)
@@ -133,6 +141,7 @@ int main(int argc, char* argv[])
     SecretServiceStore secrets;
     EngineLibrary engine(settings.engineLibrary);
     engine.setPreloader(&enginePreload);
+    engine.setTemporaryFolder(engineFolder);
     MessageBoxPrompter prompter;
     CurlHttpClient http(settings.caFile);
     ProvisioningExchange exchange(http, prompter, settings.provisioningUrl.toUtf8());
@@ -173,10 +182,9 @@ int main(int argc, char* argv[])
         finishedCalls, autostart, QCoreApplication::applicationFilePath()};
     phoneServices.reloginFactory = &reloginFactory;
     phoneServices.checkSoundCard = [&prompter] { checkSoundCard(prompter); };
-    // The account carries no country: the desktop's region stands for it.
-    const QLocale::Territory territory = QLocale::system().territory();
-    if (territory != QLocale::AnyTerritory)
-        phoneServices.homeRegion = QLocale::territoryToCode(territory);
+    phoneServices.homeRegion = homeRegionFor(QLocale::system());
+    const BrowserOpener browser(settings.childEnvironment);
+    phoneServices.browser = &browser;
     CKivSoftPhoneDlg phoneWindow(phoneServices);
     prompter.setParent(&phoneWindow);
     phoneWindowEffects.setTarget(&phoneWindow.exits());

@@ -3,6 +3,7 @@
 #include "common/Prompter.h"
 #include "engine/EnginePreloader.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -32,9 +33,16 @@ bool EngineLibrary::load()
     if (m_preloader)
         m_preloader->wait();
     m_loaded = m_library.load();
-    if (!m_loaded)
+    if (!m_loaded) {
         qCDebug(lcEngine) << "cannot load" << m_path << m_library.errorString();
-    return m_loaded;
+        return false;
+    }
+    if (!m_temporaryFolder.isEmpty()) {
+        const QByteArray folder = QFile::encodeName(m_temporaryFolder);
+        if (auto setFolder = lookup<decltype(&::dll_setTemporaryFolder)>("dll_setTemporaryFolder"))
+            setFolder(folder.constData());
+    }
+    return true;
 }
 
 bool EngineLibrary::isLoaded() const

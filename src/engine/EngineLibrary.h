@@ -17,6 +17,10 @@ public:
     const QString& path() const { return m_path; }
     // The load waits for `preloader` (borrowed, may be null), which loads the same library early.
     void setPreloader(EnginePreloader* preloader) { m_preloader = preloader; }
+    // The folder the engine makes its private folders in, handed to it at every load
+    // (`dll_setTemporaryFolder`); empty: the engine's own choice. An engine without the export uses
+    // its own choice too.
+    void setTemporaryFolder(const QString& folder) { m_temporaryFolder = folder; }
     QString errorString() const { return m_library.errorString(); }
 
     bool load() override;
@@ -62,6 +66,7 @@ private:
     mutable QLibrary m_library;
     bool m_loaded = false;
     EnginePreloader* m_preloader = nullptr;
+    QString m_temporaryFolder;
 };
 
 // Loads the engine library; when that fails the user is told "Unable to Load DLL" and the phone goes on.

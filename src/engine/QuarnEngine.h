@@ -78,6 +78,12 @@ QUARN_ENGINE_EXPORT const char* dll_version(void);
    engine is not running. The phone works without it (it then takes a leg for the selected line's). */
 QUARN_ENGINE_EXPORT int dll_transferredCallOf(int callId);
 
+/* Additive: the folder in which each following dll_init makes the engine's private folder
+   (quarn-engine-XXXXXX, 0700, removed at shutdown); NULL or empty: $TMPDIR, else /tmp. It lets the
+   phone give the engine a folder of its own without changing the process environment, which the
+   programs it starts would inherit. The phone works without it (the engine then uses $TMPDIR). */
+QUARN_ENGINE_EXPORT void dll_setTemporaryFolder(const char* folder);
+
 #ifdef __cplusplus
 }
 #endif

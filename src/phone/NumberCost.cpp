@@ -26,6 +26,39 @@ bool isServiceCode(const QString& number)
     return number.contains(QLatin1Char('*')) || number.contains(QLatin1Char('#'));
 }
 
+// The most digits a national number has in the numbering plans that serve most subscribers (ten
+// in North America and India); a longer number was most likely dialled with a country code.
+constexpr qsizetype kNationalDigits = 10;
+
+// Whether a number of digits (and a leading +) may be a call abroad, whatever country dials it: the
+// international prefixes of most countries (00) and of North America (011), the + form, or more
+// digits than a national number has.
+bool mayGoAbroad(const QString& plain)
+{
+    return plain.startsWith(QLatin1Char('+')) || plain.startsWith(QLatin1String("00")) ||
+           plain.startsWith(QLatin1String("011")) || plain.size() > kNationalDigits;
+}
+
+// The kinds that cost more wherever the call is made from.
+NumberCost kindOf(const PhoneNumber& parsed, NumberCost otherwise)
+{
+    switch (phoneNumbers().GetNumberType(parsed)) {
+    case PhoneNumberUtil::PREMIUM_RATE:
+        return NumberCost::PremiumRate;
+    case PhoneNumberUtil::SHARED_COST:
+        return NumberCost::SharedCost;
+    default:
+        return otherwise;
+    }
+}
+
+QString international(const PhoneNumber& parsed)
+{
+    std::string e164;
+    phoneNumbers().Format(parsed, PhoneNumberUtil::E164, &e164);
+    return QString::fromStdString(e164);
+}
+
 } // namespace
 
 ReadNumber readNumber(const QString& number, const QString& homeRegion)
@@ -42,32 +75,39 @@ ReadNumber readNumber(const QString& number, const QString& homeRegion)
         return ReadNumber{plain, NumberCost::ServiceCode};
 
     PhoneNumberUtil& util = phoneNumbers();
-    const std::string region = homeRegion.isEmpty() ? std::string("ZZ") : homeRegion.toUpper().toStdString();
+    const std::string region = homeRegion.toUpper().toStdString();
+    // A region the numbering plans do not know (none, "001" for the world) tells no country.
+    const bool regionKnown = !region.empty() && util.GetCountryCodeForRegion(region) != 0;
     PhoneNumber parsed;
-    if (util.Parse(plain.toStdString(), region, &parsed) != PhoneNumberUtil::NO_PARSING_ERROR)
-        return ReadNumber{plain, plain.startsWith(QLatin1Char('+')) ? NumberCost::International : NumberCost::Ordinary};
+    const bool valid = util.Parse(plain.toStdString(), regionKnown ? region : std::string("ZZ"), &parsed) ==
+                           PhoneNumberUtil::NO_PARSING_ERROR &&
+                       util.IsValidNumber(parsed);
+    if (!regionKnown || !valid) {
+        // Without a country to judge against, a number that may go abroad may cost anything; only a
+        // number in + form tells its own kind.
+        ReadNumber read{plain, mayGoAbroad(plain) ? NumberCost::CostUnknown : NumberCost::Ordinary};
+        if (valid) {
+            read.number = international(parsed);
+            read.cost = kindOf(parsed, read.cost);
+        }
+        return read;
+    }
 
     ReadNumber read{plain, NumberCost::Ordinary};
     const bool abroad = parsed.country_code() != util.GetCountryCodeForRegion(region);
-    if (abroad || plain.startsWith(QLatin1Char('+'))) {
-        // Dialled in full international form, whatever prefix the link used (a "(0)" included).
-        std::string international;
-        util.Format(parsed, PhoneNumberUtil::E164, &international);
-        read.number = QString::fromStdString(international);
-    }
-    if (abroad)
-        read.cost = NumberCost::International;
-    switch (util.GetNumberType(parsed)) {
-    case PhoneNumberUtil::PREMIUM_RATE:
-        read.cost = NumberCost::PremiumRate;
-        break;
-    case PhoneNumberUtil::SHARED_COST:
-        read.cost = NumberCost::SharedCost;
-        break;
-    default:
-        break;
-    }
+    // Dialled in full international form, whatever prefix the link used (a "(0)" included).
+    if (abroad || plain.startsWith(QLatin1Char('+')))
+        read.number = international(parsed);
+    read.cost = kindOf(parsed, abroad ? NumberCost::International : NumberCost::Ordinary);
     return read;
+}
+
+QString homeRegionFor(const QLocale& locale)
+{
+    const QLocale::Territory territory = locale.territory();
+    if (territory == QLocale::AnyTerritory || territory == QLocale::World)
+        return QString();
+    return QLocale::territoryToCode(territory);
 }
 
 QString costDescription(NumberCost cost)
@@ -81,6 +121,8 @@ QString costDescription(NumberCost cost)
         return QStringLiteral("a shared-cost number");
     case NumberCost::ServiceCode:
         return QStringLiteral("a service code");
+    case NumberCost::CostUnknown:
+        return QStringLiteral("cost unknown");
     case NumberCost::Ordinary:
         break;
     }

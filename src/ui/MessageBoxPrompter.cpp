@@ -70,6 +70,8 @@ QMessageBox::StandardButton MessageBoxPrompter::ask(const QString& title, const 
     if (owner && !owner->windowHandle())
         owner->winId();
     CentredDialog<QMessageBox> box(icon, title, text, buttons, owner);
+    // A box may name what came from outside (a link's number, a far end's address): never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok);
     answerKeysTypedAhead(box);

@@ -1,6 +1,8 @@
 #include "app/ApplicationService.h"
 
 #include <QDBusConnection>
+#include <QEventLoop>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -9,12 +11,12 @@ namespace {
 
 // A second start is a process of its own with a bus connection of its own; a thread stands in for
 // it, so that the running phone's event loop answers meanwhile.
-bool forwardFromAnotherStart(const QString& address, const QVariantMap& platformData)
+bool forwardFromAnotherStart(const QString& address, const QVariantMap& platformData, int timeout = 5000)
 {
     bool taken = false;
     QThread* start = QThread::create([&] {
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
-        taken = ApplicationService::forward(bus, address, platformData, 5000);
+        taken = ApplicationService::forward(bus, address, platformData, timeout);
         QDBusConnection::disconnectFromBus(QStringLiteral("second"));
     });
     start->start();
@@ -62,9 +64,30 @@ private Q_SLOTS:
         phone.ActivateAction(QStringLiteral("show"), {}, {});
         phone.ActivateAction(QStringLiteral("unknown"), {}, {});
         phone.Open({QStringLiteral("sip:1@h"), QStringLiteral("sip:2@h")}, {});
-        QCOMPARE(requested.size(), 4);
+        QTRY_COMPARE(requested.size(), 4);
         QCOMPARE(requested.at(2).at(0).toString(), QString());
         QCOMPARE(requested.at(3).at(0).toString(), QStringLiteral("sip:1@h"));
+    }
+
+    // While the link's box waits for the user (longer than a second start waits for an answer), the
+    // bus call that brought the link has long been answered: the second start does not fall back to
+    // the socket and send it again.
+    void theBusIsAnsweredBeforeTheLinkIsOffered()
+    {
+        ApplicationService phone;
+        QVERIFY(phone.registerOn(QDBusConnection::sessionBus()));
+        QStringList offered;
+        connect(&phone, &ApplicationService::requested, this, [&](const QString& address) {
+            offered << address;
+            QEventLoop box; // a modal box that the user answers after four seconds
+            QTimer::singleShot(4000, &box, &QEventLoop::quit);
+            box.exec();
+        });
+        // Taken only if answered within the three seconds a second start waits.
+        QVERIFY(forwardFromAnotherStart(QStringLiteral("tel:0019005550100"), {}, 3000));
+        QTRY_COMPARE(offered, QStringList{QStringLiteral("tel:0019005550100")});
+        QDBusConnection::sessionBus().unregisterService(ApplicationService::serviceName());
+        QDBusConnection::sessionBus().unregisterObject(ApplicationService::objectPath());
     }
 };
 

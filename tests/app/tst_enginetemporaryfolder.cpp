@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 // What a crashed run's engine left in its temporary folder is gone at the next start, and the engine
-// of this run makes its folders there.
+// of this run is given that folder for its own.
 class TestEngineTemporaryFolder : public QObject
 {
     Q_OBJECT
@@ -15,6 +15,7 @@ class TestEngineTemporaryFolder : public QObject
 private Q_SLOTS:
     void leftoversOfACrashAreRemoved()
     {
+        qputenv("TMPDIR", "/tmp");
         QTemporaryDir runtime;
         const QString left = runtime.filePath(QStringLiteral("quarn-engine/quarn-engine-Ab12Cd"));
         QVERIFY(QDir().mkpath(left));
@@ -33,8 +34,9 @@ private Q_SLOTS:
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, 0700u);
-        QCOMPARE(qEnvironmentVariable("TMPDIR"), folder);
         QVERIFY(lock.exists()); // nothing else in the runtime folder is touched
+        // Handed to the engine, not put in the environment that the phone's children inherit.
+        QCOMPARE(qEnvironmentVariable("TMPDIR"), QStringLiteral("/tmp"));
     }
 
     void noRuntimeFolderNoChange()

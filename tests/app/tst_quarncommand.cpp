@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Run
@@ -16,11 +19,17 @@ struct Run
 };
 
 // The program in a fresh runtime folder and data folder, offscreen or with no display at all.
-QProcess* startQuarn(const QTemporaryDir& home, const QStringList& arguments, bool display = true)
+// Without `sessionFolder` there is no XDG_RUNTIME_DIR, and the temporary folder is `home`.
+QProcess* startQuarn(const QTemporaryDir& home, const QStringList& arguments, bool display = true,
+                     bool sessionFolder = true)
 {
     auto* process = new QProcess;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    if (!sessionFolder) {
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), home.path());
+    }
     environment.insert(QStringLiteral("QUARN_DATA_DIR"), home.filePath(QStringLiteral("data")));
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -99,6 +108,33 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 30000);
         QCOMPARE(requested.first().first().toString(), QStringLiteral("sip:100@127.0.0.1"));
         QCOMPARE(finish(second).status, 0);
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("data"))));
+    }
+
+    // Without XDG_RUNTIME_DIR the lock and the socket are in a private folder of the phone's own, not
+    // in the current folder: a second start still finds the running phone. Once that folder is open
+    // to others, the phone says so and does not start.
+    void withoutASessionFolder()
+    {
+        QTemporaryDir home;
+        const QString own = home.filePath(QStringLiteral("quarn-runtime-%1").arg(static_cast<qulonglong>(::geteuid())));
+        QVERIFY(::mkdir(QFile::encodeName(own).constData(), 0700) == 0);
+        {
+            SingleInstance running(own);
+            QVERIFY(running.acquire());
+            InstanceChannel channel(own);
+            QVERIFY(channel.listen());
+            QSignalSpy requested(&channel, &InstanceChannel::requested);
+            QProcess* second = startQuarn(home, {QStringLiteral("tel:100")}, true, false);
+            QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 30000);
+            QCOMPARE(requested.first().first().toString(), QStringLiteral("tel:100"));
+            QCOMPARE(finish(second).status, 0);
+        }
+
+        QVERIFY(::chmod(QFile::encodeName(own).constData(), 0777) == 0);
+        const Run run = finish(startQuarn(home, {}, true, false));
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(own + QStringLiteral(" is open to other users (mode 0777)")), qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("data"))));
     }
 };

@@ -104,8 +104,9 @@ click_tray() {
 
 
 start_x_desktop() {
-  # The package, installed into a temporary root.
-  (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1) ||
+  # The package, installed into a temporary root: a developer build, so that the demo service's
+  # overrides reach it.
+  (cd "$scratch" && QUARN_INSTALL_DEVELOPER_BUILD=1 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1) ||
     fail "cpack: $(tail -5 "$scratch/cpack.log")"
   installed="$scratch/root"
   dpkg-deb -x "$(ls "$scratch"/package/quarn_*.deb)" "$installed"

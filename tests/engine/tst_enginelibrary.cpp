@@ -51,7 +51,8 @@ class TestEngineLibrary : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_log = m_dir.filePath(QStringLiteral("calls-%1.log").arg(QTest::currentTestFunction()));
+        m_log = m_dir.filePath(QStringLiteral("calls-%1-%2.log")
+                                   .arg(QLatin1String(QTest::currentTestFunction()), QLatin1String(QTest::currentDataTag())));
         qputenv("QUARN_TEST_ENGINE_LOG", QFile::encodeName(m_log));
     }
 
@@ -154,6 +155,33 @@ private Q_SLOTS:
         engine.holdCall(1);
         engine.shutdown();
         QCOMPARE(loggedCalls(), QStringList{QStringLiteral("dll_shutdown")});
+    }
+
+    // The engine's folder is handed to it at the load, before anything else; the process
+    // environment (which the phone's children inherit) stays as it was. An engine without the
+    // export loads and works all the same.
+    void theTemporaryFolderIsHandedOverNotSetInTheEnvironment_data()
+    {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("engine with the export") << "complete"
+                                                << QStringList{QStringLiteral("dll_setTemporaryFolder /run/x/quarn-engine"),
+                                                               QStringLiteral("dll_init 1 0")};
+        QTest::newRow("engine without it") << "partial" << QStringList{QStringLiteral("dll_init 1 0")};
+    }
+
+    void theTemporaryFolderIsHandedOverNotSetInTheEnvironment()
+    {
+        QFETCH(QString, variant);
+        QFETCH(QStringList, calls);
+        qputenv("TMPDIR", "/home/user/tmp");
+        EngineLibrary engine(library(qPrintable(variant)));
+        engine.setTemporaryFolder(QStringLiteral("/run/x/quarn-engine"));
+        ScriptedPrompter prompter;
+        QVERIFY(loadEngineLibrary(engine, prompter));
+        engine.init(1, 0);
+        QCOMPARE(loggedCalls(), calls);
+        QCOMPARE(qgetenv("TMPDIR"), QByteArray("/home/user/tmp"));
     }
 
     void missingLibraryIsReportedOnceAndNothingIsCalled()

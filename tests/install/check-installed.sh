@@ -16,7 +16,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$scratch/quarn.log" ] && sed 's/^/  quarn: /' "$scratch/quarn.log" >&2; exit 1; }
 
-(cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1) ||
+# The test build is a developer build; packaged here on purpose (a user's install refuses it).
+(cd "$scratch" && QUARN_INSTALL_DEVELOPER_BUILD=1 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1) ||
   { cat "$scratch/cpack.log" >&2; fail "cpack"; }
 deb=$(ls "$scratch"/package/quarn_*.deb)
 root="$scratch/root"

@@ -261,6 +261,33 @@ private Q_SLOTS:
         QCOMPARE(m_environment->engineFoldersLeft(), QStringList());
     }
 
+    // Given a folder by the phone (as the phone gives it the one in its runtime folder), the engine
+    // makes its private folder there and not under TMPDIR, and removes it at shutdown.
+    void thePrivateFolderGoesWhereThePhoneSays()
+    {
+        m_engine->shutdown();
+        const QString given = m_environment->work() + QStringLiteral("/runtime/quarn-engine");
+        QVERIFY(QDir().mkpath(given));
+        EngineLibrary phone(enginePath()); // the library already in the process, loaded by the phone
+        phone.setTemporaryFolder(given);
+        QVERIFY(phone.load());
+        m_engine->init(4, 0);
+        QVERIFY(registerAlice(m_registrar->port()) > 0);
+        QVERIFY(recorder().waitForRegistration(200, 10000));
+        const QStringList made = QDir(given).entryList({QStringLiteral("quarn-engine-*")}, QDir::Dirs);
+        QCOMPARE(made.size(), 1);
+        QVERIFY(QFile::exists(given + QLatin1Char('/') + made.first() + QStringLiteral("/engine.log")));
+        QCOMPARE(m_environment->engineFoldersLeft(), QStringList());
+        m_engine->shutdown();
+        QCOMPARE(QDir(given).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+
+        // Back to TMPDIR for the tests that follow.
+        QLibrary library(enginePath());
+        auto setFolder = reinterpret_cast<decltype(&::dll_setTemporaryFolder)>(library.resolve("dll_setTemporaryFolder"));
+        QVERIFY(setFolder);
+        setFolder(nullptr);
+    }
+
     void failedStartIsReported()
     {
         // No private folder can be made: the engine cannot start, and says so.

@@ -64,7 +64,9 @@ AccountSettings account(int keepAliveSeconds)
     AccountSettings settings;
     settings.identity = "sip:alice@127.0.0.1";
     settings.registrar = "sip:127.0.0.1:9";
-    settings.realm = "*";
+    // Moved in whole: copied into the default string, GCC 12 at -O3 takes the one-character copy for
+    // an overlapping one (a false -Wrestrict, GCC bug 105329) and the build stops.
+    settings.realm = std::string("*");
     settings.user = "alice";
     settings.password = "secret";
     settings.expiry = 60;

@@ -81,10 +81,73 @@ private Q_SLOTS:
                                               << int(NumberCost::PremiumRate);
         QTest::newRow("shared cost") << "0810 12 34 56" << "FR" << "0810123456" << int(NumberCost::SharedCost);
         QTest::newRow("service code") << "*21*100#" << "GB" << "*21*100#" << int(NumberCost::ServiceCode);
-        QTest::newRow("unknown country, + form") << "+442079460000" << "" << "+442079460000"
-                                                  << int(NumberCost::International);
-        QTest::newRow("unknown country, national") << "02079460000" << "" << "02079460000"
-                                                    << int(NumberCost::Ordinary);
+        QTest::newRow("US, 00 prefix to a premium number") << "0019005550100" << "US" << "0019005550100"
+                                                          << int(NumberCost::CostUnknown);
+        QTest::newRow("US, national premium") << "1-900-555-0100" << "US" << "19005550100"
+                                              << int(NumberCost::PremiumRate);
+        QTest::newRow("GB, 00 prefix to a premium number") << "0019005550100" << "GB" << "+19005550100"
+                                                          << int(NumberCost::PremiumRate);
+        QTest::newRow("US, short internal") << "100" << "US" << "100" << int(NumberCost::Ordinary);
+    }
+
+    // With no country to judge against (a desktop in the C locale), a number that may be dialled
+    // abroad is confirmed as of unknown cost; a + number still tells its own costlier kind.
+    void costWithoutCountry_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<int>("cost");
+        const int unknown = int(NumberCost::CostUnknown);
+        for (const char* locale : {"C", "en_001"}) {
+            const auto row = [locale](const char* what) -> QTestData& { return QTest::addRow("%s, %s", locale, what); };
+            row("00 prefix to a premium number") << locale << "0019005550100" << "0019005550100" << unknown;
+            row("011 prefix") << locale << "011442079460000" << "011442079460000" << unknown;
+            row("00 prefix, short") << locale << "004420" << "004420" << unknown;
+            row("national premium with trunk 1") << locale << "1-900-555-0100" << "19005550100" << unknown;
+            row("eleven digits") << locale << "02079460000" << "02079460000" << unknown;
+            row("+ form") << locale << "+44 20 7946 0000" << "+442079460000" << unknown;
+            row("+ form, premium") << locale << "+1 900 555 0100" << "+19005550100" << int(NumberCost::PremiumRate);
+            row("+ form, not a number") << locale << "+999" << "+999" << unknown;
+            row("ten digits") << locale << "2025550100" << "2025550100" << int(NumberCost::Ordinary);
+            row("short internal") << locale << "100" << "100" << int(NumberCost::Ordinary);
+            row("service code") << locale << "*21#" << "*21#" << int(NumberCost::ServiceCode);
+        }
+        // The same numbers on a desktop whose locale names a country.
+        QTest::newRow("en_US, 00 prefix") << "en_US" << "0019005550100" << "0019005550100" << unknown;
+        QTest::newRow("en_GB, 00 prefix") << "en_GB" << "0019005550100" << "+19005550100"
+                                          << int(NumberCost::PremiumRate);
+        QTest::newRow("de_DE, national") << "de_DE" << "030 1234567" << "0301234567" << int(NumberCost::Ordinary);
+        QTest::newRow("en_US, national premium") << "en_US" << "1-900-555-0100" << "19005550100"
+                                                 << int(NumberCost::PremiumRate);
+    }
+
+    void costWithoutCountry()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, number);
+        QFETCH(QString, plain);
+        QFETCH(int, cost);
+        const ReadNumber read = readNumber(number, homeRegionFor(QLocale(locale)));
+        QCOMPARE(read.number, plain);
+        QCOMPARE(int(read.cost), cost);
+    }
+
+    void regionOfTheDesktop_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("region");
+        QTest::newRow("C") << "C" << "";
+        QTest::newRow("the world") << "en_001" << "";
+        QTest::newRow("Britain") << "en_GB" << "GB";
+        QTest::newRow("Germany") << "de_DE" << "DE";
+    }
+
+    void regionOfTheDesktop()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, region);
+        QCOMPARE(homeRegionFor(QLocale(locale)), region);
     }
 
     void cost()

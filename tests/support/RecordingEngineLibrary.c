@@ -54,6 +54,11 @@ void onRegStateCallback(QuarnRegStateCallback callback)
 }
 
 #ifndef QUARN_TEST_ENGINE_PARTIAL
+void dll_setTemporaryFolder(const char* folder)
+{
+    logLine("dll_setTemporaryFolder %s", folder);
+}
+
 int dll_makeCall(int accountId, const char* uri)
 {
     logLine("dll_makeCall %d %s", accountId, uri);

@@ -24,6 +24,8 @@ AboutBox::AboutBox(const QString& engineVersion, QWidget* parent)
                                   .arg(engineVersion.isEmpty() ? QStringLiteral("version not reported") : engineVersion),
                               this);
     engine->setObjectName(QStringLiteral("aboutEngineVersion"));
+    // The engine library's own words: shown as text.
+    engine->setTextFormat(Qt::PlainText);
     engine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* licence = new QLabel(licenceText(), this);
     licence->setObjectName(QStringLiteral("aboutLicence"));

@@ -8,6 +8,10 @@ CKivLabel::CKivLabel(QWidget* parent)
 CKivLabel::CKivLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent)
 {
+    // Its texts come from outside (the service's header and footer, the balance reply, a caller's or
+    // contact's name, a link's number): shown as they are, never read as markup that could draw
+    // words, links or pictures of its own.
+    setTextFormat(Qt::PlainText);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     setTextColor(Qt::black);

@@ -72,6 +72,7 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("statusLabel"));
+    m_status->setTextFormat(Qt::PlainText);
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setFont(logicalFont(14, 6, false));
     m_status->setStyleSheet(QStringLiteral("color: rgb(220, 20, 60); background: transparent;"));

@@ -37,7 +37,7 @@ CKivSoftPhoneDlg::CKivSoftPhoneDlg(const PhoneWindowServices& services, QWidget*
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_services(services),
       m_face(this),
-      m_view(*this, m_face, m_services.sideWindows),
+      m_view(*this, m_face, m_services.sideWindows, m_services.browser),
       m_ownTimers(services.timers ? nullptr : std::make_unique<PhoneTimerSet>([this](int id) { timerTick(id); })),
       m_signIn(*this),
       m_balance(*this),

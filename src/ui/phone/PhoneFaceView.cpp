@@ -1,6 +1,7 @@
 // The call model's view on the phone window's face.
 #include "ui/phone/PhoneFaceView.h"
 
+#include "common/BrowserOpener.h"
 #include "ui/CentredDialog.h"
 #include "ui/SideWindows.h"
 #include "ui/controls/CKivLabel.h"
@@ -10,7 +11,6 @@
 #include "ui/phone/PhoneFace.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QScopedValueRollback>
 
@@ -218,8 +218,8 @@ void PhoneFaceView::flashWindow()
 void PhoneFaceView::openAddress(const QUrl& address)
 {
     const QString scheme = address.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        QDesktopServices::openUrl(address);
+    if (m_browser && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        m_browser->open(address);
 }
 
 QString PhoneFaceView::chooseSoundFile()

@@ -3,6 +3,7 @@
 #include "phone/LineRecord.h"
 #include "phone/PhoneView.h"
 
+class BrowserOpener;
 class CKivLabel;
 class QAbstractButton;
 class QWidget;
@@ -14,9 +15,10 @@ struct PhoneFace;
 class PhoneFaceView : public PhoneView
 {
 public:
-    // `sideWindows` may be null (a phone without side windows).
-    PhoneFaceView(QWidget& window, const PhoneFace& face, SideWindows* const& sideWindows)
-        : m_window(window), m_face(face), m_sideWindows(sideWindows)
+    // `sideWindows` may be null (a phone without side windows); `browser` too (no page is opened).
+    PhoneFaceView(QWidget& window, const PhoneFace& face, SideWindows* const& sideWindows,
+                  const BrowserOpener* browser)
+        : m_window(window), m_face(face), m_sideWindows(sideWindows), m_browser(browser)
     {
     }
 
@@ -55,6 +57,7 @@ private:
     QWidget& m_window;
     const PhoneFace& m_face;
     SideWindows* const& m_sideWindows;
+    const BrowserOpener* m_browser;
     const LineTable* m_lines = nullptr;
     bool m_settingChecks = false;
     bool m_lineMarksDue = false;

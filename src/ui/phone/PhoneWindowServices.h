@@ -7,6 +7,7 @@
 #include <functional>
 
 class Autostart;
+class BrowserOpener;
 class ContactBook;
 class DataFolder;
 class EngineApi;
@@ -69,4 +70,6 @@ struct PhoneWindowServices
     QString homeRegion = QString();
     // Null: the window's own timers on the event loop. Tests pass a recording double and tick by hand.
     PhoneTimers* timers = nullptr;
+    // Opens the account page; null: the page is not opened.
+    const BrowserOpener* browser = nullptr;
 };

@@ -17,6 +17,8 @@ private Q_SLOTS:
         QTest::newRow("not reported") << QString();
         QTest::newRow("usual") << QStringLiteral("Quarn engine 1.1.3 on liblinphone 5.1.65");
         QTest::newRow("long") << QStringLiteral("Quarn engine 1.1.3 on liblinphone 5.1.65-debian-build-with-a-long-suffix");
+        // The library's own words are shown as they are, markup and all.
+        QTest::newRow("markup") << QStringLiteral("<b>SUSPENDED</b> <img src=/dev/zero>");
     }
     void textsAreWholeAndApart()
     {
@@ -41,6 +43,10 @@ private Q_SLOTS:
                 QVERIFY2(!at.intersects(other), qPrintable(label->objectName() + QStringLiteral(" overlaps ") + texts[j]->objectName()));
             }
         }
+        const auto* engineLabel = box.findChild<QLabel*>(QStringLiteral("aboutEngineVersion"));
+        QCOMPARE(engineLabel->textFormat(), Qt::PlainText);
+        if (!engine.isEmpty())
+            QCOMPARE(engineLabel->text(), QStringLiteral("Engine: ") + engine);
         saveWidgetShots(box, QStringLiteral("about-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
     }
 };

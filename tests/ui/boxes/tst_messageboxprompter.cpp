@@ -64,6 +64,7 @@ private Q_SLOTS:
     void keysTypedBeforeTheBoxHasTheKeyboardAnswerIt_data();
     void keysTypedBeforeTheBoxHasTheKeyboardAnswerIt();
     void confirmationCarriesItsTitle();
+    void outsideTextIsShownAsText();
 };
 
 void MessageBoxPrompterTest::boxStandsOverItsWindowWithTheKeyboard_data()
@@ -171,6 +172,29 @@ void MessageBoxPrompterTest::confirmationCarriesItsTitle()
     });
     prompter.information(QStringLiteral("Note"));
     QCOMPARE(titles, (QStringList{QStringLiteral("Confirm to Quit"), QStringLiteral("Quarn"), QStringLiteral("Quarn")}));
+}
+
+// A box that names what came from outside (a link's number, a far end's address) shows its
+// characters; markup in it draws nothing of its own.
+void MessageBoxPrompterTest::outsideTextIsShownAsText()
+{
+    PhoneSizedWindow phone;
+    phone.show();
+    MessageBoxPrompter prompter(&phone);
+    const QString text = QStringLiteral("A link asks to call <b>SUSPENDED</b><a href=tel:1900>x</a><img src=/dev/zero>");
+    Qt::TextFormat format = Qt::AutoText;
+    QList<Qt::TextFormat> shownAs;
+    onNextBox([&](QMessageBox& box) {
+        format = box.textFormat();
+        for (const QLabel* label : box.findChildren<QLabel*>()) {
+            if (label->text() == text)
+                shownAs << label->textFormat();
+        }
+        box.button(QMessageBox::Ok)->click();
+    });
+    prompter.information(text);
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(shownAs, QList<Qt::TextFormat>{Qt::PlainText});
 }
 
 QTEST_MAIN(MessageBoxPrompterTest)

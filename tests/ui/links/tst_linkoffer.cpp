@@ -17,8 +17,8 @@ struct LinkedPhone : PhoneWindowWorld
     CKivSoftPhoneDlg window;
     LinkRequests links;
 
-    LinkedPhone()
-        : window(britishServices()),
+    explicit LinkedPhone(const QString& region = QStringLiteral("GB"))
+        : window(servicesIn(region)),
           links({[this] { return flags.loginDone.load(); }, [this] { return window.commands().linkMustWait(); },
                  [this] { window.commands().bringForward(); }, [this](const QString& address) { window.commands().offerLink(address); }})
     {
@@ -26,10 +26,10 @@ struct LinkedPhone : PhoneWindowWorld
         window.show();
     }
 
-    PhoneWindowServices britishServices()
+    PhoneWindowServices servicesIn(const QString& region)
     {
         PhoneWindowServices s = services();
-        s.homeRegion = QStringLiteral("GB");
+        s.homeRegion = region;
         return s;
     }
     QString text(const char* name) const { return window.findChild<QLabel*>(QLatin1String(name))->text(); }
@@ -116,6 +116,40 @@ private Q_SLOTS:
         phone.pressCall();
         QCOMPARE(phone.dialled().size(), 1);
         QVERIFY(phone.dialled().first().startsWith(QStringLiteral("sip:") + display + QLatin1Char('@')));
+    }
+
+    // On a desktop whose locale names no country (C.UTF-8), a number that may go abroad is asked about
+    // as of unknown cost before it reaches the display.
+    void withoutCountryTheCostIsAsked_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("box");
+        const auto unknown = [](const char* number) {
+            return QStringLiteral("A link asks to call %1, cost unknown, which may cost more than a usual call.\n"
+                                  "Put it in the number display?")
+                .arg(QLatin1String(number));
+        };
+        QTest::newRow("00 prefix, agreed") << "tel:0019005550100" << true << "0019005550100" << unknown("0019005550100");
+        QTest::newRow("00 prefix, refused") << "tel:0019005550100" << false << "" << unknown("0019005550100");
+        QTest::newRow("trunk 1, refused") << "tel:1-900-555-0100" << false << "" << unknown("19005550100");
+        QTest::newRow("sip user with 011") << "sip:011442079460000@h" << false << "" << unknown("011442079460000");
+        QTest::newRow("short internal") << "sip:100@h" << true << "100" << "";
+    }
+
+    void withoutCountryTheCostIsAsked()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, agree);
+        QFETCH(QString, display);
+        QFETCH(QString, box);
+        LinkedPhone phone{QString()};
+        phone.prompter.answers = {agree};
+        phone.links.request(address);
+        QCOMPARE(phone.prompter.shown, box.isEmpty() ? QStringList() : QStringList{box});
+        QCOMPARE(phone.text("numberLabel"), display);
+        QCOMPARE(phone.dialled(), QStringList());
     }
 
     // A link that comes while a box is open, or while a call is on the line, waits; the window still

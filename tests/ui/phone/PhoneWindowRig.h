@@ -20,14 +20,16 @@
 
 #include <QJsonDocument>
 
-// A balance server in memory: every query gets the same figure.
+// A balance server in memory: every query gets the same reply.
 class FixedBalanceHttp : public HttpClient
 {
 public:
+    QByteArray body = "12.50";
+
     HttpResponse perform(const HttpRequest&) override
     {
         HttpResponse response;
-        response.body = "12.50";
+        response.body = body;
         return response;
     }
     bool canConnect(const QByteArray&, int) override { return true; }

@@ -203,6 +203,8 @@ private Q_SLOTS:
     void displayLabelsKeepApart();
     void checkButtonsActThroughTheirAccessibleToggle_data();
     void checkButtonsActThroughTheirAccessibleToggle();
+    void outsideTextsAreShownAsText_data();
+    void outsideTextsAreShownAsText();
 };
 
 // After a sign-in through the login dialog, which registered the account, the opening hands the
@@ -748,6 +750,51 @@ void PhoneWindowTest::checkButtonsActThroughTheirAccessibleToggle()
     actions->doAction(QAccessibleActionInterface::toggleAction());
     QVERIFY(!acted());
     QVERIFY(!control->isChecked());
+}
+
+
+void PhoneWindowTest::outsideTextsAreShownAsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bold") << QStringLiteral("<b>SUSPENDED</b>");
+    QTest::newRow("link") << QStringLiteral("<a href=tel:19005550100>Call support</a>");
+    // Read as markup, the picture of an endless device never finishes loading.
+    QTest::newRow("picture") << QStringLiteral("<img src=/dev/zero>");
+    QTest::newRow("table") << QStringLiteral("<table><tr><td>Balance: 999.00 USD</td></tr></table>");
+}
+
+// The service's header, footer and balance reply and a contact's name are shown
+// as the very characters they are: no markup draws words, links or pictures of its own on the face.
+void PhoneWindowTest::outsideTextsAreShownAsText()
+{
+    QFETCH(QString, text);
+    QJsonObject reply = acceptingReply();
+    reply.insert(QStringLiteral("header"), text);
+    reply.insert(QStringLiteral("footer"), text);
+    PhoneWindowWorld world(nullptr, reply);
+    world.balanceHttp.body = text.toUtf8();
+    CKivSoftPhoneDlg window(world.services());
+    window.open(PhoneWindowWorld::aliceAccount());
+    window.sideWindowHost().setNameDisplay(text);
+    window.show();
+
+    const QList<std::pair<const char*, QString>> shown{{"captionLabel", text},
+                                                       {"footerLabel", text},
+                                                       {"balanceLabel", QStringLiteral("Balance:%1 USD").arg(text)},
+                                                       {"phoneNameLabel", text}};
+    for (const auto& [name, expected] : shown) {
+        auto* label = window.findChild<QLabel*>(QLatin1String(name));
+        QVERIFY2(label, name);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), expected);
+        // Laid out letter for letter, tags included, and read out so.
+        QVERIFY2(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(expected), name);
+        QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), expected);
+    }
+    // The status and number labels too, whatever reaches them.
+    for (const CKivLabel* label : window.findChildren<CKivLabel*>())
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    saveWidgetShots(window, QStringLiteral("phone-outside-markup-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
 }
 
 QTEST_MAIN(PhoneWindowTest)
