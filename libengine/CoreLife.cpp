@@ -130,7 +130,8 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
     const int port = setup.sipPort > 0 ? setup.sipPort : LC_SIP_TRANSPORT_RANDOM;
     linphone_transports_set_udp_port(transports, port);
     linphone_transports_set_tcp_port(transports, port);
-    linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_DISABLED);
+    // TLS only as a client (to a proxy when SIP encryption is on): no TLS port listens.
+    linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_DONTBIND);
     linphone_transports_set_dtls_port(transports, LC_SIP_TRANSPORT_DISABLED);
     linphone_core_set_transports(m_core, transports);
     linphone_transports_unref(transports);

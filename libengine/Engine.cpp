@@ -141,6 +141,7 @@ bool Engine::startCore(const std::string& folder)
         m_routes = std::make_unique<RouteWatch>();
     m_registration.startNetwork(m_life.core(), DefaultRoute::exists());
     applyCodecOrder();
+    applyEncryption();
     return true;
 }
 
@@ -207,7 +208,10 @@ int Engine::registerAccount(const AccountSettings& settings)
                 return;
         }
         m_keepAliveMs = keepAliveMs;
-        accountId = m_registration.add(m_life.core(), settings);
+        applyEncryption();
+        AccountSettings account = settings;
+        account.tls = encryption().sipTls;
+        accountId = m_registration.add(m_life.core(), account);
     });
     if (!running && m_startFailed)
         reportStartFailure();
@@ -297,6 +301,63 @@ void Engine::recordEncryption(const std::string& what)
     // The values are kept for a debug dump only; they change nothing on the wire, and the key
     // material never reaches the log.
     run([&] { linphone_logging_service_message(linphone_logging_service_get(), what.c_str()); });
+}
+
+Encryption Engine::encryption()
+{
+    std::lock_guard lock(m_encryptionMutex);
+    return m_encryption;
+}
+
+void Engine::setSipEncryption(bool on)
+{
+    std::lock_guard lock(m_encryptionMutex);
+    m_encryption.sipTls = on;
+}
+
+void Engine::setRtpEncryption(bool on)
+{
+    {
+        std::lock_guard lock(m_encryptionMutex);
+        m_encryption.srtp = on;
+    }
+    run([this] { applyEncryption(); });
+}
+
+void Engine::setTrustedCaFile(const std::string& path)
+{
+    {
+        std::lock_guard lock(m_encryptionMutex);
+        m_encryption.caFile = path;
+    }
+    run([this] { applyEncryption(); });
+}
+
+void Engine::applyEncryption()
+{
+    LinphoneCore* core = m_life.core();
+    const Encryption wanted = encryption();
+    // A TLS server is trusted only with a certificate for its name from a trusted CA: there is no
+    // fall-back to clear text, a failed check is a failed registration.
+    linphone_core_verify_server_certificates(core, TRUE);
+    linphone_core_verify_server_cn(core, TRUE);
+    linphone_core_set_root_ca(core, wanted.trustedCas());
+    // Required, not only offered: a far end that answers or offers without SRTP gets no call.
+    linphone_core_set_media_encryption(core, wanted.srtp ? LinphoneMediaEncryptionSRTP : LinphoneMediaEncryptionNone);
+    linphone_core_set_media_encryption_mandatory(core, wanted.srtp ? TRUE : FALSE);
+}
+
+int Engine::callEncryption(int callId)
+{
+    int encrypted = -1;
+    run([&] {
+        LinphoneCall* call = m_calls.find(callId);
+        if (!call)
+            return;
+        const LinphoneCallParams* params = linphone_call_get_current_params(call);
+        encrypted = params && linphone_call_params_get_media_encryption(params) != LinphoneMediaEncryptionNone ? 1 : 0;
+    });
+    return encrypted;
 }
 
 int Engine::makeCall(int accountId, const std::string& uri)

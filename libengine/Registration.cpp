@@ -1,5 +1,6 @@
 #include "Registration.h"
 
+#include "Encryption.h"
 #include "RegistrationStatus.h"
 
 #include <algorithm>
@@ -29,15 +30,22 @@ const std::string& serverText(const AccountSettings& settings)
 }
 
 // The address REGISTER and calls are sent to: the host (and port) of `where`, no user part, with
-// the transport the phone asked for.
-LinphoneAddress* serverAddress(const std::string& where, bool udp)
+// the transport the phone asked for. Over TLS a server without a port is reached on the TLS port
+// itself, not through a DNS service lookup.
+LinphoneAddress* serverAddress(const std::string& where, const AccountSettings& settings)
 {
     LinphoneAddress* address = parseAddress(where);
     if (!address)
         return nullptr;
     linphone_address_set_username(address, nullptr);
     linphone_address_set_display_name(address, nullptr);
-    linphone_address_set_transport(address, udp ? LinphoneTransportUdp : LinphoneTransportTcp);
+    if (settings.tls) {
+        linphone_address_set_transport(address, LinphoneTransportTls);
+        if (linphone_address_get_port(address) <= 0)
+            linphone_address_set_port(address, Encryption::DefaultTlsPort);
+    } else {
+        linphone_address_set_transport(address, settings.udp ? LinphoneTransportUdp : LinphoneTransportTcp);
+    }
     return address;
 }
 
@@ -51,7 +59,7 @@ void Registration::report(int status) const
 bool Registration::validAddresses(const AccountSettings& settings) const
 {
     LinphoneAddress* identity = parseAddress(settings.identity);
-    LinphoneAddress* server = serverAddress(serverText(settings), settings.udp);
+    LinphoneAddress* server = serverAddress(serverText(settings), settings);
     const bool valid = identity && server;
     if (identity)
         linphone_address_unref(identity);
@@ -65,7 +73,7 @@ bool Registration::validAddresses(const AccountSettings& settings) const
 int Registration::add(LinphoneCore* core, const AccountSettings& settings)
 {
     LinphoneAddress* identity = parseAddress(settings.identity);
-    LinphoneAddress* server = serverAddress(serverText(settings), settings.udp);
+    LinphoneAddress* server = serverAddress(serverText(settings), settings);
     if (!identity || !server) {
         if (identity)
             linphone_address_unref(identity);

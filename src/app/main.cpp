@@ -133,6 +133,8 @@ int main(int argc, char* argv[])
     SecretServiceStore secrets;
     EngineLibrary engine(settings.engineLibrary);
     engine.setPreloader(&enginePreload);
+    // The CA bundle that replaces the system's for provisioning does so for the TLS proxy as well.
+    engine.setTrustedCaFile(settings.caFile);
     MessageBoxPrompter prompter;
     CurlHttpClient http(settings.caFile);
     ProvisioningExchange exchange(http, prompter, settings.provisioningUrl.toUtf8());
