@@ -55,6 +55,7 @@ private Q_SLOTS:
 
     void registersAndCallsOverTlsWithSrtpOnly();
     void peerAnsweringInClearIsNotConnected();
+    void offerInClearIsDeclined();
     void badProxyFailsTheRegistration_data();
     void badProxyFailsTheRegistration();
     void encryptionOffLeavesCallsInClear();
@@ -222,6 +223,24 @@ void TestEngineTls::peerAnsweringInClearIsNotConnected()
     // The engine ended the dialog the answer made.
     QVERIFY2(peer->messages().contains(QRegularExpression(QStringLiteral("^BYE "), QRegularExpression::MultilineOption)),
              qPrintable(peer->messages()));
+}
+
+// A caller's offer without SRTP reaches the engine over its TLS connection to the proxy and is
+// declined as not acceptable at once; the phone hears of it only as a call that ended unanswered.
+void TestEngineTls::offerInClearIsDeclined()
+{
+    registerAlice(true, m_certificates.ca(), QStringLiteral("localhost:%1").arg(m_registrar->tlsPort()));
+    QVERIFY(Recorder::instance().waitForRegistration(Registered, 10000));
+    SippPeer caller(m_environment->work() + QStringLiteral("/sipp-caller"));
+    QVERIFY(caller.startClient(QStringLiteral("uac-refused.xml"), QStringLiteral("127.0.0.1:%1").arg(m_registrar->port()),
+                               Alice, {QStringLiteral("rtpport=%1").arg(m_sink.port())}));
+    QCOMPARE(caller.waitForExit(15000), 0);
+    QVERIFY2(caller.messages().contains(QStringLiteral("SIP/2.0 488 ")), qPrintable(caller.messages()));
+    QVERIFY2(m_registrar->log().contains(QStringLiteral("received INVITE over udp")), "the call came in");
+    // Heard of as a missed call: offered and ended, never answered.
+    const int callId = Recorder::instance().lastIncomingCall();
+    QVERIFY(Recorder::instance().waitForState(callId, 6, 5000));
+    QCOMPARE(Recorder::instance().statesOf(callId), (std::vector<int>{2, 6}));
 }
 
 void TestEngineTls::badProxyFailsTheRegistration_data()
