@@ -84,8 +84,8 @@ QUARN_ENGINE_EXPORT int dll_transferredCallOf(int callId);
 QUARN_ENGINE_EXPORT void dll_setTrustedCaFile(const char* path);
 
 /* Additive: 1 while call `callId`'s media is encrypted (SRTP), 0 when it is not, -1 for a call the
-   engine does not know or when it is not running. The phone works without it (it then shows no
-   call as encrypted). */
+   engine does not know or when it is not running. The phone works without it: it then shows no
+   call as encrypted, and so connects no call of a service that asked for encrypted calls. */
 QUARN_ENGINE_EXPORT int dll_callEncryption(int callId);
 
 #ifdef __cplusplus
