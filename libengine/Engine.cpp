@@ -168,6 +168,7 @@ void Engine::turn()
     m_threadNaming.turn();
     m_heapTrim.turn(!m_calls.empty());
     m_actions.turn(core);
+    m_registration.turn(std::chrono::steady_clock::now());
     if (m_routes && m_routes->changed())
         m_registration.setNetworkUp(core, DefaultRoute::exists());
     lookForSockets(core);

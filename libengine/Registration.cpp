@@ -6,9 +6,14 @@
 #include <algorithm>
 #include <string>
 
+using namespace std::chrono_literals;
+
 #include <linphone/factory.h>
 
 namespace {
+
+// How long a first registration over TLS may take, handshake and answer, before it counts as lost.
+constexpr auto TlsAnswerTime = 10s;
 
 // A liblinphone address from a text the phone passed; a bare host gets the "sip:" scheme.
 LinphoneAddress* parseAddress(const std::string& text)
@@ -122,6 +127,9 @@ int Registration::add(LinphoneCore* core, const AccountSettings& settings)
     m_accounts[accountId] = account;
     linphone_core_add_account(core, account);
     linphone_core_set_default_account(core, account);
+    m_tlsAnswerDue.reset();
+    if (settings.tls)
+        m_tlsAnswerDue = std::chrono::steady_clock::now() + TlsAnswerTime;
     if (!m_networkUp)
         report(RegistrationStatus::Unavailable);
     return accountId;
@@ -143,6 +151,8 @@ void Registration::onStateChanged(LinphoneAccount* account, LinphoneRegistration
                                      [account](const auto& entry) { return entry.second == account; });
     if (!current)
         return;
+    if (state == LinphoneRegistrationOk || state == LinphoneRegistrationFailed)
+        m_tlsAnswerDue.reset();
     using RegistrationStatus::Outcome;
     const Outcome outcome = state == LinphoneRegistrationOk       ? Outcome::Registered
                             : state == LinphoneRegistrationFailed ? Outcome::Failed
@@ -152,6 +162,15 @@ void Registration::onStateChanged(LinphoneAccount* account, LinphoneRegistration
     const bool transportError = info && linphone_error_info_get_reason(info) == LinphoneReasonIOError;
     if (const int status = RegistrationStatus::forOutcome(outcome, code, transportError, m_networkUp))
         report(status);
+}
+
+void Registration::turn(std::chrono::steady_clock::time_point now)
+{
+    if (!m_tlsAnswerDue || now < *m_tlsAnswerDue)
+        return;
+    m_tlsAnswerDue.reset();
+    if (registering())
+        report(RegistrationStatus::NoAnswer);
 }
 
 bool Registration::registering() const
@@ -171,6 +190,7 @@ bool Registration::settled() const
 
 void Registration::release()
 {
+    m_tlsAnswerDue.reset();
     for (auto& [id, account] : m_accounts)
         linphone_account_unref(account);
     m_accounts.clear();

@@ -1,9 +1,8 @@
 // Encrypted calls through the engine library: with SIP encryption on, REGISTER and INVITE go to the
-// proxy over TLS only, its certificate checked (a certificate for another host and an unknown CA each
-// fail the registration, with nothing sent in clear); with RTP encryption on, calls offer and require
-// SRTP, and a far end that answers in clear is not connected. The wire is watched with a capture of
-// the loopback interface. (A proxy port that takes the TLS handshake for clear SIP and never answers
-// leaves the registration pending until the registrar drops the connection; not tested here.)
+// proxy over TLS only, its certificate checked (a certificate for another host, an unknown CA and a
+// port that speaks no TLS each fail the registration, with nothing sent in clear); with RTP
+// encryption on, calls offer and require SRTP: a far end that answers in clear is not connected, an
+// offer in clear is declined. The wire is watched with a capture of the loopback interface.
 #include "EngineHarness.h"
 #include "engine/EngineCallbacks.h"
 #include "engine/EngineLibrary.h"
@@ -23,6 +22,7 @@ namespace {
 const QString Alice = QStringLiteral("alice");
 const QString AlicePassword = QStringLiteral("looking4glass");
 constexpr int Registered = 200;
+constexpr int NoAnswer = 408;
 constexpr int Unavailable = 503;
 
 // An RTP packet of the first audio payload type (PCMU), as the engine sends it.
@@ -245,11 +245,12 @@ void TestEngineTls::offerInClearIsDeclined()
 
 void TestEngineTls::badProxyFailsTheRegistration_data()
 {
-    QTest::addColumn<QString>("certificate");
+    QTest::addColumn<QString>("certificate");  // empty: the proxy is the registrar's clear TCP port
     QTest::addColumn<bool>("otherCa");
 
     QTest::newRow("certificate for another host") << QStringLiteral("elsewhere") << false;
     QTest::newRow("certificate from an unknown CA") << QStringLiteral("localhost") << true;
+    QTest::newRow("port that speaks no TLS") << QString() << false;
 }
 
 void TestEngineTls::badProxyFailsTheRegistration()
@@ -266,13 +267,15 @@ void TestEngineTls::badProxyFailsTheRegistration()
         QVERIFY2(other->start({{Alice, AlicePassword}}), qPrintable(other->log()));
         proxy = other.get();
     }
-    const quint16 port = proxy->tlsPort();
+    const quint16 port = certificate.isEmpty() ? proxy->port() : proxy->tlsPort();
+    // A handshake that never ends is given up as a registration without an answer.
+    const int failure = certificate.isEmpty() ? NoAnswer : Unavailable;
     PacketCapture capture(m_environment->work() + QStringLiteral("/bad-proxy.pcap"));
     QVERIFY(capture.start());
     const QString logBefore = proxy->log();
 
     registerAlice(true, otherCa ? m_certificates.otherCa() : m_certificates.ca(), QStringLiteral("localhost:%1").arg(port));
-    QVERIFY2(Recorder::instance().waitForRegistration(Unavailable, 15000), qPrintable(proxy->log()));
+    QVERIFY2(Recorder::instance().waitForRegistration(failure, 15000), qPrintable(proxy->log()));
     QTest::qWait(500);
     const std::vector<int> statuses = Recorder::instance().registrations();
     QVERIFY(std::find(statuses.begin(), statuses.end(), Registered) == statuses.end());
