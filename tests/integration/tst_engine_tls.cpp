@@ -202,6 +202,10 @@ void TestEngineTls::registersAndCallsOverTlsWithSrtpOnly()
         QCOMPARE(packet.payload.size(), 12 + 160 + 10);
     }
     QVERIFY2(media >= 20, qPrintable(QString::number(media)));
+    // The capture's facts, for the record.
+    qInfo("captured %lld packets: %d TLS segments to the proxy, no clear SIP off the relayed leg, %d SRTP "
+          "packets of %d bytes (PCMU 160 + tag 10), each payload of more than 40 byte values",
+          static_cast<long long>(packets.size()), tlsSegments, media, 12 + 160 + 10);
 }
 
 void TestEngineTls::peerAnsweringInClearIsNotConnected()
