@@ -158,6 +158,7 @@ bool Engine::startCore(const std::string& folder)
         m_routes = std::make_unique<RouteWatch>();
     m_registration.startNetwork(m_life.core(), DefaultRoute::exists());
     applyCodecOrder();
+    applyEncryption();
     return true;
 }
 
@@ -186,6 +187,7 @@ void Engine::turn()
     m_threadNaming.turn();
     m_heapTrim.turn(!m_calls.empty());
     m_actions.turn(core);
+    m_registration.turn(std::chrono::steady_clock::now());
     if (m_routes && m_routes->changed()) {
         m_registration.setNetworkUp(core, DefaultRoute::exists());
         if (m_registration.networkUp())
@@ -224,7 +226,9 @@ int Engine::registerAccount(const AccountSettings& settings)
         // core, unless a call is up or liblinphone itself is calling us (then the old interval and
         // transport stay until the next start).
         const int keepAliveMs = AccountSettings::keepAliveSeconds(settings.keepAlive) * 1000;
-        const ListeningTransport::Kind transport = ListeningTransport::forAccount(settings);
+        AccountSettings account = settings;
+        account.tls = encryption().sipTls;
+        const ListeningTransport::Kind transport = ListeningTransport::forAccount(account);
         const bool keepAliveTaken = m_life.takeKeepAlive(keepAliveMs);
         if ((!keepAliveTaken || transport != m_life.transport()) && m_calls.empty() && !m_worker.insideCallback()) {
             m_keepAliveMs = keepAliveMs;
@@ -233,8 +237,9 @@ int Engine::registerAccount(const AccountSettings& settings)
                 return;
         }
         m_keepAliveMs = keepAliveMs;
-        accountId = m_registration.add(m_life.core(), settings);
-        SipListenerHook::trustServiceHosts(ServiceSources::hostsOf(settings));
+        applyEncryption();
+        accountId = m_registration.add(m_life.core(), account);
+        SipListenerHook::trustServiceHosts(ServiceSources::hostsOf(account));
     });
     if (!running && m_startFailed)
         reportStartFailure();
@@ -330,6 +335,63 @@ void Engine::recordEncryption(const std::string& what)
     // The values are kept for a debug dump only; they change nothing on the wire, and the key
     // material never reaches the log.
     run([&] { linphone_logging_service_message(linphone_logging_service_get(), what.c_str()); });
+}
+
+Encryption Engine::encryption()
+{
+    std::lock_guard lock(m_encryptionMutex);
+    return m_encryption;
+}
+
+void Engine::setSipEncryption(bool on)
+{
+    std::lock_guard lock(m_encryptionMutex);
+    m_encryption.sipTls = on;
+}
+
+void Engine::setRtpEncryption(bool on)
+{
+    {
+        std::lock_guard lock(m_encryptionMutex);
+        m_encryption.srtp = on;
+    }
+    run([this] { applyEncryption(); });
+}
+
+void Engine::setTrustedCaFile(const std::string& path)
+{
+    {
+        std::lock_guard lock(m_encryptionMutex);
+        m_encryption.caFile = path;
+    }
+    run([this] { applyEncryption(); });
+}
+
+void Engine::applyEncryption()
+{
+    LinphoneCore* core = m_life.core();
+    const Encryption wanted = encryption();
+    // A TLS server is trusted only with a certificate for its name from a trusted CA: there is no
+    // fall-back to clear text, a failed check is a failed registration.
+    linphone_core_verify_server_certificates(core, TRUE);
+    linphone_core_verify_server_cn(core, TRUE);
+    linphone_core_set_root_ca(core, wanted.trustedCas());
+    // Required, not only offered: a far end that answers or offers without SRTP gets no call.
+    linphone_core_set_media_encryption(core, wanted.srtp ? LinphoneMediaEncryptionSRTP : LinphoneMediaEncryptionNone);
+    linphone_core_set_media_encryption_mandatory(core, wanted.srtp ? TRUE : FALSE);
+}
+
+int Engine::callEncryption(int callId)
+{
+    int encrypted = -1;
+    run([&] {
+        LinphoneCall* call = m_calls.find(callId);
+        if (!call)
+            return;
+        const LinphoneCallParams* params = linphone_call_get_current_params(call);
+        encrypted = params && linphone_call_params_get_media_encryption(params) != LinphoneMediaEncryptionNone ? 1 : 0;
+    });
+    return encrypted;
 }
 
 int Engine::makeCall(int accountId, const std::string& uri)

@@ -5,6 +5,7 @@
 #include "CallTable.h"
 #include "CodecOrder.h"
 #include "CoreLife.h"
+#include "Encryption.h"
 #include "EngineCallbackTable.h"
 #include "HeapTrim.h"
 #include "Registration.h"
@@ -41,6 +42,11 @@ public:
 
     void setCodecPriority(const std::string& codec, int priority);
     void recordEncryption(const std::string& what);
+    void setSipEncryption(bool on);
+    void setRtpEncryption(bool on);
+    void setTrustedCaFile(const std::string& path);
+    // 1 when the call's media is encrypted, 0 when it is not (yet), -1 for no such call.
+    int callEncryption(int callId);
 
     int makeCall(int accountId, const std::string& uri);
     void answerCall(int callId, int code);
@@ -64,6 +70,9 @@ private:
     void turn();
     Cadence::Activity activity() const;
     void applyCodecOrder();
+    Encryption encryption();
+    // The trusted CAs, the certificate checks and the media encryption on the running core.
+    void applyEncryption();
     void lookForSockets(LinphoneCore* core);
     void reportStartFailure();
     void collectFailureReport();
@@ -105,6 +114,10 @@ private:
     std::string m_folderParent;              // where a start makes its private folder
     std::mutex m_reportMutex;
     std::thread m_failureReport;             // tells the phone the engine could not start
+
+    // Kept across starts, like the codec order.
+    std::mutex m_encryptionMutex;
+    Encryption m_encryption;
 
     // Kept across starts: the phone may set the codec order before or after dll_init.
     std::mutex m_codecMutex;

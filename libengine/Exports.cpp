@@ -52,12 +52,20 @@ std::string text(const char* value)
     return value ? std::string(value) : std::string();
 }
 
-// The service's own scrambling of SIP and RTP is not something this engine speaks: the settings are
-// noted in the engine's log (without key material) and change nothing on the wire.
-void noteEncryption(const char* what, int on, bool keyGiven)
+// The service's own scrambling of SIP and RTP is not something this engine speaks: "on" takes the
+// standards' meaning (SIP over TLS, SRTP), and the keys are only noted in the engine's log as given
+// or not (never their values). They key nothing.
+enum class Layer { Sip, Rtp };
+
+void noteEncryption(Layer layer, const char* what, int on, bool keyGiven)
 {
-    Engine::instance().recordEncryption(std::string("encryption setting ") + what + ": on=" + std::to_string(on) +
-                                        (keyGiven ? ", key given" : ", no key"));
+    Engine& engine = Engine::instance();
+    if (layer == Layer::Sip)
+        engine.setSipEncryption(on == 1);
+    else
+        engine.setRtpEncryption(on == 1);
+    engine.recordEncryption(std::string("encryption setting ") + what + ": on=" + std::to_string(on) +
+                            (keyGiven ? ", key given" : ", no key"));
 }
 
 } // namespace
@@ -95,32 +103,32 @@ void dll_shutdown(void)
 
 void dll_setSIPEncryptionConfiguration(int on, int, int)
 {
-    guarded([&] { noteEncryption("SIP", on, true); });
+    guarded([&] { noteEncryption(Layer::Sip, "SIP", on, true); });
 }
 
 void dll_setRTPEncryptionConfiguration(int on, int, int, int, int, int, int)
 {
-    guarded([&] { noteEncryption("RTP", on, true); });
+    guarded([&] { noteEncryption(Layer::Rtp, "RTP", on, true); });
 }
 
 void dll_setSIPEncryptionConfiguration2(int on, const char* key)
 {
-    guarded([&] { noteEncryption("SIP text key", on, key && *key); });
+    guarded([&] { noteEncryption(Layer::Sip, "SIP text key", on, key && *key); });
 }
 
 void dll_setRTPEncryptionConfiguration2(int on, const char* key)
 {
-    guarded([&] { noteEncryption("RTP text key", on, key && *key); });
+    guarded([&] { noteEncryption(Layer::Rtp, "RTP text key", on, key && *key); });
 }
 
 void dll_new_setSIPEncryptionConfiguration(int on, int, int, int)
 {
-    guarded([&] { noteEncryption("SIP three-part key", on, true); });
+    guarded([&] { noteEncryption(Layer::Sip, "SIP three-part key", on, true); });
 }
 
 void dll_set_new_RTPEncryptionConfiguration(int on, int, int, int, int, int, int, int)
 {
-    guarded([&] { noteEncryption("RTP three-part key", on, true); });
+    guarded([&] { noteEncryption(Layer::Rtp, "RTP three-part key", on, true); });
 }
 
 void dll_setCodecPriority(const char* codec, int priority)
@@ -171,6 +179,16 @@ void dll_dialDtmf(int callId, const char* digit, int /*one*/)
 void dll_setTemporaryFolder(const char* folder)
 {
     guarded([&] { Engine::instance().setTemporaryFolder(text(folder)); });
+}
+
+void dll_setTrustedCaFile(const char* path)
+{
+    guarded([&] { Engine::instance().setTrustedCaFile(text(path)); });
+}
+
+int dll_callEncryption(int callId)
+{
+    return guardedResult([&] { return Engine::instance().callEncryption(callId); });
 }
 
 int dll_transferredCallOf(int callId)

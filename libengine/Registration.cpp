@@ -1,13 +1,19 @@
 #include "Registration.h"
 
+#include "Encryption.h"
 #include "RegistrationStatus.h"
 
 #include <algorithm>
 #include <string>
 
+using namespace std::chrono_literals;
+
 #include <linphone/factory.h>
 
 namespace {
+
+// How long a first registration over TLS may take, handshake and answer, before it counts as lost.
+constexpr auto TlsAnswerTime = 10s;
 
 // A liblinphone address from a text the phone passed; a bare host gets the "sip:" scheme.
 LinphoneAddress* parseAddress(const std::string& text)
@@ -29,15 +35,22 @@ const std::string& serverText(const AccountSettings& settings)
 }
 
 // The address REGISTER and calls are sent to: the host (and port) of `where`, no user part, with
-// the transport the phone asked for.
-LinphoneAddress* serverAddress(const std::string& where, bool udp)
+// the transport the phone asked for. Over TLS a server without a port is reached on the TLS port
+// itself, not through a DNS service lookup.
+LinphoneAddress* serverAddress(const std::string& where, const AccountSettings& settings)
 {
     LinphoneAddress* address = parseAddress(where);
     if (!address)
         return nullptr;
     linphone_address_set_username(address, nullptr);
     linphone_address_set_display_name(address, nullptr);
-    linphone_address_set_transport(address, udp ? LinphoneTransportUdp : LinphoneTransportTcp);
+    if (settings.tls) {
+        linphone_address_set_transport(address, LinphoneTransportTls);
+        if (linphone_address_get_port(address) <= 0)
+            linphone_address_set_port(address, Encryption::DefaultTlsPort);
+    } else {
+        linphone_address_set_transport(address, settings.udp ? LinphoneTransportUdp : LinphoneTransportTcp);
+    }
     return address;
 }
 
@@ -51,7 +64,7 @@ void Registration::report(int status) const
 bool Registration::validAddresses(const AccountSettings& settings) const
 {
     LinphoneAddress* identity = parseAddress(settings.identity);
-    LinphoneAddress* server = serverAddress(serverText(settings), settings.udp);
+    LinphoneAddress* server = serverAddress(serverText(settings), settings);
     const bool valid = identity && server;
     if (identity)
         linphone_address_unref(identity);
@@ -65,7 +78,7 @@ bool Registration::validAddresses(const AccountSettings& settings) const
 int Registration::add(LinphoneCore* core, const AccountSettings& settings)
 {
     LinphoneAddress* identity = parseAddress(settings.identity);
-    LinphoneAddress* server = serverAddress(serverText(settings), settings.udp);
+    LinphoneAddress* server = serverAddress(serverText(settings), settings);
     if (!identity || !server) {
         if (identity)
             linphone_address_unref(identity);
@@ -114,6 +127,9 @@ int Registration::add(LinphoneCore* core, const AccountSettings& settings)
     m_accounts[accountId] = account;
     linphone_core_add_account(core, account);
     linphone_core_set_default_account(core, account);
+    m_tlsAnswerDue.reset();
+    if (settings.tls)
+        m_tlsAnswerDue = std::chrono::steady_clock::now() + TlsAnswerTime;
     if (!m_networkUp)
         report(RegistrationStatus::Unavailable);
     return accountId;
@@ -135,6 +151,8 @@ void Registration::onStateChanged(LinphoneAccount* account, LinphoneRegistration
                                      [account](const auto& entry) { return entry.second == account; });
     if (!current)
         return;
+    if (state == LinphoneRegistrationOk || state == LinphoneRegistrationFailed)
+        m_tlsAnswerDue.reset();
     using RegistrationStatus::Outcome;
     const Outcome outcome = state == LinphoneRegistrationOk       ? Outcome::Registered
                             : state == LinphoneRegistrationFailed ? Outcome::Failed
@@ -144,6 +162,15 @@ void Registration::onStateChanged(LinphoneAccount* account, LinphoneRegistration
     const bool transportError = info && linphone_error_info_get_reason(info) == LinphoneReasonIOError;
     if (const int status = RegistrationStatus::forOutcome(outcome, code, transportError, m_networkUp))
         report(status);
+}
+
+void Registration::turn(std::chrono::steady_clock::time_point now)
+{
+    if (!m_tlsAnswerDue || now < *m_tlsAnswerDue)
+        return;
+    m_tlsAnswerDue.reset();
+    if (registering())
+        report(RegistrationStatus::NoAnswer);
 }
 
 bool Registration::registering() const
@@ -163,6 +190,7 @@ bool Registration::settled() const
 
 void Registration::release()
 {
+    m_tlsAnswerDue.reset();
     for (auto& [id, account] : m_accounts)
         linphone_account_unref(account);
     m_accounts.clear();

@@ -3,7 +3,9 @@
 #include "AccountSettings.h"
 #include "EngineCallbackTable.h"
 
+#include <chrono>
 #include <map>
+#include <optional>
 
 #include <linphone/core.h>
 
@@ -23,6 +25,10 @@ public:
     bool use(LinphoneCore* core, int accountId) const;
 
     void onStateChanged(LinphoneAccount* account, LinphoneRegistrationState state);
+    // Gives up waiting for a TLS proxy that took the connection but never finished its handshake
+    // (a port that speaks no TLS reads the handshake as a SIP message that never ends): liblinphone
+    // would wait for the connection's end, for minutes. The phone hears 408 once.
+    void turn(std::chrono::steady_clock::time_point now);
     // True while a registration is on its way (the worker turns fast meanwhile).
     bool registering() const;
     // Every account is un-registered or failed (at shutdown).
@@ -43,5 +49,6 @@ private:
     EngineCallbackTable& m_callbacks;
     std::map<int, LinphoneAccount*> m_accounts;
     int m_nextAccountId = 1;
+    std::optional<std::chrono::steady_clock::time_point> m_tlsAnswerDue;
     bool m_networkUp = true;
 };

@@ -42,7 +42,9 @@ std::vector<int> SipSockets::find(LinphoneCore* core)
     if (!used)
         return descriptors;
     const int udpPort = linphone_transports_get_udp_port(used);
-    const bool tcp = linphone_transports_get_tcp_port(used) > 0;
+    // TLS runs over TCP: a TLS account's connection to its proxy is a TCP socket too.
+    const bool tcp = linphone_transports_get_tcp_port(used) > 0
+        || linphone_transports_get_tls_port(used) != LC_SIP_TRANSPORT_DISABLED;
     linphone_transports_unref(used);
 
     std::set<unsigned long> inodes;

@@ -142,6 +142,8 @@ int main(int argc, char* argv[])
     EngineLibrary engine(settings.engineLibrary);
     engine.setPreloader(&enginePreload);
     engine.setTemporaryFolder(engineFolder);
+    // The CA bundle that replaces the system's for provisioning does so for the TLS proxy as well.
+    engine.setTrustedCaFile(settings.caFile);
     MessageBoxPrompter prompter;
     CurlHttpClient http(settings.caFile);
     ProvisioningExchange exchange(http, prompter, settings.provisioningUrl.toUtf8());

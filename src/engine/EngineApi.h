@@ -29,6 +29,12 @@ public:
     // The call a far end's REFER made `callId` the transfer leg of (`dll_transferredCallOf`); 0 when
     // it is none, or the library does not tell.
     virtual int transferredCallOf(int /*callId*/) { return 0; }
+    // The CAs a TLS proxy's certificate is checked against (`dll_setTrustedCaFile`); empty: the
+    // system's trust store. Kept for every later load of the library.
+    virtual void setTrustedCaFile(const QString& /*path*/) {}
+    // True while the call's media is encrypted (`dll_callEncryption`); false when it is not, or the
+    // library does not tell.
+    virtual bool callEncrypted(int /*callId*/) { return false; }
 
     virtual void setSIPEncryptionConfiguration(int on, int k2, int k1) = 0;
     virtual void setRTPEncryptionConfiguration(int on, int k2, int k1, int one, int p2, int p3, int p1) = 0;

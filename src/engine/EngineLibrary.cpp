@@ -42,6 +42,7 @@ bool EngineLibrary::load()
         if (auto setFolder = lookup<decltype(&::dll_setTemporaryFolder)>("dll_setTemporaryFolder"))
             setFolder(folder.constData());
     }
+    passTrustedCaFile();
     return true;
 }
 
@@ -107,6 +108,28 @@ int EngineLibrary::transferredCallOf(int callId)
     if (auto function = lookup<decltype(&::dll_transferredCallOf)>("dll_transferredCallOf"))
         return std::max(function(callId), 0);
     return 0;
+}
+
+void EngineLibrary::setTrustedCaFile(const QString& path)
+{
+    m_trustedCaFile = path;
+    passTrustedCaFile();
+}
+
+void EngineLibrary::passTrustedCaFile()
+{
+    // Only a CA file of the run's own is worth telling: the engine trusts the system's store by itself.
+    if (m_trustedCaFile.isEmpty() || !m_loaded)
+        return;
+    const QByteArray path = QFile::encodeName(m_trustedCaFile);
+    QUARN_CALL(dll_setTrustedCaFile, path.constData());
+}
+
+bool EngineLibrary::callEncrypted(int callId)
+{
+    if (auto function = lookup<decltype(&::dll_callEncryption)>("dll_callEncryption"))
+        return function(callId) == 1;
+    return false;
 }
 
 void EngineLibrary::setSIPEncryptionConfiguration(int on, int k2, int k1)

@@ -34,6 +34,8 @@ public:
     void shutdown() override;
     QString version() const override;
     int transferredCallOf(int callId) override;
+    void setTrustedCaFile(const QString& path) override;
+    bool callEncrypted(int callId) override;
 
     void setSIPEncryptionConfiguration(int on, int k2, int k1) override;
     void setRTPEncryptionConfiguration(int on, int k2, int k1, int one, int p2, int p3, int p1) override;
@@ -61,12 +63,14 @@ public:
 
 private:
     template <typename Function> Function lookup(const char* exportName) const;
+    void passTrustedCaFile();
 
     QString m_path;
     mutable QLibrary m_library;
     bool m_loaded = false;
     EnginePreloader* m_preloader = nullptr;
     QString m_temporaryFolder;
+    QString m_trustedCaFile;
 };
 
 // Loads the engine library; when that fails the user is told "Unable to Load DLL" and the phone goes on.

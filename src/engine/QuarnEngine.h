@@ -84,6 +84,16 @@ QUARN_ENGINE_EXPORT int dll_transferredCallOf(int callId);
    programs it starts would inherit. The phone works without it (the engine then uses $TMPDIR). */
 QUARN_ENGINE_EXPORT void dll_setTemporaryFolder(const char* folder);
 
+/* Additive: the trusted CAs (a PEM file) for the TLS proxy of an account whose SIP encryption is
+   on; a null or empty path means the system's trust store. Kept across dll_shutdown and dll_init.
+   The phone works without it (the engine then trusts the system's store). */
+QUARN_ENGINE_EXPORT void dll_setTrustedCaFile(const char* path);
+
+/* Additive: 1 while call `callId`'s media is encrypted (SRTP), 0 when it is not, -1 for a call the
+   engine does not know or when it is not running. The phone works without it: it then shows no
+   call as encrypted, and so connects no call of a service that asked for encrypted calls. */
+QUARN_ENGINE_EXPORT int dll_callEncryption(int callId);
+
 #ifdef __cplusplus
 }
 #endif

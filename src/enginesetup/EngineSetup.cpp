@@ -100,6 +100,7 @@ EngineSetup::Outcome EngineSetup::runPhoneWindowSequence(PhoneWindowAccess& wind
     kept.myAccounts = reply.value("myaccounts");
     kept.connectionType = reply.value("connectiontype");
     kept.balance = reply.value("balance");
+    kept.encryptionAsked = reply.value("vpn") == QLatin1String("on");
     window.keepReplyValues(kept);
     window.showHeader(kept.header);
     window.showFooter(kept.footer);

@@ -173,10 +173,18 @@ void EngineEventHandler::callAnswering(int callId)
 void EngineEventHandler::callConnected(int callId)
 {
     CallState& state = m_context.state;
+    // A service that asked for encrypted calls gets none in clear: such a call is ended before the
+    // line takes it as connected (an engine that cannot tell counts as clear).
+    const bool encrypted = m_context.services.engine.callEncrypted(callId);
+    if (m_context.session.encryptionAsked && !encrypted) {
+        m_context.services.engine.releaseCall(callId);
+        return;
+    }
     LineRecord& line = state.active();
     const QString connected = QStringLiteral("Connected...");
     if (line.transferCallId == callId) {
         line.callId = callId;
+        line.encrypted = encrypted;
         line.transferCallId = -1;
         line.statusText = connected;
         m_context.setStatus(connected);
@@ -194,6 +202,7 @@ void EngineEventHandler::callConnected(int callId)
         else if (line.incoming)
             line.direction = 'I';
         line.connected = true;
+        line.encrypted = encrypted;
         line.dialing = false;
         line.incoming = false;
         state.balanceRefreshDue = true;
@@ -226,6 +235,7 @@ void EngineEventHandler::callConnected(int callId)
             m_buttons.showLineButton(owner);
         }
         other.connected = true;
+        other.encrypted = encrypted;
         other.dialing = false;
         other.incoming = false;
         other.statusText = connected;
@@ -393,6 +403,7 @@ void EngineEventHandler::resetEndedLine(int lineIndex)
     line.callId = -1;
     line.durationText.clear();
     line.elapsedSeconds = 0;
+    m_context.showEncryptionMark();
 }
 
 // A conference member's call ended: it leaves the member list and the next member is selected.

@@ -28,6 +28,7 @@ struct LineRecord
     bool inUse = false;        // from the call's first engine event to its end
     bool transferSent = false; // a blind transfer of this call was asked for
     bool inConference = false;
+    bool encrypted = false;    // the connected call's media is encrypted, as the engine reported it
     int callId = -1;           // -1: none
     int transferCallId = -1;   // the second call that is this line's transfer leg; -1: none
     QString dialedNumber;      // as the user dialled it, without the address around it
@@ -65,6 +66,7 @@ struct LineRecord
         incoming = false;
         inUse = false;
         connected = false;
+        encrypted = false;
         answering = false;
         ringing = false;
     }

@@ -15,6 +15,14 @@ void PhoneContext::push()
     for (int n = 0; n < kLineCount; ++n)
         services.view.setLineChecked(n, state.lineChecks[n] != 0);
     services.view.setLabelText(PhoneLabel::Number, state.dialString);
+    showEncryptionMark();
+}
+
+void PhoneContext::showEncryptionMark()
+{
+    const LineRecord& line = state.active();
+    services.view.setLabelText(PhoneLabel::Encryption,
+                               line.connected && line.encrypted ? QStringLiteral("Encrypted") : QString());
 }
 
 void PhoneContext::pull()

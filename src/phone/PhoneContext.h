@@ -44,8 +44,10 @@ public:
 
     LineRecord& active() { return state.active(); }
 
-    // Members to the window: the line check marks and the number label.
+    // Members to the window: the line check marks, the number label and the encryption mark.
     void push();
+    // "Encrypted" on the display while the active line's call is connected with encrypted media.
+    void showEncryptionMark();
     // The window to members: the line check marks and `dialString`.
     void pull();
 

@@ -13,6 +13,7 @@ struct PhoneSession
     bool internetUp = false;    // result of the last connectivity check
     bool connectivityNeverLost = true;
     bool readyStatusShown = true;
+    bool encryptionAsked = false;  // the service asked for encrypted calls ("vpn" "on")
 
     void signIn(const QString& user, int id)
     {

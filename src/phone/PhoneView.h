@@ -12,6 +12,7 @@ enum class PhoneLabel {
     Caption,    // the brand header, or the transfer texts
     Internet,   // empty or "! No Internet Access"
     PlayFile,   // the sound file chosen with Play
+    Encryption, // "Encrypted" while the active line's call is connected with encrypted media
 };
 
 // The buttons of the phone window that the call model enables, checks or relabels. The line buttons

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
 #include <cstdlib>
@@ -206,7 +207,61 @@ QStringList Environment::engineFoldersLeft() const
 
 // ---------------------------------------------------------------------------------------------
 
+bool TestCertificates::make(const QString& folder)
+{
+    dir = folder;
+    QDir().mkpath(dir);
+    const auto openssl = [this](const QStringList& arguments) {
+        QProcess process;
+        process.setWorkingDirectory(dir);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("openssl"), arguments);
+        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    };
+    const QStringList ecKey{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    for (const QString& ca : {QStringLiteral("ca"), QStringLiteral("other-ca")}) {
+        if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey +
+                     QStringList{QStringLiteral("-keyout"), ca + QStringLiteral(".key"), QStringLiteral("-out"),
+                                 ca + QStringLiteral(".pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                                 QStringLiteral("-subj"), QStringLiteral("/CN=Quarn test ") + ca,
+                                 QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                                 QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}))
+            return false;
+    }
+    for (const QString& host : {QStringLiteral("localhost"), QStringLiteral("elsewhere")}) {
+        QFile extensions(dir + QLatin1Char('/') + host + QStringLiteral(".ext"));
+        if (!extensions.open(QIODevice::WriteOnly))
+            return false;
+        const QString name = host == QLatin1String("localhost") ? host : QStringLiteral("elsewhere.invalid");
+        extensions.write(QStringLiteral("subjectAltName=DNS:%1\nbasicConstraints=CA:FALSE\n"
+                                        "keyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n")
+                             .arg(name)
+                             .toUtf8());
+        extensions.close();
+        if (!openssl(QStringList{QStringLiteral("req")} + ecKey +
+                     QStringList{QStringLiteral("-keyout"), host + QStringLiteral(".key"), QStringLiteral("-out"),
+                                 host + QStringLiteral(".csr"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name}) ||
+            !openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), host + QStringLiteral(".csr"),
+                      QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                      QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), host + QStringLiteral(".pem"),
+                      QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                      host + QStringLiteral(".ext")}))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 Registrar::Registrar(QString workDir) : m_dir(std::move(workDir)) {}
+
+void Registrar::enableTls(const QString& certificate, const QString& key)
+{
+    m_tlsCertificate = certificate;
+    m_tlsKey = key;
+}
 
 Registrar::~Registrar()
 {
@@ -240,6 +295,23 @@ bool Registrar::start(const QList<Subscriber>& subscribers)
     config.replace(QStringLiteral("@PORT@"), QString::number(m_port));
     config.replace(QStringLiteral("@CHALLENGE_PORT@"), QString::number(m_challengePort));
     config.replace(QStringLiteral("@MODULE_DIR@"), QStringLiteral(QUARN_KAMAILIO_MODULES));
+    QStringList defines;
+    if (!m_tlsCertificate.isEmpty()) {
+        m_tlsPort = freePort(true);
+        const QString tlsConfig = m_dir + QStringLiteral("/tls.cfg");
+        QFile tlsFile(tlsConfig);
+        if (!tlsFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        tlsFile.write(QStringLiteral("[server:default]\nmethod = TLSv1.2+\nverify_certificate = no\n"
+                                     "require_certificate = no\nprivate_key = %1\ncertificate = %2\n"
+                                     "[client:default]\nverify_certificate = no\nrequire_certificate = no\n")
+                          .arg(m_tlsKey, m_tlsCertificate)
+                          .toUtf8());
+        tlsFile.close();
+        config.replace(QStringLiteral("@TLS_PORT@"), QString::number(m_tlsPort));
+        config.replace(QStringLiteral("@TLS_CONFIG@"), tlsConfig);
+        defines << QStringLiteral("-A") << QStringLiteral("WITH_TLS");
+    }
     // An absolute SQLite path is written with four slashes in all.
     config.replace(QStringLiteral("@DATABASE@"), QStringLiteral("/") + database);
     QFile configFile(m_dir + QStringLiteral("/kamailio.cfg"));
@@ -252,8 +324,9 @@ bool Registrar::start(const QList<Subscriber>& subscribers)
     m_process.setStandardOutputFile(m_dir + QStringLiteral("/kamailio.log"), QIODevice::Append);
     m_process.setStandardErrorFile(m_dir + QStringLiteral("/kamailio.log"), QIODevice::Append);
     m_process.start(QStringLiteral("kamailio"),
-                    {QStringLiteral("-f"), configFile.fileName(), QStringLiteral("-DD"), QStringLiteral("-E"),
-                     QStringLiteral("-w"), m_dir, QStringLiteral("-P"), m_dir + QStringLiteral("/kamailio.pid")});
+                    QStringList{QStringLiteral("-f"), configFile.fileName(), QStringLiteral("-DD"), QStringLiteral("-E"),
+                     QStringLiteral("-w"), m_dir, QStringLiteral("-P"), m_dir + QStringLiteral("/kamailio.pid")} +
+                        defines);
     if (!m_process.waitForStarted(5000))
         return false;
     // Ready once its TCP listener answers.
@@ -288,6 +361,94 @@ QString Registrar::log() const
 {
     QFile file(m_dir + QStringLiteral("/kamailio.log"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PacketCapture::PacketCapture(QString file) : m_file(std::move(file)) {}
+
+PacketCapture::~PacketCapture()
+{
+    stopProcess(m_process);
+}
+
+bool PacketCapture::start()
+{
+    stopWithParent(m_process);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    // -U: every packet reaches the file at once; -Z root: the file stays writable in a root-owned folder.
+    m_process.start(QStringLiteral("tcpdump"), {QStringLiteral("-i"), QStringLiteral("lo"), QStringLiteral("-n"),
+                                                QStringLiteral("-U"), QStringLiteral("-s"), QStringLiteral("0"),
+                                                QStringLiteral("-Z"), QStringLiteral("root"), QStringLiteral("-w"),
+                                                m_file});
+    if (!m_process.waitForStarted(5000))
+        return false;
+    // Ready once it says it listens.
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray said;
+    while (timer.elapsed() < 5000 && m_process.state() == QProcess::Running) {
+        m_process.waitForReadyRead(100);
+        said += m_process.readAll();
+        if (said.contains("listening on"))
+            return true;
+    }
+    return false;
+}
+
+QList<PacketCapture::Packet> PacketCapture::stop()
+{
+    QThread::msleep(200);  // what is on its way still lands
+    m_process.terminate();
+    m_process.waitForFinished(3000);
+    QList<Packet> packets;
+    QFile file(m_file);
+    if (!file.open(QIODevice::ReadOnly))
+        return packets;
+    const QByteArray data = file.readAll();
+    if (data.size() < 24)
+        return packets;
+    const auto u16 = [&](qsizetype at) { return quint16((quint8(data[at]) << 8) | quint8(data[at + 1])); };
+    const auto le32 = [&](qsizetype at) {
+        return quint32(quint8(data[at])) | quint32(quint8(data[at + 1])) << 8 | quint32(quint8(data[at + 2])) << 16 |
+               quint32(quint8(data[at + 3])) << 24;
+    };
+    // Loopback is written as Ethernet (1) or as Linux cooked capture (113, 276).
+    const quint32 linkType = le32(20);
+    const int linkHeader = linkType == 1 ? 14 : linkType == 113 ? 16 : linkType == 276 ? 20 : -1;
+    if (linkHeader < 0)
+        return packets;
+    qsizetype at = 24;
+    while (at + 16 <= data.size()) {
+        const qsizetype length = le32(at + 8);
+        const qsizetype frame = at + 16;
+        at = frame + length;
+        if (at > data.size())
+            break;
+        const qsizetype ip = frame + linkHeader;
+        if (ip + 20 > at || (quint8(data[ip]) >> 4) != 4)
+            continue;
+        const int ipHeader = (quint8(data[ip]) & 0x0f) * 4;
+        const qsizetype ipEnd = std::min<qsizetype>(at, ip + u16(ip + 2));
+        const int protocol = quint8(data[ip + 9]);
+        const qsizetype transport = ip + ipHeader;
+        Packet packet;
+        qsizetype payload = 0;
+        if (protocol == 17 && transport + 8 <= ipEnd) {
+            packet.udp = true;
+            payload = transport + 8;
+        } else if (protocol == 6 && transport + 20 <= ipEnd) {
+            payload = transport + (quint8(data[transport + 12]) >> 4) * 4;
+        } else {
+            continue;
+        }
+        packet.sourcePort = u16(transport);
+        packet.destinationPort = u16(transport + 2);
+        if (payload <= ipEnd)
+            packet.payload = data.mid(payload, ipEnd - payload);
+        packets << packet;
+    }
+    return packets;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -65,12 +65,28 @@ struct Subscriber
     QString password;
 };
 
+// A CA made for the run and what it signed, in one folder (openssl): ca.pem; other-ca.pem, a CA
+// that signed nothing here; localhost.pem/.key, a server certificate for "localhost"; and
+// elsewhere.pem/.key, one for another host name, from the same CA.
+struct TestCertificates
+{
+    QString dir;
+    bool make(const QString& folder);
+    QString ca() const { return dir + QStringLiteral("/ca.pem"); }
+    QString otherCa() const { return dir + QStringLiteral("/other-ca.pem"); }
+    QString certificate(const QString& name) const { return dir + QLatin1Char('/') + name + QStringLiteral(".pem"); }
+    QString key(const QString& name) const { return dir + QLatin1Char('/') + name + QStringLiteral(".key"); }
+};
+
 // Kamailio on loopback, with a subscriber table made for this run.
 class Registrar
 {
 public:
     explicit Registrar(QString workDir);
     ~Registrar();
+    // SIP over TLS as well, with this certificate and key, on tlsPort(); call before start().
+    void enableTls(const QString& certificate, const QString& key);
+    quint16 tlsPort() const { return m_tlsPort; }
     bool start(const QList<Subscriber>& subscribers);
     void stop();
     bool running() const;
@@ -82,6 +98,33 @@ private:
     QString m_dir;
     quint16 m_port = 0;
     quint16 m_challengePort = 0;
+    quint16 m_tlsPort = 0;
+    QString m_tlsCertificate;
+    QString m_tlsKey;
+    QProcess m_process;
+};
+
+// Every packet on loopback while it runs (tcpdump into a file), read back as IPv4 UDP and TCP
+// segments with their payloads.
+class PacketCapture
+{
+public:
+    struct Packet
+    {
+        bool udp = false;
+        quint16 sourcePort = 0;
+        quint16 destinationPort = 0;
+        QByteArray payload;
+    };
+
+    explicit PacketCapture(QString file);
+    ~PacketCapture();
+    bool start();
+    // Stops the capture and reads the file.
+    QList<Packet> stop();
+
+private:
+    QString m_file;
     QProcess m_process;
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demo service as other SIP clients meet it: every socket it opens listens on loopback only
-# (SIPp's control socket included), and a call to the echo line keeps its in-dialog requests on
+# (SIPp's control socket included), the TLS proxy's certificate checks out under the phone's CA
+# bundle, and a call to the echo line keeps its in-dialog requests on
 # Kamailio's route: the answer carries Kamailio's Record-Route, so the caller's BYE goes through
 # Kamailio and its 200 comes back the same way.
 set -euo pipefail
@@ -34,6 +35,12 @@ for pid in "${pids[@]}"; do
   done
 done
 
+# The encrypted service's proxy speaks TLS with a certificate for "localhost" that the phone's CA
+# bundle vouches for.
+openssl s_client -connect "127.0.0.1:$tls_port" -servername localhost -verify_hostname localhost \
+  -CAfile "$QUARN_CA_FILE" -verify_return_error </dev/null >"$scratch/tls.log" 2>&1 ||
+  fail "the TLS proxy's certificate does not check out: $(grep -i verif "$scratch/tls.log" | head -3)"
+
 # A call to 100 through Kamailio, hung up by the caller.
 rtp=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
 sipp "127.0.0.1:$sip_port" -sf "$root/tests/fixtures/sipp/uac-hangup.xml" -s 100 -i 127.0.0.1 -ci 127.0.0.1 -p 0 \
@@ -46,4 +53,4 @@ answer=$(awk '/^SIP\/2.0 200/{found=1} found&&/^CSeq:.*INVITE/{print block; exit
 grep -qi "^Record-Route:.*127.0.0.1:$sip_port" <<<"$answer" ||
   fail "the echo line's answer carries no Record-Route through Kamailio:$answer"
 [ "$(grep -c '^BYE ' "$scratch/caller.messages")" = 1 ] || fail "the BYE was sent again: its 200 did not come back"
-echo "demo service: loopback only, the echo line's dialog stays on Kamailio's route"
+echo "demo service: loopback only, the TLS proxy trusted, the echo line's dialog stays on Kamailio's route"

@@ -136,6 +136,7 @@ void FakeEngine::setSIPEncryptionConfiguration(int on, int k2, int k1)
 void FakeEngine::setRTPEncryptionConfiguration(int on, int k2, int k1, int one, int p2, int p3, int p1)
 {
     record("dll_setRTPEncryptionConfiguration", {on, k2, k1, one, p2, p3, p1});
+    encryptsMedia = on == 1;
 }
 
 void FakeEngine::setSIPEncryptionConfiguration2(int on, const QByteArray& key)
@@ -146,6 +147,7 @@ void FakeEngine::setSIPEncryptionConfiguration2(int on, const QByteArray& key)
 void FakeEngine::setRTPEncryptionConfiguration2(int on, const QByteArray& key)
 {
     record("dll_setRTPEncryptionConfiguration2", {on, key});
+    encryptsMedia = on == 1;
 }
 
 void FakeEngine::newSetSIPEncryptionConfiguration(int on, int k2, int k1, int k3)
@@ -156,6 +158,7 @@ void FakeEngine::newSetSIPEncryptionConfiguration(int on, int k2, int k1, int k3
 void FakeEngine::setNewRTPEncryptionConfiguration(int on, int k2, int k1, int k3, int one, int p2, int p3, int p1)
 {
     record("dll_set_new_RTPEncryptionConfiguration", {on, k2, k1, k3, one, p2, p3, p1});
+    encryptsMedia = on == 1;
 }
 
 void FakeEngine::setCodecPriority(const QString& codec, int priority)

@@ -28,6 +28,10 @@ public:
     int nextCallId = 100;       // makeCall answers this, then counts up
     int accountIdToReturn = 7;
     QMap<int, int> transferLegs; // transfer leg -> the call whose far end's REFER it was made for
+    // Like the real engine, calls are encrypted once the last RTP encryption setting was on, except
+    // those a test names as answered in clear.
+    bool encryptsMedia = false;
+    QList<int> callsInClear;
 
     QList<Call> calls() const;
     QStringList callNames() const;
@@ -45,6 +49,10 @@ public:
     bool isLoaded() const override;
     bool has(const char* exportName) const override;
     int transferredCallOf(int callId) override { return has("dll_transferredCallOf") ? transferLegs.value(callId) : 0; }
+    bool callEncrypted(int callId) override
+    {
+        return has("dll_callEncryption") && encryptsMedia && !callsInClear.contains(callId);
+    }
 
     void init(int size, int sprt) override;
     int registerAccount(const QString& id, const QString& registrar, const QString& realm, const QString& user,

@@ -104,12 +104,16 @@ PhoneFace::PhoneFace(QWidget* window)
     callTimer = makeLabel(window, "callTimerLabel", QRect(176, 96, 80, 15), labelBlack, Qt::AlignRight | Qt::AlignVCenter);
     balance = makeLabel(window, "balanceLabel", QRect(16, 111, 160, 15));
     balance->hide();
+    // Under the call time: "Encrypted" while the call on the line is.
+    encryption = makeLabel(window, "encryptionLabel", QRect(176, 111, 80, 15), labelBlack,
+                           Qt::AlignRight | Qt::AlignVCenter);
     footer = makeLabel(window, "footerLabel", QRect(16, 470, 240, 18), labelBlack, Qt::AlignCenter);
     // A screen reader reads each label's text as its name; what the label is for, as its description.
     status->setAccessibleDescription(QStringLiteral("Status"));
     number->setAccessibleDescription(QStringLiteral("Number"));
     callTimer->setAccessibleDescription(QStringLiteral("Call duration"));
     balance->setAccessibleDescription(QStringLiteral("Balance"));
+    encryption->setAccessibleDescription(QStringLiteral("Call encryption"));
     playFile = makeLabel(window, "playFileLabel", QRect(300, 0, 100, 16));
     playFile->hide();
     clear = makeCaptioned(window, "cmdclear", "clearButton", QStringLiteral("Clear"), QPoint(228, 72));

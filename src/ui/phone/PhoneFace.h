@@ -29,6 +29,7 @@ struct PhoneFace
     CKivLabel* internet;
     CKivLabel* balance;
     CKivLabel* playFile; // kept out of view, as the play button
+    CKivLabel* encryption;
     QWidget* focusSink;
 
     // Buttons

@@ -59,8 +59,9 @@ bool isLine(int line)
 CKivLabel* PhoneFaceView::label(PhoneLabel which) const
 {
     // In the order of PhoneLabel.
-    const std::array<CKivLabel*, 7> labels{m_face.status,  m_face.number,   m_face.phoneName, m_face.callTimer,
-                                           m_face.caption, m_face.internet, m_face.playFile};
+    const std::array<CKivLabel*, 8> labels{m_face.status,   m_face.number,   m_face.phoneName,
+                                           m_face.callTimer, m_face.caption,  m_face.internet,
+                                           m_face.playFile,  m_face.encryption};
     return labels.at(static_cast<std::size_t>(which));
 }
 

@@ -128,6 +128,7 @@ void PhoneSignIn::keepReplyValues(const PhoneReplyValues& values)
     m_reply = values;
     m_window.model().session().registrarAddress = values.registrarIp;
     m_window.model().session().accountPageAddress = values.myAccounts;
+    m_window.model().session().encryptionAsked = values.encryptionAsked;
 }
 
 void PhoneSignIn::setRegisteredUser(const QString& userName)

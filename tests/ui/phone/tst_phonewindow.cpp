@@ -35,8 +35,9 @@ struct OpenedPhone : PhoneWindowWorld
     RecordingSideWindows* side;
     CKivSoftPhoneDlg window;
 
-    explicit OpenedPhone(RecordingSideWindows* sideWindows = nullptr, ReopenedLoginDialogFactory* factory = nullptr)
-        : side(sideWindows), window(services(sideWindows, factory))
+    explicit OpenedPhone(RecordingSideWindows* sideWindows = nullptr, ReopenedLoginDialogFactory* factory = nullptr,
+                         const QJsonObject& reply = acceptingReply())
+        : PhoneWindowWorld(nullptr, reply), side(sideWindows), window(services(sideWindows, factory))
     {
         window.open(aliceAccount());
         window.show();
@@ -200,6 +201,8 @@ private Q_SLOTS:
     void linesAndFeaturesByMouseAndKeyboard();
     void everyControlIsNamed();
     void readableByScreenReaders();
+    void encryptedCallIsMarked_data();
+    void encryptedCallIsMarked();
     void displayLabelsKeepApart();
     void checkButtonsActThroughTheirAccessibleToggle_data();
     void checkButtonsActThroughTheirAccessibleToggle();
@@ -679,13 +682,58 @@ void PhoneWindowTest::readableByScreenReaders()
     const QList<std::pair<const char*, QString>> labels{{"statusLabel", QStringLiteral("Status")},
                                                         {"numberLabel", QStringLiteral("Number")},
                                                         {"callTimerLabel", QStringLiteral("Call duration")},
-                                                        {"balanceLabel", QStringLiteral("Balance")}};
+                                                        {"balanceLabel", QStringLiteral("Balance")},
+                                                        {"encryptionLabel", QStringLiteral("Call encryption")}};
     for (const auto& [name, description] : labels) {
         QAccessibleInterface* label = QAccessible::queryAccessibleInterface(phone.control(name));
         QVERIFY2(!phone.text(name).isEmpty(), name);
         QCOMPARE(label->text(QAccessible::Name), phone.text(name));
         QCOMPARE(label->text(QAccessible::Description), description);
     }
+}
+
+// While the line's call is connected with encrypted media the display says "Encrypted" (read by a
+// screen reader as the label's name, above). When the service asked for encrypted calls ("vpn" "on"),
+// a call the engine reports in clear is ended and never shown as connected; without that, a clear
+// call connects as before, unmarked.
+void PhoneWindowTest::encryptedCallIsMarked_data()
+{
+    QTest::addColumn<QString>("vpn");
+    QTest::addColumn<bool>("inClear");
+    QTest::addColumn<bool>("connects");
+    QTest::addColumn<QString>("mark");
+
+    QTest::newRow("asked, encrypted") << QStringLiteral("on") << false << true << QStringLiteral("Encrypted");
+    QTest::newRow("asked, in clear") << QStringLiteral("on") << true << false << QString();
+    QTest::newRow("not asked") << QStringLiteral("off") << true << true << QString();
+}
+
+void PhoneWindowTest::encryptedCallIsMarked()
+{
+    QFETCH(QString, vpn);
+    QFETCH(bool, inClear);
+    QFETCH(bool, connects);
+    QFETCH(QString, mark);
+
+    QJsonObject reply = acceptingReply();
+    reply.insert(QStringLiteral("vpn"), vpn);
+    OpenedPhone phone(nullptr, nullptr, reply);
+    if (inClear)
+        phone.fakeEngine.callsInClear << phone.fakeEngine.nextCallId;
+    QVERIFY(phone.text("encryptionLabel").isEmpty());
+    const int id = phone.connectCall(QStringLiteral("100"));
+
+    QCOMPARE(phone.text("encryptionLabel"), mark);
+    QCOMPARE(phone.model().state().active().connected, connects);
+    QCOMPARE(phone.text("statusLabel") == QLatin1String("Connected..."), connects);
+    QCOMPARE(phone.timers.isRunning(PhoneTimers::durationId(0)), connects);
+    const bool released = !phone.fakeEngine.callsNamed(QStringLiteral("dll_releaseCall")).isEmpty();
+    QCOMPARE(released, !connects);
+    if (!mark.isEmpty())
+        saveWidgetShots(phone.window, QStringLiteral("phone-encrypted-call"));
+
+    phone.model().events().onCallState(id, 6);
+    QVERIFY(phone.text("encryptionLabel").isEmpty());
 }
 
 // During a call with a named contact and a balance every label of the display has a text: none may
@@ -695,7 +743,7 @@ void PhoneWindowTest::displayLabelsKeepApart()
     OpenedPhone phone;
     const QRect display(8, 36, 256, 92);
     const QList<const char*> names{"statusLabel",    "internetLabel", "numberLabel", "phoneNameLabel",
-                                   "callTimerLabel", "balanceLabel",  "clearButton"};
+                                   "callTimerLabel", "balanceLabel",  "clearButton", "encryptionLabel"};
     for (qsizetype first = 0; first < names.size(); ++first) {
         QWidget* label = phone.control(names[first]);
         QVERIFY2(display.contains(label->geometry()), names[first]);
