@@ -1,6 +1,6 @@
 #include "SipListenerHook.h"
 
-#include "ReferGuard.h"
+#include "Engine.h"
 
 #include <cstring>
 #include <mutex>
@@ -17,6 +17,7 @@ struct Wrapped
 {
     std::mutex mutex;
     void (*handler)(void*, const belle_sip_request_event_t*) = nullptr;
+    void (*responseHandler)(void*, const belle_sip_response_event_t*) = nullptr;
     void* context = nullptr;
     belle_sip_listener_t* listener = nullptr;
     belle_sip_provider_t* provider = nullptr;
@@ -42,12 +43,24 @@ void filterRequest(void* context, const belle_sip_request_event_t* event)
     belle_sip_request_t* request = belle_sip_request_event_get_request(event);
     if (provider && belle_sip_request_event_get_dialog(event) &&
         std::strcmp(belle_sip_request_get_method(request), "REFER") == 0) {
-        if (const int status = ReferGuard::refusal(request)) {
-            belle_sip_server_transaction_t* transaction = belle_sip_provider_create_server_transaction(provider, request);
-            belle_sip_server_transaction_send_response(transaction, belle_sip_response_create_from_request(request, status));
-            return;
-        }
+        Engine::instance().referReceived(provider, request);
+        return;
     }
+    handler(context, event);
+}
+
+void filterResponse(void* context, const belle_sip_response_event_t* event)
+{
+    void (*handler)(void*, const belle_sip_response_event_t*) = nullptr;
+    bool ours = false;
+    {
+        Wrapped& w = wrapped();
+        std::lock_guard lock(w.mutex);
+        handler = w.responseHandler;
+        ours = context == w.context;
+    }
+    if (ours)
+        Engine::instance().responseReceived(belle_sip_response_event_get_response(event));
     handler(context, event);
 }
 
@@ -85,14 +98,16 @@ __attribute__((visibility("default"))) belle_sip_listener_t* belle_sip_listener_
 {
     static const auto create = next<belle_sip_listener_t* (*)(const belle_sip_listener_callbacks_t*, void*)>(
         "belle_sip_listener_create_from_callbacks");
-    if (!callbacks->process_request_event)
+    if (!callbacks->process_request_event || !callbacks->process_response_event)
         return create(callbacks, context);
     belle_sip_listener_callbacks_t filtered = *callbacks;
     filtered.process_request_event = &filterRequest;
+    filtered.process_response_event = &filterResponse;
     belle_sip_listener_t* listener = create(&filtered, context);
     Wrapped& w = wrapped();
     std::lock_guard lock(w.mutex);
     w.handler = callbacks->process_request_event;
+    w.responseHandler = callbacks->process_response_event;
     w.context = context;
     w.listener = listener;
     w.provider = nullptr;

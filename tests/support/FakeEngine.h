@@ -40,11 +40,14 @@ public:
     bool fireCallIncoming(int callId, const QByteArray& uri);
     bool fireDtmfDigit(int callId, int digit);
     bool fireCallHoldConfirm(int callId);
+    bool fireTransferRequest(int callId, const QByteArray& target);
+    bool fireCallRedirected(int callId, const QByteArray& target);
 
     bool load() override;
     bool isLoaded() const override;
     bool has(const char* exportName) const override;
     int transferredCallOf(int callId) override { return has("dll_transferredCallOf") ? transferLegs.value(callId) : 0; }
+    void answerTransferRequest(int callId, bool accept) override;
 
     void init(int size, int sprt) override;
     int registerAccount(const QString& id, const QString& registrar, const QString& realm, const QString& user,
@@ -71,6 +74,8 @@ public:
     void setCallIncomingCallback(QuarnCallIncomingCallback callback) override;
     void setDtmfDigitCallback(QuarnDtmfDigitCallback callback) override;
     void setCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback) override;
+    void setTransferRequestCallback(QuarnTransferRequestCallback callback) override;
+    void setCallRedirectedCallback(QuarnCallRedirectedCallback callback) override;
 
 private:
     bool record(const char* name, QVariantList args);
@@ -83,4 +88,6 @@ private:
     QuarnCallIncomingCallback m_incoming = nullptr;
     QuarnDtmfDigitCallback m_dtmf = nullptr;
     QuarnCallHoldConfirmCallback m_holdConfirm = nullptr;
+    QuarnTransferRequestCallback m_transferRequest = nullptr;
+    QuarnCallRedirectedCallback m_redirected = nullptr;
 };
