@@ -37,10 +37,6 @@ void CallTable::onStateChanged(LinphoneCall* call, LinphoneCallState state)
     const int id = idOf(call);
     Entry& entry = m_entries[id];
     switch (state) {
-    case LinphoneCallStateOutgoingInit:
-        if (LinphoneCall* transferred = linphone_call_get_transferer_call(call))
-            noteTransferLeg(id, idOf(transferred));
-        break;
     case LinphoneCallStateIncomingReceived:
         // The phone's incoming-call handler treats the call as offered (state 2) itself; reporting 2
         // through the state callback too would offer it twice.

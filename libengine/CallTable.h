@@ -30,6 +30,7 @@ public:
     // The call whose far end's REFER made `legId` its transfer leg; 0 when none. Kept a while after
     // both ended: the phone asks when it learns of the leg, which may be after the leg failed.
     int transferredCallOf(int legId) const;
+    // The engine placed `legId` for the far end's REFER on `transferredId`.
     void noteTransferLeg(int legId, int transferredId);
     // The call whose SIP dialog has this Call-ID; 0 when none.
     int idOfSipCall(const char* sipCallId) const;

@@ -790,7 +790,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << 400;
         QTest::newRow("not a URI") << QStringLiteral("not a uri") << 400;
         QTest::newRow("unknown scheme") << QStringLiteral("<http://127.0.0.1/carol>") << 400;
-        QTest::newRow("tel") << QStringLiteral("<tel:+19005550100>") << 403;
+        QTest::newRow("tel") << QStringLiteral("<tel:+19005550100>") << 400;  // belle-sip reads no address
         QTest::newRow("2 KB long") << QStringLiteral("<sip:%1@127.0.0.1>").arg(QString(2048, QLatin1Char('a'))) << 400;
         QTest::newRow("sips with no TLS transport") << QStringLiteral("<sips:carol@127.0.0.1:5061>") << 488;
         QTest::newRow("TLS transport") << QStringLiteral("<sip:carol@127.0.0.1:5061;transport=tls>") << 488;
