@@ -186,7 +186,8 @@ void EngineEventHandler::callConnected(int callId)
     if (line.transferCallId == callId) {
         line.callId = callId;
         line.transferCallId = -1;
-        legTakesOver(line);
+        if (legTakesOver(line))
+            state.dialString = line.dialedNumber; // the number display shows whom the line now calls
         line.statusText = connected;
         m_context.setStatus(connected);
         state.balanceRefreshDue = true;
@@ -535,14 +536,15 @@ void EngineEventHandler::onTransferRequest(int callId, const QString& target)
 
 // The leg the user agreed to is a call the subscriber placed: once it takes the line over, the line's
 // call is logged as a call dialled to the target.
-void EngineEventHandler::legTakesOver(LineRecord& line)
+bool EngineEventHandler::legTakesOver(LineRecord& line)
 {
     if (line.transferTarget.isEmpty())
-        return;
+        return false;
     line.direction = 'C';
     line.dialedNumber = line.transferTarget;
     line.callerNumber.clear();
     line.transferTarget.clear();
+    return true;
 }
 
 void EngineEventHandler::onCallRedirected(int callId, const QString& target)

@@ -53,7 +53,8 @@ private:
     void leaveConference(int line);
     void dropFromConferenceText(int line);
     void commonTail();
-    void legTakesOver(LineRecord& line);
+    // True when the line's leg was one the user agreed to.
+    bool legTakesOver(LineRecord& line);
     void offerRedirect(const QString& target);
     LinkNumber farEndNumber(const QString& target) const;
 

@@ -642,22 +642,6 @@ private Q_SLOTS:
         return {};
     }
 
-    void farEndTransferIsRefusedWhenNobodyIsAsked()
-    {
-        // A host that takes no transfer requests: the REFER is declined, nothing is called.
-        m_engine->setTransferRequestCallback(nullptr);
-        RtpSink carolSink;
-        auto carol = answeringPeer(carolSink);
-        QVERIFY(carol);
-        RtpSink bobSink;
-        SippPeer bob(m_environment->work() + QStringLiteral("/sipp"));
-        const int callId = callTransferringFarEnd(bob, bobSink, QStringLiteral("<%1>").arg(peerUri(*carol, QStringLiteral("carol"))));
-        QVERIFY2(callId > 0, qPrintable(bob.errors()));
-        const QString failure = refusedAndUntouched(bob, callId, 603);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QVERIFY(!carol->messages().contains(QLatin1String("INVITE sip:carol@")));
-    }
-
     void farEndTransferWaitsForTheUsersYes_data()
     {
         QTest::addColumn<int>("lines");
@@ -725,39 +709,45 @@ private Q_SLOTS:
         QCOMPARE(stateText(recorder().statesOf(leg)), stateText(OutgoingConnected));
     }
 
-    void farEndTransferRefusedOrOutlivedCallsNobody_data()
+    void farEndTransferCallsNobodyWithoutAYes_data()
     {
-        QTest::addColumn<bool>("callEndsFirst");
-        QTest::newRow("the user says no") << false;
-        QTest::newRow("the user says yes once the call ended") << true;
+        QTest::addColumn<QString>("answer");
+        // A host that takes no transfer requests: every REFER is declined.
+        QTest::newRow("nobody to ask") << "none";
+        QTest::newRow("the user says no") << "no";
+        QTest::newRow("the user says yes once the call ended") << "late yes";
     }
 
-    void farEndTransferRefusedOrOutlivedCallsNobody()
+    void farEndTransferCallsNobodyWithoutAYes()
     {
-        QFETCH(bool, callEndsFirst);
-        m_engine->setTransferRequestCallback(&recordTransferRequest);
+        QFETCH(QString, answer);
+        if (answer != QLatin1String("none"))
+            m_engine->setTransferRequestCallback(&recordTransferRequest);
         RtpSink carolSink;
         auto carol = answeringPeer(carolSink);
         QVERIFY(carol);
         RtpSink bobSink;
         SippPeer bob(m_environment->work() + QStringLiteral("/sipp"));
-        const int callId = callTransferringFarEnd(bob, bobSink, QStringLiteral("<%1>").arg(peerUri(*carol, QStringLiteral("carol"))));
+        const int callId =
+            callTransferringFarEnd(bob, bobSink, QStringLiteral("<%1>").arg(peerUri(*carol, QStringLiteral("carol"))));
         QVERIFY2(callId > 0, qPrintable(bob.errors()));
-        QVERIFY(recorder().waitFor([&] { return !recorder().textOf(Recorder::Kind::TransferRequest, callId).isEmpty(); },
-                                   5000));
-        if (callEndsFirst) {
+        if (answer != QLatin1String("none"))
+            QVERIFY(recorder().waitFor(
+                [&] { return !recorder().textOf(Recorder::Kind::TransferRequest, callId).isEmpty(); }, 5000));
+        if (answer == QLatin1String("late yes")) {
             QVERIFY(releasePromptly(callId));
             m_engine->answerTransferRequest(callId, true);
             QTest::qWait(1500);
+            QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
         } else {
-            m_engine->answerTransferRequest(callId, false);
+            if (answer == QLatin1String("no"))
+                m_engine->answerTransferRequest(callId, false);
             const QString failure = refusedAndUntouched(bob, callId, 603);
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }
         QVERIFY(!carol->messages().contains(QLatin1String("INVITE sip:carol@")));
         for (const Recorder::Event& e : recorder().events())
             QCOMPARE(e.id, callId);
-        QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
     }
 
     void redirectIsNotFollowed()

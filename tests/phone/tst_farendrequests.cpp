@@ -137,6 +137,7 @@ private Q_SLOTS:
         QCOMPARE(rig.engineCalls(QStringLiteral("dll_releaseCall")), QStringList{QStringLiteral("300")});
         QCOMPARE(rig.caption(), QStringLiteral("Transfer Succed..."));
         QCOMPARE(rig.line(0).callId, 400);
+        QCOMPARE(rig.view.label(PhoneLabel::Number), QStringLiteral("200"));
         rig.fire(300, 6);
         QVERIFY(rig.recentCalls.logged.isEmpty());
         rig.fire(400, 6);
