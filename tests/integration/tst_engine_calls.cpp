@@ -750,6 +750,27 @@ private Q_SLOTS:
             QCOMPARE(e.id, callId);
     }
 
+    void secondTransferRequestWhileTheFirstWaitsIsRefused()
+    {
+        m_engine->setTransferRequestCallback(&recordTransferRequest);
+        RtpSink bobSink;
+        SippPeer bob(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(bob.startServer(QStringLiteral("uas-refer-twice.xml"),
+                                {QStringLiteral("rtpport=%1").arg(bobSink.port()),
+                                 QStringLiteral("referto=<sip:19005550100@127.0.0.1:%1>").arg(freePort())}));
+        const int callId = connectTo(bob);
+        QVERIFY2(callId > 0, qPrintable(bob.errors()));
+        QVERIFY2(recorder().waitFor([&] { return bob.messages().contains(QLatin1String("SIP/2.0 491 ")); }, 5000),
+                 qPrintable(bob.messages()));
+        int asked = 0;
+        for (const Recorder::Event& e : recorder().events())
+            asked += e.kind == Recorder::Kind::TransferRequest ? 1 : 0;
+        QCOMPARE(asked, 1);
+        m_engine->answerTransferRequest(callId, false);
+        const QString failure = refusedAndUntouched(bob, callId, 603);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     void redirectIsNotFollowed()
     {
         // The callee answers 302 with another Contact: the attempt ends, the phone hears the target,
