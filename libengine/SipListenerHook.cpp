@@ -98,11 +98,12 @@ __attribute__((visibility("default"))) belle_sip_listener_t* belle_sip_listener_
 {
     static const auto create = next<belle_sip_listener_t* (*)(const belle_sip_listener_callbacks_t*, void*)>(
         "belle_sip_listener_create_from_callbacks");
-    if (!callbacks->process_request_event || !callbacks->process_response_event)
+    if (!callbacks->process_request_event)
         return create(callbacks, context);
     belle_sip_listener_callbacks_t filtered = *callbacks;
     filtered.process_request_event = &filterRequest;
-    filtered.process_response_event = &filterResponse;
+    if (callbacks->process_response_event)
+        filtered.process_response_event = &filterResponse;
     belle_sip_listener_t* listener = create(&filtered, context);
     Wrapped& w = wrapped();
     std::lock_guard lock(w.mutex);
