@@ -14,6 +14,8 @@
 #include "phone/PhoneTimers.h"
 #include "phone/PhoneView.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -523,11 +525,16 @@ void EngineEventHandler::onTransferRequest(int callId, const QString& target)
         engine.answerTransferRequest(callId, false);
         return;
     }
+    // The leg goes to the address as the far end wrote it: a host other than the service's is named.
+    const QString host = target.section(QLatin1Char('@'), 1).section(QRegularExpression(QStringLiteral("[;?>]")), 0, 0);
+    const QString where = host.compare(m_context.session.registrarAddress, Qt::CaseInsensitive) == 0
+                              ? QString()
+                              : QStringLiteral(" at ") + host;
     const QString cost = number.cost == NumberCost::Ordinary
                              ? QString()
                              : QStringLiteral(", %1, which may cost more than a usual call").arg(costDescription(number.cost));
     const bool accepted = m_context.confirmBox(
-        QStringLiteral("The other party asks to transfer this call to %1%2.\nCall %1?").arg(number.number, cost),
+        QStringLiteral("The other party asks to transfer this call to %1%2%3.\nCall %1?").arg(number.number, where, cost),
         QStringLiteral("Transfer Request"));
     engine.answerTransferRequest(callId, accepted);
     if (accepted)

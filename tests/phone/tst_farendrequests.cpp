@@ -50,6 +50,9 @@ private Q_SLOTS:
         QTest::newRow("premium rate, no") << PremiumTarget << false << false << premium;
         QTest::newRow("premium rate under auto answer, no") << PremiumTarget << true << false << premium;
         QTest::newRow("premium rate under auto answer, yes") << PremiumTarget << true << true << premium;
+        QTest::newRow("another host is named") << "sip:200@evil.example;transport=tcp" << false << true
+                                               << "The other party asks to transfer this call to 200 at evil.example."
+                                                  "\nCall 200?";
         QTest::newRow("international") << "sip:+442071234567@10.0.0.1" << false << false
                                        << "The other party asks to transfer this call to +442071234567, an "
                                           "international number, which may cost more than a usual call.\n"

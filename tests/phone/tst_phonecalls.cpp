@@ -177,7 +177,8 @@ private Q_SLOTS:
         dialPeer(bob, QStringLiteral("bob"));
         QTRY_COMPARE_WITH_TIMEOUT(m_sides->prompter.shown.size(), 1, kCallTimeoutMs);
         QCOMPARE(m_sides->prompter.shown.first(),
-                 QStringLiteral("The other party asks to transfer this call to carol.\nCall carol?"));
+                 QStringLiteral("The other party asks to transfer this call to carol at 127.0.0.1:%1.\nCall carol?")
+                     .arg(carol->port()));
         const QString inviteToCarol = QStringLiteral("INVITE sip:carol@");
         if (!yes) {
             QTRY_VERIFY_WITH_TIMEOUT(bob.messages().contains(QLatin1String("SIP/2.0 603 ")), kCallTimeoutMs);
