@@ -32,34 +32,11 @@ void CallTable::report(int callId, Entry& entry, int state)
     m_callbacks.state(callId, state);
 }
 
-void CallTable::makeRoomForTransferLeg(LinphoneCall* call, LinphoneCallState state)
-{
-    // liblinphone places the transfer leg of a REFER itself, right after the Referred state, and
-    // crashes when it cannot place it: with every line in use the leg still gets one (the
-    // transferred call ends once the leg is up).
-    LinphoneCore* core = linphone_call_get_core(call);
-    if (state == LinphoneCallStateReferred && !m_transferLegRoom) {
-        m_transferLegRoom = true;
-        linphone_core_set_max_calls(core, linphone_core_get_max_calls(core) + 1);
-    } else if (state == LinphoneCallStateOutgoingInit && m_transferLegRoom) {
-        m_transferLegRoom = false;
-        linphone_core_set_max_calls(core, linphone_core_get_max_calls(core) - 1);
-    }
-}
-
 void CallTable::onStateChanged(LinphoneCall* call, LinphoneCallState state)
 {
-    makeRoomForTransferLeg(call, state);
     const int id = idOf(call);
     Entry& entry = m_entries[id];
     switch (state) {
-    case LinphoneCallStateOutgoingInit:
-        if (LinphoneCall* transferred = linphone_call_get_transferer_call(call)) {
-            m_transferLegs[id] = idOf(transferred);
-            if (m_transferLegs.size() > RememberedTransferLegs)
-                m_transferLegs.erase(m_transferLegs.begin());
-        }
-        break;
     case LinphoneCallStateIncomingReceived:
         // The phone's incoming-call handler treats the call as offered (state 2) itself; reporting 2
         // through the state callback too would offer it twice.
@@ -92,6 +69,23 @@ int CallTable::transferredCallOf(int legId) const
 {
     const auto found = m_transferLegs.find(legId);
     return found == m_transferLegs.end() ? 0 : found->second;
+}
+
+void CallTable::noteTransferLeg(int legId, int transferredId)
+{
+    m_transferLegs[legId] = transferredId;
+    if (m_transferLegs.size() > RememberedTransferLegs)
+        m_transferLegs.erase(m_transferLegs.begin());
+}
+
+int CallTable::idOfSipCall(const char* sipCallId) const
+{
+    for (const auto& [id, entry] : m_entries) {
+        const char* known = linphone_call_log_get_call_id(linphone_call_get_call_log(entry.call));
+        if (sipCallId && known && std::strcmp(known, sipCallId) == 0)
+            return id;
+    }
+    return 0;
 }
 
 void CallTable::onDtmf(LinphoneCall* call, int digit)
@@ -147,6 +141,4 @@ void CallTable::release()
     for (auto& [id, entry] : m_entries)
         linphone_call_unref(entry.call);
     m_entries.clear();
-    // The next core starts with the phone's number of lines, not one more for a leg never placed.
-    m_transferLegRoom = false;
 }

@@ -9,8 +9,8 @@
 
 // The calls the phone knows, by identifier: positive, unique for the life of the process. The table
 // holds a reference to each liblinphone call until liblinphone releases it, and tells the phone of
-// each call's states by the rule of CallStateRule. It also makes room for a far end's transfer leg,
-// and empties liblinphone's own call log once no call is left.
+// each call's states by the rule of CallStateRule. It remembers which call each transfer leg was
+// placed for, and empties liblinphone's own call log once no call is left.
 class CallTable
 {
 public:
@@ -30,6 +30,10 @@ public:
     // The call whose far end's REFER made `legId` its transfer leg; 0 when none. Kept a while after
     // both ended: the phone asks when it learns of the leg, which may be after the leg failed.
     int transferredCallOf(int legId) const;
+    // The engine placed `legId` for the far end's REFER on `transferredId`.
+    void noteTransferLeg(int legId, int transferredId);
+    // The call whose SIP dialog has this Call-ID; 0 when none.
+    int idOfSipCall(const char* sipCallId) const;
     void onDtmf(LinphoneCall* call, int digit);
     // liblinphone refused an incoming call before it became a call (every line busy): the phone
     // hears of it as an offered call that ended at once, a missed call.
@@ -46,12 +50,10 @@ public:
 
 private:
     void report(int callId, Entry& entry, int state);
-    void makeRoomForTransferLeg(LinphoneCall* call, LinphoneCallState state);
 
     EngineCallbackTable& m_callbacks;
     std::map<int, Entry> m_entries;
     std::map<int, int> m_transferLegs;  // leg -> transferred call, the most recent ones
-    bool m_transferLegRoom = false;     // one line more, for the transfer leg of a REFER
     // Kept across starts: identifiers are unique for the life of the process.
     int m_nextCallId = 1;
 };

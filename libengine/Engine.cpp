@@ -2,6 +2,7 @@
 
 #include "CoreCodecs.h"
 #include "DefaultRoute.h"
+#include "Redirects.h"
 #include "RegistrationStatus.h"
 #include "ServiceSources.h"
 #include "SipListenerHook.h"
@@ -169,6 +170,7 @@ void Engine::stopCore(bool withFolder)
     m_life.destroy([this] { return m_calls.empty() && m_registration.settled(); },
                    [this] {
                        m_registration.release();
+                       m_transfers.release();
                        m_calls.release();
                        m_actions.clear();
                    },
@@ -188,6 +190,7 @@ void Engine::turn()
     m_heapTrim.turn(!m_calls.empty());
     m_actions.turn(core);
     m_registration.turn(std::chrono::steady_clock::now());
+    m_transfers.turn();
     if (m_routes && m_routes->changed()) {
         m_registration.setNetworkUp(core, DefaultRoute::exists());
         if (m_registration.networkUp())
@@ -493,6 +496,21 @@ int Engine::transferredCallOf(int callId)
     if (!run([&] { transferred = m_calls.transferredCallOf(callId); }))
         return -1;
     return transferred;
+}
+
+void Engine::answerTransferRequest(int callId, bool accept)
+{
+    run([&] { m_transfers.answer(m_life.core(), callId, accept); });
+}
+
+void Engine::referReceived(belle_sip_provider_t* provider, belle_sip_request_t* refer)
+{
+    m_transfers.received(provider, refer);
+}
+
+void Engine::responseReceived(belle_sip_response_t* response)
+{
+    Redirects::screen(response, m_calls, callbacks);
 }
 
 void Engine::conference(int callId)

@@ -11,6 +11,7 @@
 #include "Registration.h"
 #include "RouteWatch.h"
 #include "ThreadNames.h"
+#include "TransferRequests.h"
 #include "Worker.h"
 
 #include <chrono>
@@ -57,6 +58,12 @@ public:
     void conference(int callId);
     void sendDtmf(int callId, const std::string& digits);
     int transferredCallOf(int callId);
+    void answerTransferRequest(int callId, bool accept);
+
+    // What the SIP stack received, before liblinphone sees it (worker thread, from SipListenerHook):
+    // a far end's REFER within a dialog, held for the phone; any response, screened for redirects.
+    void referReceived(belle_sip_provider_t* provider, belle_sip_request_t* refer);
+    void responseReceived(belle_sip_response_t* response);
 
 private:
     Engine() = default;
@@ -92,6 +99,7 @@ private:
     Registration m_registration{callbacks};
     CallTable m_calls{callbacks};
     CallActions m_actions{m_calls};
+    TransferRequests m_transfers{m_calls, callbacks};
     std::unique_ptr<RouteWatch> m_routes;
     int m_maxCalls = 0;
     int m_sipPort = 0;

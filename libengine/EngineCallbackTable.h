@@ -15,12 +15,23 @@ struct EngineCallbackTable
     std::atomic<QuarnCallIncomingCallback> callIncoming{nullptr};
     std::atomic<QuarnDtmfDigitCallback> dtmfDigit{nullptr};
     std::atomic<QuarnCallHoldConfirmCallback> holdConfirm{nullptr};
+    std::atomic<QuarnTransferRequestCallback> transferRequest{nullptr};
+    std::atomic<QuarnCallRedirectedCallback> callRedirected{nullptr};
 
     void registration(int status) const { tell(regState, 0, status); }
     void state(int callId, int state) const { tell(callState, callId, state); }
     void incoming(int callId, const char* uri) const { tell(callIncoming, callId, uri); }
     void digit(int callId, int digit) const { tell(dtmfDigit, callId, digit); }
     void held(int callId) const { tell(holdConfirm, callId); }
+    // False when the phone took no transfer requests: the request is then refused.
+    bool transferRequested(int callId, const char* target) const
+    {
+        if (!transferRequest.load())
+            return false;
+        tell(transferRequest, callId, target);
+        return true;
+    }
+    void redirected(int callId, const char* target) const { tell(callRedirected, callId, target); }
 
 private:
     template <typename Callback, typename... Args>

@@ -221,6 +221,21 @@ void onCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback)
     guarded([&] { Engine::instance().callbacks.holdConfirm = callback; });
 }
 
+void onTransferRequestCallback(QuarnTransferRequestCallback callback)
+{
+    guarded([&] { Engine::instance().callbacks.transferRequest = callback; });
+}
+
+void dll_answerTransferRequest(int callId, int accept)
+{
+    guarded([&] { Engine::instance().answerTransferRequest(callId, accept != 0); });
+}
+
+void onCallRedirectedCallback(QuarnCallRedirectedCallback callback)
+{
+    guarded([&] { Engine::instance().callbacks.callRedirected = callback; });
+}
+
 const char* dll_version(void)
 {
     try {

@@ -48,3 +48,15 @@ int ReferGuard::refusal(belle_sip_request_t* refer)
     belle_sip_header_t* header = belle_sip_message_get_header(BELLE_SIP_MESSAGE(refer), "Refer-To");
     return verdict(header);
 }
+
+std::string ReferGuard::target(belle_sip_request_t* refer)
+{
+    belle_sip_header_t* header = belle_sip_message_get_header(BELLE_SIP_MESSAGE(refer), "Refer-To");
+    if (!header || !BELLE_SIP_OBJECT_IS_INSTANCE_OF(header, belle_sip_header_refer_to_t))
+        return {};
+    belle_sip_uri_t* uri = belle_sip_header_address_get_uri(BELLE_SIP_HEADER_ADDRESS(header));
+    char* text = uri ? belle_sip_object_to_string(uri) : nullptr;
+    std::string result = text ? text : "";
+    belle_sip_free(text);
+    return result;
+}

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <string>
+
 #include <belle-sip/belle-sip.h>
 
-// A far end's REFER, judged before liblinphone sees it. liblinphone accepts every REFER within a
-// call (202), holds the call and places the Refer-To call itself, using the result unchecked: a
-// target it cannot call crashes it. SipListenerHook answers a REFER this refuses before liblinphone
-// sees it.
+// A far end's REFER, judged before anything is done with it. liblinphone would accept every REFER
+// within a call (202), hold the call and place the Refer-To call itself, using the result unchecked:
+// a target it cannot call crashes it. A REFER this refuses is answered at once; the others are
+// held for the phone's answer (TransferRequests).
 namespace ReferGuard {
 
 // The status that refuses a REFER, or 0 when its target can be called: 400 when there is no SIP
@@ -13,5 +15,8 @@ namespace ReferGuard {
 // engine places SIP calls only), 488 for a target that needs a transport this engine does not run
 // (sips:, TLS or any other but UDP and TCP, an IPv6 address).
 int refusal(belle_sip_request_t* refer);
+
+// The Refer-To address of a REFER that refusal() lets through, as text.
+std::string target(belle_sip_request_t* refer);
 
 } // namespace ReferGuard

@@ -1,6 +1,6 @@
 #include "SipListenerHook.h"
 
-#include "ReferGuard.h"
+#include "Engine.h"
 #include "RequestFilter.h"
 #include "ServiceSources.h"
 
@@ -29,6 +29,7 @@ struct Wrapped
 {
     std::mutex mutex;
     void (*handler)(void*, const belle_sip_request_event_t*) = nullptr;
+    void (*responseHandler)(void*, const belle_sip_response_event_t*) = nullptr;
     void* context = nullptr;
     belle_sip_listener_t* listener = nullptr;
     belle_sip_provider_t* provider = nullptr;
@@ -80,15 +81,6 @@ bool fromService(belle_sip_request_t* request)
     return source && serviceSources().trusted(source);
 }
 
-int refusal(belle_sip_request_t* request, bool inDialog)
-{
-    if (const int status = RequestFilter::refusal(request, inDialog, fromService(request)))
-        return status;
-    if (inDialog && std::strcmp(belle_sip_request_get_method(request), "REFER") == 0)
-        return ReferGuard::refusal(request);
-    return 0;
-}
-
 void answer(belle_sip_provider_t* provider, belle_sip_request_t* request, int status)
 {
     if (std::strcmp(belle_sip_request_get_method(request), "ACK") == 0)
@@ -114,11 +106,32 @@ void filterRequest(void* context, const belle_sip_request_event_t* event)
     }
     belle_sip_request_t* request = belle_sip_request_event_get_request(event);
     if (provider) {
-        if (const int status = refusal(request, belle_sip_request_event_get_dialog(event) != nullptr)) {
+        const bool inDialog = belle_sip_request_event_get_dialog(event) != nullptr;
+        if (const int status = RequestFilter::refusal(request, inDialog, fromService(request))) {
             answer(provider, request, status);
             return;
         }
+        // A far end's transfer request is the user's to decide: the engine refuses it or holds it.
+        if (inDialog && std::strcmp(belle_sip_request_get_method(request), "REFER") == 0) {
+            Engine::instance().referReceived(provider, request);
+            return;
+        }
     }
+    handler(context, event);
+}
+
+void filterResponse(void* context, const belle_sip_response_event_t* event)
+{
+    void (*handler)(void*, const belle_sip_response_event_t*) = nullptr;
+    bool ours = false;
+    {
+        Wrapped& w = wrapped();
+        std::lock_guard lock(w.mutex);
+        handler = w.responseHandler;
+        ours = context == w.context;
+    }
+    if (ours)
+        Engine::instance().responseReceived(belle_sip_response_event_get_response(event));
     handler(context, event);
 }
 
@@ -170,10 +183,13 @@ __attribute__((visibility("default"))) belle_sip_listener_t* belle_sip_listener_
         return create(callbacks, context);
     belle_sip_listener_callbacks_t filtered = *callbacks;
     filtered.process_request_event = &filterRequest;
+    if (callbacks->process_response_event)
+        filtered.process_response_event = &filterResponse;
     belle_sip_listener_t* listener = create(&filtered, context);
     Wrapped& w = wrapped();
     std::lock_guard lock(w.mutex);
     w.handler = callbacks->process_request_event;
+    w.responseHandler = callbacks->process_response_event;
     w.context = context;
     w.listener = listener;
     w.provider = nullptr;

@@ -10,9 +10,11 @@
 // two functions that make and install that listener (belle_sip_listener_create_from_callbacks,
 // belle_sip_provider_add_sip_listener): a library loaded with dlopen comes first in the symbol
 // lookup of its own dependencies, so liblinphone's calls reach these, which hand them on to
-// belle-sip. The listener's request handler is wrapped: a request RequestFilter refuses, and a far
-// end's REFER that ReferGuard refuses, is answered here and never reaches liblinphone. The provider
-// is kept for what liblinphone only sets when its SIP stack starts.
+// belle-sip. The listener's request handler is wrapped: a request RequestFilter refuses is answered
+// here and never reaches liblinphone, and neither does a far end's REFER (the engine refuses it or
+// holds it for the phone, see TransferRequests). Its response handler too: a redirect reaches
+// liblinphone as a refusal (see Redirects). The provider is kept for what liblinphone only sets
+// when its SIP stack starts.
 //
 // belle-sip's own calls are looked up the same way: the two functions that read messages from a
 // socket (belle_sip_channel_parse_stream, belle_sip_message_parse_raw) are wrapped too, so that

@@ -35,6 +35,9 @@ public:
     // True while the call's media is encrypted (`dll_callEncryption`); false when it is not, or the
     // library does not tell.
     virtual bool callEncrypted(int /*callId*/) { return false; }
+    // A far end's transfer request answered by the user (`dll_answerTransferRequest`); nothing when the
+    // library does not take them (it then refuses every request itself).
+    virtual void answerTransferRequest(int /*callId*/, bool /*accept*/) {}
 
     virtual void setSIPEncryptionConfiguration(int on, int k2, int k1) = 0;
     virtual void setRTPEncryptionConfiguration(int on, int k2, int k1, int one, int p2, int p3, int p1) = 0;
@@ -60,4 +63,7 @@ public:
     virtual void setCallIncomingCallback(QuarnCallIncomingCallback callback) = 0;
     virtual void setDtmfDigitCallback(QuarnDtmfDigitCallback callback) = 0;
     virtual void setCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback) = 0;
+    // Additive callbacks: nothing when the library does not export their setters.
+    virtual void setTransferRequestCallback(QuarnTransferRequestCallback /*callback*/) {}
+    virtual void setCallRedirectedCallback(QuarnCallRedirectedCallback /*callback*/) {}
 };

@@ -85,6 +85,20 @@ int onCallIncoming(int callId, const char* callerUri)
     return 1;
 }
 
+int onTransferRequest(int callId, const char* targetUri)
+{
+    QString target = targetUri ? QString::fromLocal8Bit(targetUri) : QString();
+    withTarget(queueSlot(), [&](EngineEventQueue& queue) { queue.post(EngineEvent::transferRequest(callId, target)); });
+    return 1;
+}
+
+int onCallRedirected(int callId, const char* targetUri)
+{
+    QString target = targetUri ? QString::fromLocal8Bit(targetUri) : QString();
+    withTarget(queueSlot(), [&](EngineEventQueue& queue) { queue.post(EngineEvent::callRedirected(callId, target)); });
+    return 1;
+}
+
 int onDtmfDigit(int, int)
 {
     return 1;
@@ -106,6 +120,8 @@ void installCallCallbacks(EngineApi& engine)
     engine.setCallIncomingCallback(&onCallIncoming);
     engine.setDtmfDigitCallback(&onDtmfDigit);
     engine.setCallHoldConfirmCallback(&onCallHoldConfirm);
+    engine.setTransferRequestCallback(&onTransferRequest);
+    engine.setCallRedirectedCallback(&onCallRedirected);
 }
 
 QueueAttachment::QueueAttachment(EngineEventQueue& queue)

@@ -16,9 +16,10 @@ public:
     virtual void onRegistrationState(int sipStatus) = 0;
 };
 
-// Routes the engine's five C callbacks into the phone. Registration results go straight to the
-// current registration sink on the engine's thread; call events go into the event queue for the
-// window thread; DTMF and hold confirmations are acknowledged and ignored. Every callback returns 1.
+// Routes the engine's C callbacks into the phone. Registration results go straight to the current
+// registration sink on the engine's thread; call events (transfer requests and redirects among them)
+// go into the event queue for the window thread; DTMF and hold confirmations are acknowledged and
+// ignored. Every callback returns 1.
 //
 // The routing is process-wide because a C callback carries no object. Targets are attached with the
 // guards below; detaching waits for a callback that is using the target, so no callback ever reaches
@@ -30,10 +31,12 @@ int onCallState(int callId, int state);
 int onCallIncoming(int callId, const char* callerUri);
 int onDtmfDigit(int callId, int digit);
 int onCallHoldConfirm(int callId);
+int onTransferRequest(int callId, const char* targetUri);
+int onCallRedirected(int callId, const char* targetUri);
 
 // Hands the registration callback to the engine.
 void installRegistrationCallback(EngineApi& engine);
-// Hands the four call callbacks to the engine.
+// Hands the call callbacks to the engine (the additive ones where the engine takes them).
 void installCallCallbacks(EngineApi& engine);
 
 // While alive, call events go to `queue`.

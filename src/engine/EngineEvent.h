@@ -5,15 +5,25 @@
 // A call event reported by the engine, carried to the window thread.
 struct EngineEvent
 {
-    enum class Kind { CallState, CallIncoming };
+    // TransferRequest: the far end asks that the call be transferred to `callerUri`; CallRedirected:
+    // the callee redirected the call attempt to `callerUri`. Both wait for the user.
+    enum class Kind { CallState, CallIncoming, TransferRequest, CallRedirected };
 
     Kind kind = Kind::CallState;
     int callId = 0;
     int state = 0;      // CallState: 1 to 6
-    QString callerUri;  // CallIncoming
+    QString callerUri;  // CallIncoming; the target of TransferRequest and CallRedirected
 
     static EngineEvent callState(int callId, int state) { return {Kind::CallState, callId, state, {}}; }
     static EngineEvent callIncoming(int callId, QString uri) { return {Kind::CallIncoming, callId, 0, std::move(uri)}; }
+    static EngineEvent transferRequest(int callId, QString target)
+    {
+        return {Kind::TransferRequest, callId, 0, std::move(target)};
+    }
+    static EngineEvent callRedirected(int callId, QString target)
+    {
+        return {Kind::CallRedirected, callId, 0, std::move(target)};
+    }
 
     bool operator==(const EngineEvent&) const = default;
 };

@@ -132,6 +132,11 @@ bool EngineLibrary::callEncrypted(int callId)
     return false;
 }
 
+void EngineLibrary::answerTransferRequest(int callId, bool accept)
+{
+    QUARN_CALL(dll_answerTransferRequest, callId, accept ? 1 : 0);
+}
+
 void EngineLibrary::setSIPEncryptionConfiguration(int on, int k2, int k1)
 {
     QUARN_CALL(dll_setSIPEncryptionConfiguration, on, k2, k1);
@@ -234,6 +239,16 @@ void EngineLibrary::setDtmfDigitCallback(QuarnDtmfDigitCallback callback)
 void EngineLibrary::setCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback)
 {
     QUARN_CALL(onCallHoldConfirmCallback, callback);
+}
+
+void EngineLibrary::setTransferRequestCallback(QuarnTransferRequestCallback callback)
+{
+    QUARN_CALL(onTransferRequestCallback, callback);
+}
+
+void EngineLibrary::setCallRedirectedCallback(QuarnCallRedirectedCallback callback)
+{
+    QUARN_CALL(onCallRedirectedCallback, callback);
 }
 
 bool loadEngineLibrary(EngineApi& engine, Prompter& prompter)

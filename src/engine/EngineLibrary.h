@@ -36,6 +36,7 @@ public:
     int transferredCallOf(int callId) override;
     void setTrustedCaFile(const QString& path) override;
     bool callEncrypted(int callId) override;
+    void answerTransferRequest(int callId, bool accept) override;
 
     void setSIPEncryptionConfiguration(int on, int k2, int k1) override;
     void setRTPEncryptionConfiguration(int on, int k2, int k1, int one, int p2, int p3, int p1) override;
@@ -60,6 +61,8 @@ public:
     void setCallIncomingCallback(QuarnCallIncomingCallback callback) override;
     void setDtmfDigitCallback(QuarnDtmfDigitCallback callback) override;
     void setCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback) override;
+    void setTransferRequestCallback(QuarnTransferRequestCallback callback) override;
+    void setCallRedirectedCallback(QuarnCallRedirectedCallback callback) override;
 
 private:
     template <typename Function> Function lookup(const char* exportName) const;

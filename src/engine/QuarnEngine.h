@@ -94,6 +94,26 @@ QUARN_ENGINE_EXPORT void dll_setTrustedCaFile(const char* path);
    call as encrypted, and so connects no call of a service that asked for encrypted calls. */
 QUARN_ENGINE_EXPORT int dll_callEncryption(int callId);
 
+/* Additive: a far end's transfer request and a callee's redirect are questions for the user, never
+   calls. The phone works without these (the loader never calls a missing export); an engine whose
+   host never hands over QuarnTransferRequestCallback refuses every REFER (603).
+
+   QuarnTransferRequestCallback: the far end of answered call `callId` asks (REFER) that the call be
+   transferred to `targetUri` (a sip: address). The engine holds the request unanswered and calls
+   nobody until the phone answers it with dll_answerTransferRequest; unanswered for 25 s, or once
+   the call ends, the request is refused and a later answer does nothing. One request per call is
+   held at a time (another meanwhile gets 491).
+   dll_answerTransferRequest: `accept` nonzero places the transfer leg (202, the call held, then a
+   call of its own to the target, reported from state 1 and known to dll_transferredCallOf); zero
+   refuses the request (603).
+   QuarnCallRedirectedCallback: the callee of outgoing call `callId` answered with a redirect (3xx)
+   to `targetUri`. The engine does not follow it: the call ends (state 6) right after. */
+typedef int (*QuarnTransferRequestCallback)(int callId, const char* targetUri);
+typedef int (*QuarnCallRedirectedCallback)(int callId, const char* targetUri);
+QUARN_ENGINE_EXPORT void onTransferRequestCallback(QuarnTransferRequestCallback callback);
+QUARN_ENGINE_EXPORT void dll_answerTransferRequest(int callId, int accept);
+QUARN_ENGINE_EXPORT void onCallRedirectedCallback(QuarnCallRedirectedCallback callback);
+
 #ifdef __cplusplus
 }
 #endif

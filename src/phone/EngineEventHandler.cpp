@@ -6,11 +6,15 @@
 #include "phone/CallServices.h"
 #include "phone/LineButtons.h"
 #include "phone/LineSelection.h"
+#include "phone/LinkNumber.h"
+#include "phone/ModalGuard.h"
 #include "phone/MidCallFeatures.h"
 #include "phone/PhoneContext.h"
 #include "phone/PhoneSounds.h"
 #include "phone/PhoneTimers.h"
 #include "phone/PhoneView.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -29,6 +33,12 @@ void EngineEventHandler::handleEngineEvent(const EngineEvent& event)
         break;
     case EngineEvent::Kind::CallIncoming:
         onCallIncoming(event.callId, event.callerUri);
+        break;
+    case EngineEvent::Kind::TransferRequest:
+        onTransferRequest(event.callId, event.callerUri);
+        break;
+    case EngineEvent::Kind::CallRedirected:
+        onCallRedirected(event.callId, event.callerUri);
         break;
     }
 }
@@ -186,6 +196,8 @@ void EngineEventHandler::callConnected(int callId)
         line.callId = callId;
         line.encrypted = encrypted;
         line.transferCallId = -1;
+        if (legTakesOver(line))
+            state.dialString = line.dialedNumber; // the number display shows whom the line now calls
         line.statusText = connected;
         m_context.setStatus(connected);
         state.balanceRefreshDue = true;
@@ -218,6 +230,7 @@ void EngineEventHandler::callConnected(int callId)
         LineRecord& other = state.lineTable[owner];
         other.callId = callId;
         other.transferCallId = -1;
+        legTakesOver(other);
         other.transferSent = false;
         other.captionText = QStringLiteral("Transfer Succed...");
     }
@@ -251,6 +264,7 @@ void EngineEventHandler::callEnded(int callId)
         line.captionText = QStringLiteral("Transfer Failed...");
         m_context.setCaption(line.captionText);
         line.transferCallId = -1;
+        line.transferTarget.clear();
         line.transferSent = false;
         if (m_context.transferButtonDown())
             m_features.transferButton();
@@ -269,6 +283,12 @@ void EngineEventHandler::callEnded(int callId)
         m_context.push();
         return;
     }
+    const bool redirected = m_redirectedCall == callId;
+    const QString redirectTarget = m_redirectTarget;
+    if (redirected) {
+        m_redirectedCall = -1;
+        m_redirectTarget.clear();
+    }
     if (line.callId == callId) {
         if (!cleanUpActiveLine())
             return;
@@ -276,6 +296,8 @@ void EngineEventHandler::callEnded(int callId)
         endBackgroundCall(owner);
     }
     commonTail();
+    if (redirected)
+        offerRedirect(redirectTarget);
 }
 
 // A transfer leg, or the call it belongs to, ended on a line the user has left: the leg is dropped or
@@ -288,6 +310,7 @@ bool EngineEventHandler::endBackgroundTransfer(int callId)
         LineRecord& line = state.lineTable[owner];
         line.captionText = QStringLiteral("Transfer Failed...");
         line.transferCallId = -1;
+        line.transferTarget.clear();
         line.transferSent = false;
         return true;
     }
@@ -397,6 +420,7 @@ void EngineEventHandler::resetEndedLine(int lineIndex)
 {
     LineRecord& line = m_context.state.lineTable[lineIndex];
     line.callerNumber.clear();
+    line.transferTarget.clear();
     line.clearProgress();
     line.onHold = false;
     line.direction = 0;
@@ -484,4 +508,89 @@ void EngineEventHandler::onCallIncoming(int callId, const QString& remoteAddress
         m_calls.call();
     else
         services.view.setButtonEnabled(PhoneButton::End, true);
+}
+
+// A target a far end names is a SIP address with a host: its user part is the number, checked like
+// a number from a link. Read as a link, an address with no user part ("sip:10.0.0.1") would give a
+// number made of the host's digits.
+LinkNumber EngineEventHandler::farEndNumber(const QString& target) const
+{
+    if (!target.contains(QLatin1Char('@')))
+        return LinkNumber{QString(), NumberCost::Ordinary, QStringLiteral("Please enter a valid Phone Number")};
+    return linkNumber(target, m_context.session.homeRegion);
+}
+
+// The other party's transfer request would place a call that the subscriber pays for: only the
+// user's yes places it, auto answer or not, and the box names the target and what it may cost. A
+// request the phone cannot put to the user (no connected call of its own for it, a transfer already
+// under way, another box open, a target that is no number to call) is refused.
+void EngineEventHandler::onTransferRequest(int callId, const QString& target)
+{
+    CallState& state = m_context.state;
+    EngineApi& engine = m_context.services.engine;
+    const int owner = state.lineOwning(callId);
+    const LinkNumber number = farEndNumber(target);
+    const LineRecord* line = owner < 0 ? nullptr : &state.lineTable[owner];
+    if (!line || !line->connected || line->transferCallId != -1 || !line->transferTarget.isEmpty() ||
+        !number.accepted() || m_context.services.modalGuard.isSet()) {
+        engine.answerTransferRequest(callId, false);
+        return;
+    }
+    // The leg goes to the address as the far end wrote it: a host other than the service's is named.
+    const QString host = target.section(QLatin1Char('@'), 1).section(QRegularExpression(QStringLiteral("[;?>]")), 0, 0);
+    const QString where = host.compare(m_context.session.registrarAddress, Qt::CaseInsensitive) == 0
+                              ? QString()
+                              : QStringLiteral(" at ") + host;
+    const QString cost = number.cost == NumberCost::Ordinary
+                             ? QString()
+                             : QStringLiteral(", %1, which may cost more than a usual call").arg(costDescription(number.cost));
+    const bool accepted = m_context.confirmBox(
+        QStringLiteral("The other party asks to transfer this call to %1%2%3.\nCall %1?").arg(number.number, where, cost),
+        QStringLiteral("Transfer Request"));
+    engine.answerTransferRequest(callId, accepted);
+    if (accepted)
+        state.lineTable[owner].transferTarget = number.number;
+}
+
+// The leg the user agreed to is a call the subscriber placed: once it takes the line over, the line's
+// call is logged as a call dialled to the target.
+bool EngineEventHandler::legTakesOver(LineRecord& line)
+{
+    if (line.transferTarget.isEmpty())
+        return false;
+    line.direction = 'C';
+    line.dialedNumber = line.transferTarget;
+    line.callerNumber.clear();
+    line.transferTarget.clear();
+    return true;
+}
+
+void EngineEventHandler::onCallRedirected(int callId, const QString& target)
+{
+    const LineRecord& line = m_context.active();
+    if (line.callId != callId || !line.dialing)
+        return;
+    m_redirectedCall = callId;
+    m_redirectTarget = target;
+}
+
+// A redirect is never followed: its target waits in the number display for the user's Call, checked
+// like a number from a link.
+void EngineEventHandler::offerRedirect(const QString& target)
+{
+    if (m_context.active().busy() || m_context.services.modalGuard.isSet())
+        return;
+    const LinkNumber number = farEndNumber(target);
+    if (!number.accepted())
+        return;
+    if (number.cost != NumberCost::Ordinary &&
+        !m_context.confirmBox(QStringLiteral("The call was redirected to %1, %2, which may cost more than a usual "
+                                             "call.\nPut it in the number display?")
+                                  .arg(number.number, costDescription(number.cost)),
+                              QStringLiteral("Check the Number")))
+        return;
+    m_context.services.view.setLabelText(PhoneLabel::Number, number.number);
+    m_context.state.dialString = number.number;
+    m_context.setStatus(QStringLiteral("Call redirected to another number: press Call to dial"));
+    m_context.push();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/EngineEvent.h"
 #include "phone/LineRecord.h"
+#include "phone/LinkNumber.h"
 
 #include <QString>
 
@@ -26,6 +27,10 @@ public:
 
     void onCallState(int callId, int state);
     void onCallIncoming(int callId, const QString& remoteAddress);
+    // A far end asks that its call be transferred to `target`: a question for the user.
+    void onTransferRequest(int callId, const QString& target);
+    // The callee redirected the call attempt to `target`: offered in the number display once it ended.
+    void onCallRedirected(int callId, const QString& target);
 
     // The user part of a caller's address: "sip:123@10.0.0.1" and "<sip:123@10.0.0.1>" give "123".
     static QString callerUserPart(const QString& remoteAddress);
@@ -48,10 +53,17 @@ private:
     void leaveConference(int line);
     void dropFromConferenceText(int line);
     void commonTail();
+    // True when the line's leg was one the user agreed to.
+    bool legTakesOver(LineRecord& line);
+    void offerRedirect(const QString& target);
+    LinkNumber farEndNumber(const QString& target) const;
 
     PhoneContext& m_context;
     LineButtons& m_buttons;
     LineSelection& m_selection;
     CallOperations& m_calls;
     MidCallFeatures& m_features;
+    // The redirect of the selected line's call attempt, offered when that attempt has ended.
+    int m_redirectedCall = -1;
+    QString m_redirectTarget;
 };

@@ -64,6 +64,13 @@ void PhoneContext::showBox(const QString& text)
     services.prompter.information(text);
 }
 
+bool PhoneContext::confirmBox(const QString& text, const QString& title)
+{
+    services.view.hideSideWindows();
+    ModalGuard::Hold hold(services.modalGuard);
+    return services.prompter.confirm(text, title);
+}
+
 void PhoneContext::showBoxUnlessGuarded(const QString& text)
 {
     if (!services.modalGuard.isSet())

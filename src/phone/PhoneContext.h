@@ -62,6 +62,8 @@ public:
     void showBox(const QString& text);
     // The same, but nothing at all while another of the window's boxes is open.
     void showBoxUnlessGuarded(const QString& text);
+    // An OK/Cancel box of the phone window, opened the same way; true for OK.
+    bool confirmBox(const QString& text, const QString& title);
 
     // "sip:" + number + "@" + the registrar address.
     QString addressFor(const QString& number) const;

@@ -10,6 +10,7 @@ struct PhoneSession
     int accountId = -1;
     QString registrarAddress;   // host part of every dialled address
     QString accountPageAddress; // the account page in the user's browser
+    QString homeRegion;         // the country numbers from outside are judged against; empty: unknown
     bool internetUp = false;    // result of the last connectivity check
     bool connectivityNeverLost = true;
     bool readyStatusShown = true;

@@ -6,7 +6,8 @@
 # with xdotool: sign in with the keyboard and "Save Password", see the tray icon in the panel, put a
 # sip: link in the display through xdg-open and call it (an inhibitor lock held during the call
 # only), answer an incoming call from the notification, bring the window back with a second start,
-# and quit with Escape, Enter; then start again, signed in automatically, and call the echo line;
+# under auto answer take a call whose caller asks for a transfer (a box, and no call to the target
+# until Enter on its OK), and quit with Escape, Enter; then start again, signed in automatically, and call the echo line;
 # a third start signs in by itself too and the call log holds both calls. Account Login as bob and
 # back to alice (only the signed-in user registered, the window back where the dialog was, the
 # balance the user's), SIGTERM
@@ -88,6 +89,40 @@ timeout 30 quarn >"$scratch/second.log" 2>&1 || fail "the second start failed: $
 wait_for 20 phone_window || fail "activation did not bring the window back"
 phone=$(phone_window) || fail "no phone window"
 xdotool windowactivate --sync "$phone" 2>/dev/null || true
+
+# Under auto answer a caller's call is answered by itself, and the caller then asks (REFER) that the
+# call be transferred to a premium-rate number: a box names the target, and nothing is called until
+# the user's yes (Enter on its OK). The target is a SIPp callee of its own; the leg is then the
+# line's call, and Enter hangs it up.
+xdotool key alt+a
+udp_port() { python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()'; }
+target_port=$(udp_port); target_rtp=$(udp_port); transferor_rtp=$(udp_port)
+sipp -sf "$root/tests/fixtures/sipp/uas-answer.xml" -i 127.0.0.1 -ci 127.0.0.1 -p "$target_port" -m 1 \
+  -key rtpport "$target_rtp" -key codec 0 -key codecname PCMU -nostdin -timeout 90 -trace_msg \
+  -message_file "$scratch/target.messages" -trace_err -error_file "$scratch/target.err" >"$scratch/target.log" 2>&1 &
+target_pid=$!
+sipp "127.0.0.1:$sip_port" -sf "$root/tests/fixtures/sipp/uac-refer.xml" -s alice -i 127.0.0.1 -ci 127.0.0.1 -p 0 -m 1 \
+  -key rtpport "$transferor_rtp" -key referto "<sip:19005550100@127.0.0.1:$target_port>" -nostdin -timeout 90 \
+  -trace_err -error_file "$scratch/transferor.err" >"$scratch/transferor.log" 2>&1 &
+transferor_pid=$!
+transfer_box() { xdotool search --onlyvisible --name '^Transfer Request$' 2>/dev/null | head -n 1 | grep .; }
+wait_for 30 transfer_box || fail "no box for the caller's transfer request"
+sleep 2
+shot 7-transfer-request
+! grep -q '^INVITE ' "$scratch/target.messages" 2>/dev/null || fail "the transfer target was called without the user's yes"
+box=$(transfer_box) || fail "the transfer request's box went away by itself"
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key Return
+wait_for 30 grep -q '^INVITE sip:19005550100@' "$scratch/target.messages" ||
+  fail "the user's yes did not call the transfer target"
+wait "$transferor_pid" || fail "the transferring caller did not end well (SIPp: $(tail -3 "$scratch/transferor.err" 2>/dev/null))"
+sleep 1
+shot 7-transferred
+phone=$(phone_window) || fail "no phone window"
+xdotool windowactivate --sync "$phone" 2>/dev/null || true
+xdotool key Return
+wait "$target_pid" || fail "the transfer leg did not end with Enter (SIPp: $(tail -3 "$scratch/target.err" 2>/dev/null))"
+xdotool key alt+a
 shot 7-before-exit
 # Exit (Escape on the window) writes the stored files. The phone asks "Are you sure you want to
 # close the Application?" in a box titled "Confirm to Quit", centred over the window, with OK

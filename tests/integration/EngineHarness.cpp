@@ -644,8 +644,13 @@ std::vector<int> Recorder::statesOf(int callId) const
 
 QString Recorder::incomingUri(int callId) const
 {
+    return textOf(Kind::Incoming, callId);
+}
+
+QString Recorder::textOf(Kind kind, int callId) const
+{
     for (const Event& e : events()) {
-        if (e.kind == Kind::Incoming && e.id == callId)
+        if (e.kind == kind && e.id == callId)
             return e.text;
     }
     return {};
@@ -717,6 +722,18 @@ int recordCallIncoming(int callId, const char* callerUri)
 int recordDtmfDigit(int callId, int digit)
 {
     Recorder::instance().add({Recorder::Kind::Dtmf, callId, digit, {}});
+    return 1;
+}
+
+int recordTransferRequest(int callId, const char* targetUri)
+{
+    Recorder::instance().add({Recorder::Kind::TransferRequest, callId, 0, QString::fromLocal8Bit(targetUri)});
+    return 1;
+}
+
+int recordCallRedirected(int callId, const char* targetUri)
+{
+    Recorder::instance().add({Recorder::Kind::Redirected, callId, 0, QString::fromLocal8Bit(targetUri)});
     return 1;
 }
 

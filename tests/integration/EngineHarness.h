@@ -183,7 +183,7 @@ private:
 class Recorder
 {
 public:
-    enum class Kind { Registration, CallState, Incoming, Dtmf, HoldConfirm };
+    enum class Kind { Registration, CallState, Incoming, Dtmf, HoldConfirm, TransferRequest, Redirected };
     struct Event
     {
         Kind kind;
@@ -198,6 +198,8 @@ public:
     std::vector<int> registrations() const;
     std::vector<int> statesOf(int callId) const;
     QString incomingUri(int callId) const;
+    // The text of the first event of `kind` for `callId`; empty when none came.
+    QString textOf(Kind kind, int callId) const;
     int lastIncomingCall() const;
     int holdConfirmations(int callId) const;
     // Waits (processing events) until `done` holds or `ms` passed.
@@ -248,6 +250,8 @@ int recordCallState(int callId, int state);
 int recordCallIncoming(int callId, const char* callerUri);
 int recordDtmfDigit(int callId, int digit);
 int recordCallHoldConfirm(int callId);
+int recordTransferRequest(int callId, const char* targetUri);
+int recordCallRedirected(int callId, const char* targetUri);
 
 } // namespace EngineHarness
 

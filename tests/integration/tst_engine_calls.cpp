@@ -67,6 +67,14 @@ int refuseAtOnce(int callId, const char* callerUri)
     return 1;
 }
 
+// A phone whose user agrees to every transfer request at once.
+int answerTransferAtOnce(int callId, const char* targetUri)
+{
+    recordTransferRequest(callId, targetUri);
+    engineForCallbacks->answerTransferRequest(callId, true);
+    return 1;
+}
+
 // A phone whose state callback fails while the call rings.
 int throwWhileRinging(int callId, int state)
 {
@@ -190,6 +198,8 @@ private Q_SLOTS:
     void init()
     {
         recorder().clear();
+        m_engine->setTransferRequestCallback(nullptr);
+        engineForCallbacks = m_engine;
     }
 
     void cleanupTestCase()
@@ -601,7 +611,38 @@ private Q_SLOTS:
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,3,6"));
     }
 
-    void farEndTransferCallsTheReferToTarget_data()
+    // A far end (bob) that answers the call and then asks, with a REFER, that it be transferred to
+    // carol. Returns the answered call's identifier, or -1.
+    int callTransferringFarEnd(SippPeer& bob, const RtpSink& bobSink, const QString& referTo)
+    {
+        if (!bob.startServer(QStringLiteral("uas-refer.xml"),
+                             {QStringLiteral("rtpport=%1").arg(bobSink.port()), QStringLiteral("referto=") + referTo}))
+            return -1;
+        return connectTo(bob);
+    }
+
+    // The far end heard `status` for its REFER; the call goes on untouched (no leg, no hold) and ends
+    // as soon as it is released. Empty when so, else what went wrong.
+    QString refusedAndUntouched(SippPeer& bob, int callId, int status)
+    {
+        const QString refused = QStringLiteral("SIP/2.0 %1 ").arg(status);
+        if (!recorder().waitFor([&] { return bob.messages().contains(refused); }, 5000))
+            return QStringLiteral("no %1: ").arg(status) + bob.messages();
+        QTest::qWait(500);
+        if (!releasePromptly(callId) || bob.waitForExit(5000) != 0)
+            return QStringLiteral("the call did not end: ") + bob.errors();
+        if (bob.messages().contains(QLatin1String("a=sendonly")))
+            return QStringLiteral("the call was held");
+        for (const Recorder::Event& e : recorder().events()) {
+            if (e.id != callId)
+                return QStringLiteral("another call was reported: %1").arg(e.id);
+        }
+        if (stateText(recorder().statesOf(callId)) != stateText(OutgoingConnected))
+            return QStringLiteral("states ") + stateText(recorder().statesOf(callId));
+        return {};
+    }
+
+    void farEndTransferWaitsForTheUsersYes_data()
     {
         QTest::addColumn<int>("lines");
         QTest::newRow("lines to spare") << 4;
@@ -609,7 +650,7 @@ private Q_SLOTS:
         QTest::newRow("every line in use") << 1;
     }
 
-    void farEndTransferCallsTheReferToTarget()
+    void farEndTransferWaitsForTheUsersYes()
     {
         QFETCH(int, lines);
         if (lines != 4)
@@ -618,17 +659,28 @@ private Q_SLOTS:
             if (lines != 4)
                 restartEngine(4);
         });
+        m_engine->setTransferRequestCallback(&recordTransferRequest);
         RtpSink carolSink;
         auto carol = answeringPeer(carolSink);
         QVERIFY(carol);
         RtpSink bobSink;
         SippPeer bob(m_environment->work() + QStringLiteral("/sipp"));
-        QVERIFY(bob.startServer(QStringLiteral("uas-refer.xml"),
-                                {QStringLiteral("rtpport=%1").arg(bobSink.port()),
-                                 QStringLiteral("referto=<%1>").arg(peerUri(*carol, QStringLiteral("carol")))}));
-        const int callId = connectTo(bob);
+        const QString target = peerUri(*carol, QStringLiteral("carol"));
+        const int callId = callTransferringFarEnd(bob, bobSink, QStringLiteral("<%1>").arg(target));
         QVERIFY2(callId > 0, qPrintable(bob.errors()));
 
+        // The phone hears the call and the target, and nothing is called while it has not answered.
+        QVERIFY2(recorder().waitFor([&] { return !recorder().textOf(Recorder::Kind::TransferRequest, callId).isEmpty(); },
+                                    5000),
+                 qPrintable(bob.messages()));
+        QCOMPARE(recorder().textOf(Recorder::Kind::TransferRequest, callId), target);
+        QTest::qWait(1500);
+        QVERIFY(!carol->messages().contains(QLatin1String("INVITE sip:carol@")));
+        QVERIFY(!bob.messages().contains(QLatin1String("SIP/2.0 202 ")));
+        for (const Recorder::Event& e : recorder().events())
+            QCOMPARE(e.id, callId);
+
+        m_engine->answerTransferRequest(callId, true);
         // The transfer leg is a call of its own, reported from its start.
         const auto legId = [&] {
             for (const Recorder::Event& e : recorder().events()) {
@@ -645,8 +697,9 @@ private Q_SLOTS:
         QVERIFY(recorder().waitForState(leg, 5, 10000));
         QVERIFY(recorder().waitFor([&] { return carolSink.packets() > 10; }, 5000));
         QVERIFY(carol->messages().contains(QLatin1String("INVITE sip:carol@")));
+        QVERIFY(bob.messages().contains(QLatin1String("SIP/2.0 202 ")));
 
-        // The transferor leaves once the leg is up.
+        // The transferor leaves once the leg is up (it heard so in a NOTIFY).
         QVERIFY(recorder().waitForState(callId, 6, 10000));
         QCOMPARE(bob.waitForExit(5000), 0);
         m_engine->releaseCall(leg);
@@ -656,6 +709,91 @@ private Q_SLOTS:
         QCOMPARE(stateText(recorder().statesOf(leg)), stateText(OutgoingConnected));
     }
 
+    void farEndTransferCallsNobodyWithoutAYes_data()
+    {
+        QTest::addColumn<QString>("answer");
+        // A host that takes no transfer requests: every REFER is declined.
+        QTest::newRow("nobody to ask") << "none";
+        QTest::newRow("the user says no") << "no";
+        QTest::newRow("the user says yes once the call ended") << "late yes";
+    }
+
+    void farEndTransferCallsNobodyWithoutAYes()
+    {
+        QFETCH(QString, answer);
+        if (answer != QLatin1String("none"))
+            m_engine->setTransferRequestCallback(&recordTransferRequest);
+        RtpSink carolSink;
+        auto carol = answeringPeer(carolSink);
+        QVERIFY(carol);
+        RtpSink bobSink;
+        SippPeer bob(m_environment->work() + QStringLiteral("/sipp"));
+        const int callId =
+            callTransferringFarEnd(bob, bobSink, QStringLiteral("<%1>").arg(peerUri(*carol, QStringLiteral("carol"))));
+        QVERIFY2(callId > 0, qPrintable(bob.errors()));
+        if (answer != QLatin1String("none"))
+            QVERIFY(recorder().waitFor(
+                [&] { return !recorder().textOf(Recorder::Kind::TransferRequest, callId).isEmpty(); }, 5000));
+        if (answer == QLatin1String("late yes")) {
+            QVERIFY(releasePromptly(callId));
+            m_engine->answerTransferRequest(callId, true);
+            QTest::qWait(1500);
+            QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
+        } else {
+            if (answer == QLatin1String("no"))
+                m_engine->answerTransferRequest(callId, false);
+            const QString failure = refusedAndUntouched(bob, callId, 603);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
+        QVERIFY(!carol->messages().contains(QLatin1String("INVITE sip:carol@")));
+        for (const Recorder::Event& e : recorder().events())
+            QCOMPARE(e.id, callId);
+    }
+
+    void secondTransferRequestWhileTheFirstWaitsIsRefused()
+    {
+        m_engine->setTransferRequestCallback(&recordTransferRequest);
+        RtpSink bobSink;
+        SippPeer bob(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(bob.startServer(QStringLiteral("uas-refer-twice.xml"),
+                                {QStringLiteral("rtpport=%1").arg(bobSink.port()),
+                                 QStringLiteral("referto=<sip:19005550100@127.0.0.1:%1>").arg(freePort())}));
+        const int callId = connectTo(bob);
+        QVERIFY2(callId > 0, qPrintable(bob.errors()));
+        QVERIFY2(recorder().waitFor([&] { return bob.messages().contains(QLatin1String("SIP/2.0 491 ")); }, 5000),
+                 qPrintable(bob.messages()));
+        int asked = 0;
+        for (const Recorder::Event& e : recorder().events())
+            asked += e.kind == Recorder::Kind::TransferRequest ? 1 : 0;
+        QCOMPARE(asked, 1);
+        m_engine->answerTransferRequest(callId, false);
+        const QString failure = refusedAndUntouched(bob, callId, 603);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    void redirectIsNotFollowed()
+    {
+        // The callee answers 302 with another Contact: the attempt ends, the phone hears the target,
+        // and no INVITE goes there.
+        m_engine->setCallRedirectedCallback(&recordCallRedirected);
+        RtpSink carolSink;
+        auto carol = answeringPeer(carolSink);
+        QVERIFY(carol);
+        SippPeer mover(m_environment->work() + QStringLiteral("/sipp"));
+        const QString target = QStringLiteral("sip:19005550100@127.0.0.1:%1").arg(carol->port());
+        QVERIFY(mover.startServer(QStringLiteral("uas-redirect.xml"), {QStringLiteral("contact=<%1>").arg(target)}));
+        const int callId = m_engine->makeCall(m_accountId, peerUri(mover));
+        QVERIFY(callId > 0);
+        QVERIFY2(recorder().waitForState(callId, 6, 10000), qPrintable(mover.messages()));
+        QCOMPARE(mover.waitForExit(5000), 0);
+        QCOMPARE(recorder().textOf(Recorder::Kind::Redirected, callId), target);
+        QTest::qWait(1000);
+        QVERIFY(!carol->messages().contains(QLatin1String("INVITE sip:")));
+        for (const Recorder::Event& e : recorder().events())
+            QCOMPARE(e.id, callId);
+        QCOMPARE(recorder().statesOf(callId).back(), 6);
+    }
+
     void farEndTransferToAnUncallableTargetIsRefused_data()
     {
         QTest::addColumn<QString>("referTo");
@@ -663,6 +801,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << 400;
         QTest::newRow("not a URI") << QStringLiteral("not a uri") << 400;
         QTest::newRow("unknown scheme") << QStringLiteral("<http://127.0.0.1/carol>") << 400;
+        QTest::newRow("tel") << QStringLiteral("<tel:+19005550100>") << 400;  // belle-sip reads no address
         QTest::newRow("2 KB long") << QStringLiteral("<sip:%1@127.0.0.1>").arg(QString(2048, QLatin1Char('a'))) << 400;
         QTest::newRow("sips with no TLS transport") << QStringLiteral("<sips:carol@127.0.0.1:5061>") << 488;
         QTest::newRow("TLS transport") << QStringLiteral("<sip:carol@127.0.0.1:5061;transport=tls>") << 488;
@@ -674,27 +813,20 @@ private Q_SLOTS:
     {
         QFETCH(QString, referTo);
         QFETCH(int, refusal);
+        // Refused before anyone is asked.
+        m_engine->setTransferRequestCallback(&recordTransferRequest);
         RtpSink bobSink;
         SippPeer bob(m_environment->work() + QStringLiteral("/sipp"));
-        QVERIFY(bob.startServer(QStringLiteral("uas-refer.xml"),
-                                {QStringLiteral("rtpport=%1").arg(bobSink.port()), QStringLiteral("referto=") + referTo}));
-        const int callId = connectTo(bob);
+        const int callId = callTransferringFarEnd(bob, bobSink, referTo);
         QVERIFY2(callId > 0, qPrintable(bob.errors()));
-        const QString refused = QStringLiteral("SIP/2.0 %1 ").arg(refusal);
-        QVERIFY2(recorder().waitFor([&] { return bob.messages().contains(refused); }, 5000), qPrintable(bob.messages()));
-
-        // The call goes on untouched and ends as soon as it is released: no leg, no hold.
-        QTest::qWait(300);
-        QVERIFY(releasePromptly(callId));
-        QCOMPARE(bob.waitForExit(5000), 0);
-        QVERIFY(!bob.messages().contains(QLatin1String("a=sendonly")));
-        for (const Recorder::Event& e : recorder().events())
-            QCOMPARE(e.id, callId);
-        QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
+        const QString failure = refusedAndUntouched(bob, callId, refusal);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(recorder().textOf(Recorder::Kind::TransferRequest, callId).isEmpty());
     }
 
     void farEndTransferToAnUnreachableTargetEndsEveryLeg()
     {
+        m_engine->setTransferRequestCallback(&answerTransferAtOnce);
         // The target can be called but nobody listens there: the leg fails, and the referred call
         // still ends at once when released.
         RtpSink bobSink;

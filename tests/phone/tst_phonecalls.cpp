@@ -1,5 +1,6 @@
 // The call model on the real engine library, against a Kamailio registrar and SIPp peers: the call
-// and end buttons, an offered call answered with the call button, and hold by switching lines.
+// and end buttons, an offered call answered with the call button, hold by switching lines, and what
+// a far end asks without the user: a transfer (REFER) and a redirect (302).
 #include "EngineHarness.h"
 #include "PhoneRig.h"
 #include "engine/EngineCallbacks.h"
@@ -27,10 +28,10 @@ private:
     std::unique_ptr<SippPeer> answeringPeer(const RtpSink& sink) { return m_bed->answeringPeer(sink); }
 
     // The phone dials "peer" at the SIPp peer, as if the peer were the service's registrar.
-    void dialPeer(const SippPeer& peer)
+    void dialPeer(const SippPeer& peer, const QString& number = QStringLiteral("peer"))
     {
         m_model->session().registrarAddress = QStringLiteral("127.0.0.1:%1").arg(peer.port());
-        m_sides->view.setLabelText(PhoneLabel::Number, QStringLiteral("peer"));
+        m_sides->view.setLabelText(PhoneLabel::Number, number);
         m_model->calls().call();
     }
 
@@ -151,6 +152,80 @@ private Q_SLOTS:
         m_model->calls().end();
         QTRY_COMPARE_WITH_TIMEOUT(m_sides->recentCalls.logged.size(), 1, kCallTimeoutMs);
         QCOMPARE(peer->waitForExit(5000), 0);
+    }
+
+    void farEndTransferIsPlacedOnlyOnTheUsersYes_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+
+    void farEndTransferIsPlacedOnlyOnTheUsersYes()
+    {
+        QFETCH(bool, yes);
+        m_model->features().toggleAutoAnswer(); // never answers the question
+        m_sides->prompter.answers = {yes};
+        RtpSink carolSink;
+        auto carol = answeringPeer(carolSink);
+        QVERIFY(carol);
+        RtpSink bobSink;
+        SippPeer bob(m_bed->environment().work() + QStringLiteral("/sipp"));
+        QVERIFY(bob.startServer(QStringLiteral("uas-refer.xml"),
+                                {QStringLiteral("rtpport=%1").arg(bobSink.port()),
+                                 QStringLiteral("referto=<sip:carol@127.0.0.1:%1>").arg(carol->port())}));
+        dialPeer(bob, QStringLiteral("bob"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_sides->prompter.shown.size(), 1, kCallTimeoutMs);
+        QCOMPARE(m_sides->prompter.shown.first(),
+                 QStringLiteral("The other party asks to transfer this call to carol at 127.0.0.1:%1.\nCall carol?")
+                     .arg(carol->port()));
+        const QString inviteToCarol = QStringLiteral("INVITE sip:carol@");
+        if (!yes) {
+            QTRY_VERIFY_WITH_TIMEOUT(bob.messages().contains(QLatin1String("SIP/2.0 603 ")), kCallTimeoutMs);
+            QTest::qWait(500);
+            QVERIFY(!carol->messages().contains(inviteToCarol));
+            QVERIFY(line(0).connected);
+            m_model->calls().end();
+            QTRY_COMPARE_WITH_TIMEOUT(m_sides->recentCalls.logged.size(), 1, kCallTimeoutMs);
+            QCOMPARE(bob.waitForExit(5000), 0);
+            QCOMPARE(m_sides->recentCalls.logged.first().dialedNumber, QStringLiteral("bob"));
+            return;
+        }
+        // The leg takes the line over; the transferring far end is released and leaves.
+        QTRY_COMPARE_WITH_TIMEOUT(line(0).captionText, QStringLiteral("Transfer Succed..."), kCallTimeoutMs);
+        QVERIFY(carol->messages().contains(inviteToCarol));
+        QCOMPARE(bob.waitForExit(5000), 0);
+        QVERIFY(line(0).connected);
+        m_model->calls().end();
+        QTRY_COMPARE_WITH_TIMEOUT(m_sides->recentCalls.logged.size(), 1, kCallTimeoutMs);
+        QCOMPARE(carol->waitForExit(5000), 0);
+        const LineRecord& logged = m_sides->recentCalls.logged.first();
+        QCOMPARE(logged.direction, 'C');
+        QCOMPARE(logged.dialedNumber, QStringLiteral("carol"));
+    }
+
+    void redirectPutsItsTargetInTheNumberDisplay()
+    {
+        m_model->session().homeRegion = QStringLiteral("US");
+        m_sides->prompter.answers = {true};
+        RtpSink carolSink;
+        auto carol = answeringPeer(carolSink);
+        QVERIFY(carol);
+        SippPeer mover(m_bed->environment().work() + QStringLiteral("/sipp"));
+        QVERIFY(mover.startServer(QStringLiteral("uas-redirect.xml"),
+                                  {QStringLiteral("contact=<sip:19005550100@127.0.0.1:%1>").arg(carol->port())}));
+        dialPeer(mover);
+        QTRY_COMPARE_WITH_TIMEOUT(m_sides->view.label(PhoneLabel::Number), QStringLiteral("19005550100"),
+                                  kCallTimeoutMs);
+        QCOMPARE(m_sides->prompter.shown,
+                 QStringList{QStringLiteral("The call was redirected to 19005550100, a premium-rate number, which may "
+                                            "cost more than a usual call.\nPut it in the number display?")});
+        QCOMPARE(m_sides->view.label(PhoneLabel::Status),
+                 QStringLiteral("Call redirected to another number: press Call to dial"));
+        QCOMPARE(mover.waitForExit(5000), 0);
+        QTest::qWait(500);
+        QVERIFY(!carol->messages().contains(QLatin1String("INVITE sip:")));
+        QCOMPARE(line(0).callId, -1);
     }
 };
 

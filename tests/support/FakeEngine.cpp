@@ -79,6 +79,26 @@ bool FakeEngine::fireDtmfDigit(int callId, int digit)
     return callback && callback(callId, digit) == 1;
 }
 
+bool FakeEngine::fireTransferRequest(int callId, const QByteArray& target)
+{
+    QuarnTransferRequestCallback callback;
+    {
+        std::lock_guard lock(m_mutex);
+        callback = m_transferRequest;
+    }
+    return callback && callback(callId, target.constData()) == 1;
+}
+
+bool FakeEngine::fireCallRedirected(int callId, const QByteArray& target)
+{
+    QuarnCallRedirectedCallback callback;
+    {
+        std::lock_guard lock(m_mutex);
+        callback = m_redirected;
+    }
+    return callback && callback(callId, target.constData()) == 1;
+}
+
 bool FakeEngine::fireCallHoldConfirm(int callId)
 {
     QuarnCallHoldConfirmCallback callback;
@@ -247,4 +267,25 @@ void FakeEngine::setCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callbac
         std::lock_guard lock(m_mutex);
         m_holdConfirm = callback;
     }
+}
+
+void FakeEngine::setTransferRequestCallback(QuarnTransferRequestCallback callback)
+{
+    if (record("onTransferRequestCallback", {})) {
+        std::lock_guard lock(m_mutex);
+        m_transferRequest = callback;
+    }
+}
+
+void FakeEngine::setCallRedirectedCallback(QuarnCallRedirectedCallback callback)
+{
+    if (record("onCallRedirectedCallback", {})) {
+        std::lock_guard lock(m_mutex);
+        m_redirected = callback;
+    }
+}
+
+void FakeEngine::answerTransferRequest(int callId, bool accept)
+{
+    record("dll_answerTransferRequest", {callId, accept});
 }

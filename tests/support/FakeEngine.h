@@ -44,6 +44,8 @@ public:
     bool fireCallIncoming(int callId, const QByteArray& uri);
     bool fireDtmfDigit(int callId, int digit);
     bool fireCallHoldConfirm(int callId);
+    bool fireTransferRequest(int callId, const QByteArray& target);
+    bool fireCallRedirected(int callId, const QByteArray& target);
 
     bool load() override;
     bool isLoaded() const override;
@@ -53,6 +55,7 @@ public:
     {
         return has("dll_callEncryption") && encryptsMedia && !callsInClear.contains(callId);
     }
+    void answerTransferRequest(int callId, bool accept) override;
 
     void init(int size, int sprt) override;
     int registerAccount(const QString& id, const QString& registrar, const QString& realm, const QString& user,
@@ -79,6 +82,8 @@ public:
     void setCallIncomingCallback(QuarnCallIncomingCallback callback) override;
     void setDtmfDigitCallback(QuarnDtmfDigitCallback callback) override;
     void setCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback) override;
+    void setTransferRequestCallback(QuarnTransferRequestCallback callback) override;
+    void setCallRedirectedCallback(QuarnCallRedirectedCallback callback) override;
 
 private:
     bool record(const char* name, QVariantList args);
@@ -91,4 +96,6 @@ private:
     QuarnCallIncomingCallback m_incoming = nullptr;
     QuarnDtmfDigitCallback m_dtmf = nullptr;
     QuarnCallHoldConfirmCallback m_holdConfirm = nullptr;
+    QuarnTransferRequestCallback m_transferRequest = nullptr;
+    QuarnCallRedirectedCallback m_redirected = nullptr;
 };

@@ -59,6 +59,7 @@ CKivSoftPhoneDlg::CKivSoftPhoneDlg(const PhoneWindowServices& services, QWidget*
 
     m_view.setLineTable(&m_model->state().lineTable);
     m_model->attachTo(services.callEvents);
+    m_model->session().homeRegion = services.homeRegion;
     connectControls();
     m_keys.describeShortcuts();
     // The desktop session is ending: leave at once, as on a termination signal.
