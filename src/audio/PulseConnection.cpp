@@ -105,14 +105,17 @@ pa_operation* setStreamMute(pa_context* context, const pa_source_output_info& in
 
 // Every channel of one of the phone's streams at the level; the reply is not waited for.
 template <typename Info>
-void applyLevel(pa_context* context, const Info& info, unsigned int level)
+bool applyLevel(pa_context* context, const Info& info, unsigned int level)
 {
     if (!isOwnSettable(info))
-        return;
+        return false;
     pa_cvolume volume;
     pa_cvolume_set(&volume, info.volume.channels, level);
-    if (pa_operation* operation = setStreamVolume(context, info, volume))
-        pa_operation_unref(operation);
+    pa_operation* operation = setStreamVolume(context, info, volume);
+    if (!operation)
+        return false;
+    pa_operation_unref(operation);
+    return true;
 }
 
 struct MuteRound
@@ -136,6 +139,9 @@ void onMuteStream(pa_context* context, const Info* info, int endOfList, void* us
     round->done = true;
     wake(round->loop);
 }
+
+// How long after a stream first got the phone's level the server may still set another.
+constexpr std::chrono::seconds kStreamSettling{3};
 
 } // namespace
 
@@ -258,13 +264,12 @@ bool PulseConnection::beginConnectLocked()
     pa_context_set_subscribe_callback(
         m_context,
         [](pa_context*, pa_subscription_event_type_t event, uint32_t index, void* self) {
-            if ((event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_NEW)
-                return;
+            const bool removed = (event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE;
             const auto facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
             if (facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT)
-                static_cast<PulseConnection*>(self)->streamAppearedLocked(PulseDevice::DefaultSink, index);
+                static_cast<PulseConnection*>(self)->streamChangedLocked(PulseDevice::DefaultSink, index, removed);
             else if (facility == PA_SUBSCRIPTION_EVENT_SOURCE_OUTPUT)
-                static_cast<PulseConnection*>(self)->streamAppearedLocked(PulseDevice::DefaultSource, index);
+                static_cast<PulseConnection*>(self)->streamChangedLocked(PulseDevice::DefaultSource, index, removed);
         },
         this);
     // Never start a sound server: a desktop without one has no sound card for the phone.
@@ -364,13 +369,21 @@ void PulseConnection::forgetRoundsLocked()
     for (StreamLevel& round : m_levels) {
         round.busy = false;
         round.unsent = round.level.has_value();
+        round.given.clear();
     }
 }
 
-void PulseConnection::streamAppearedLocked(PulseDevice which, unsigned int index)
+void PulseConnection::streamChangedLocked(PulseDevice which, unsigned int index, bool removed)
 {
     StreamLevel& stream = level(which);
+    if (removed) {
+        stream.given.erase(index);
+        return;
+    }
     if (!stream.level)
+        return;
+    const auto given = stream.given.find(index);
+    if (given != stream.given.end() && Clock::now() - given->second > kStreamSettling)
         return;
     pa_operation* operation = which == PulseDevice::DefaultSink
         ? pa_context_get_sink_input_info(m_context, index, onNewStream<pa_sink_input_info>, &stream)
@@ -403,8 +416,8 @@ void PulseConnection::onRoundStream(pa_context* context, const Info* info, int e
 {
     auto& round = *static_cast<StreamLevel*>(level);
     if (endOfList == 0 && info) {
-        if (round.level)
-            applyLevel(context, *info, *round.level);
+        if (round.level && applyLevel(context, *info, *round.level))
+            round.given.emplace(info->index, Clock::now());
         return;
     }
     round.owner->roundDoneLocked(round);
@@ -414,6 +427,13 @@ template <typename Info>
 void PulseConnection::onNewStream(pa_context* context, const Info* info, int endOfList, void* level)
 {
     auto& stream = *static_cast<StreamLevel*>(level);
-    if (endOfList == 0 && info && stream.level)
+    if (endOfList != 0 || !info || !stream.level)
+        return;
+    const auto given = stream.given.find(info->index);
+    if (given == stream.given.end()) {
+        if (applyLevel(context, *info, *stream.level))
+            stream.given.emplace(info->index, Clock::now());
+    } else if (pa_cvolume_max(&info->volume) != *stream.level || pa_cvolume_min(&info->volume) != *stream.level) {
         applyLevel(context, *info, *stream.level);
+    }
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <optional>
+#include <map>
 
 struct pa_context;
 struct pa_operation;
@@ -64,6 +65,12 @@ private:
         std::optional<unsigned int> level;
         bool unsent = false; // asked for, not yet in a round over the streams
         bool busy = false;   // a round is on its way
+        // The streams that have the level, with the time each first got it. A stream may show
+        // itself before its properties are complete (PipeWire): it gets the level at the first
+        // change that shows it is the phone's. The server's stream restore may still set a stream's
+        // remembered volume a moment after the phone's: in its first seconds a stream is given the
+        // level again. A volume the user gives it in the desktop's mixer later stays.
+        std::map<unsigned int, Clock::time_point> given;
     };
 
     bool connectLocked(Clock::time_point deadline);
@@ -84,8 +91,9 @@ private:
     void forgetRoundsLocked();
 
     static void onContextState(pa_context* context, void* self);
-    // A stream of this side came: it gets the level, when there is one.
-    void streamAppearedLocked(PulseDevice which, unsigned int index);
+    // A stream of this side came or changed: it gets the level, when there is one and it has not
+    // had it yet. A stream that went is forgotten.
+    void streamChangedLocked(PulseDevice which, unsigned int index, bool removed);
     template <typename Info>
     static void onRoundStream(pa_context* context, const Info* info, int endOfList, void* level);
     template <typename Info>

@@ -47,6 +47,7 @@ public:
     bool startSound();
     void stopSound();
     qint64 soundServerPid() const { return m_sound->processId(); }
+    const PulseAudioServer& sound() const { return *m_sound; }
     QString home() const;
     QString work() const;
     // Files the run left under HOME, apart from what the sound client library keeps there.

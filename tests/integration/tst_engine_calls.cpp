@@ -2,6 +2,9 @@
 // busy, cancelled and missed calls, hold and retrieve, DTMF, blind transfer, a conference of two
 // calls, and the codec order of the offer.
 #include "EngineHarness.h"
+#include "audio/CVolumeInXXX.h"
+#include "audio/CVolumeOutWave.h"
+#include "audio/SoundStreamNames.h"
 #include "engine/EngineCallbacks.h"
 #include "engine/EngineEventQueue.h"
 #include "engine/EngineLibrary.h"
@@ -171,6 +174,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // As the phone does first in main(), before the engine's sound client connects.
+        nameSoundStreams();
         m_bed = std::make_unique<CallTestBed>();
         m_environment = &m_bed->environment();
         m_registrar = &m_bed->registrar();
@@ -287,6 +292,59 @@ private Q_SLOTS:
         QVERIFY(recorder().waitForState(callId, 6, 10000));
         QCOMPARE(caller.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,4,5,6"));
+    }
+
+    void callStreamsAreThePhonesAndFollowItsVolume()
+    {
+        const PulseAudioServer& sound = m_environment->sound();
+        const auto own = [](const QList<PulseAudioServer::Stream>& streams) {
+            for (const PulseAudioServer::Stream& stream : streams)
+                if (stream.processId() == QCoreApplication::applicationPid())
+                    return std::optional(stream);
+            return std::optional<PulseAudioServer::Stream>();
+        };
+        // The streams of an earlier call are gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!own(sound.playbackStreams()) && !own(sound.captureStreams()), 10000);
+        const QList<unsigned int> deviceVolumes{65536, 65536};
+        QCOMPARE(sound.sinkVolumes(), deviceVolumes);
+        CVolumeOutWave speaker(std::chrono::milliseconds(3000));
+        CVolumeInXXX mic(std::chrono::milliseconds(3000));
+        // Set with no call running: the call's streams get the levels when they come.
+        speaker.setCurrentVolume(30000);
+        mic.setCurrentVolume(40000);
+        QVERIFY(speaker.isAvailable() && mic.isAvailable());
+
+        RtpSink sink;
+        auto peer = answeringPeer(sink);
+        QVERIFY(peer);
+        const int callId = connectTo(*peer);
+        QVERIFY(callId > 0);
+        auto release = qScopeGuard([&] {
+            m_engine->releaseCall(callId);
+            recorder().waitForState(callId, 6, 5000);
+        });
+
+        QTRY_VERIFY_WITH_TIMEOUT(own(sound.playbackStreams()) && own(sound.captureStreams()), 5000);
+        for (const auto& stream : {*own(sound.playbackStreams()), *own(sound.captureStreams())}) {
+            QCOMPARE(stream.properties.value(QStringLiteral("application.name")).toString(), QStringLiteral("Quarn"));
+            QCOMPARE(stream.properties.value(QStringLiteral("application.icon_name")).toString(),
+                     QStringLiteral("org.quarn.Quarn"));
+            QCOMPARE(stream.properties.value(QStringLiteral("media.role")).toString(), QStringLiteral("phone"));
+        }
+        const auto playback = [&] { return own(sound.playbackStreams()).value_or(PulseAudioServer::Stream{}).volumes; };
+        const auto capture = [&] { return own(sound.captureStreams()).value_or(PulseAudioServer::Stream{}).volumes; };
+        QTRY_VERIFY_WITH_TIMEOUT(!playback().isEmpty() && playback().count(30000) == playback().size(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!capture().isEmpty() && capture().count(40000) == capture().size(), 5000);
+        // The slider moved during the call.
+        speaker.setCurrentVolume(10000);
+        QTRY_VERIFY_WITH_TIMEOUT(playback().count(10000) == playback().size(), 5000);
+        QCOMPARE(sound.sinkVolumes(), deviceVolumes);
+        QCOMPARE(sound.sourceVolumes(), deviceVolumes);
+
+        release.dismiss();
+        m_engine->releaseCall(callId);
+        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QCOMPARE(peer->waitForExit(5000), 0);
     }
 
     void callerWhoGivesUpLeavesAMissedCall()
