@@ -94,6 +94,10 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
                                    "keepalive_period=" +
                                    std::to_string(setup.keepAliveMs) +
                                    "\n"
+                                   // A far end that vanished mid-call is noticed within
+                                   // about 10 s (liblinphone's own default waits 30 s).
+                                   "[rtp]\n"
+                                   "nortp_timeout=10\n"
                                    "[video]\n"
                                    "capture=0\n"
                                    "display=0\n"

@@ -15,12 +15,14 @@ struct EngineCallbackTable
     std::atomic<QuarnCallIncomingCallback> callIncoming{nullptr};
     std::atomic<QuarnDtmfDigitCallback> dtmfDigit{nullptr};
     std::atomic<QuarnCallHoldConfirmCallback> holdConfirm{nullptr};
+    std::atomic<QuarnCallEndReasonCallback> endReason{nullptr};
 
     void registration(int status) const { tell(regState, 0, status); }
     void state(int callId, int state) const { tell(callState, callId, state); }
     void incoming(int callId, const char* uri) const { tell(callIncoming, callId, uri); }
     void digit(int callId, int digit) const { tell(dtmfDigit, callId, digit); }
     void held(int callId) const { tell(holdConfirm, callId); }
+    void ended(int callId, int reason) const { tell(endReason, callId, reason); }
 
 private:
     template <typename Callback, typename... Args>

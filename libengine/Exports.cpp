@@ -198,6 +198,11 @@ void onCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback)
     guarded([&] { Engine::instance().callbacks.holdConfirm = callback; });
 }
 
+void onCallEndReasonCallback(QuarnCallEndReasonCallback callback)
+{
+    guarded([&] { Engine::instance().callbacks.endReason = callback; });
+}
+
 const char* dll_version(void)
 {
     try {

@@ -54,4 +54,6 @@ public:
     virtual void setCallIncomingCallback(QuarnCallIncomingCallback callback) = 0;
     virtual void setDtmfDigitCallback(QuarnDtmfDigitCallback callback) = 0;
     virtual void setCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback) = 0;
+    // Additive: an engine without it never tells why a call ended.
+    virtual void setCallEndReasonCallback(QuarnCallEndReasonCallback callback) = 0;
 };

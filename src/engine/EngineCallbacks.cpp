@@ -95,6 +95,12 @@ int onCallHoldConfirm(int)
     return 1;
 }
 
+int onCallEndReason(int callId, int reason)
+{
+    withTarget(queueSlot(), [&](EngineEventQueue& queue) { queue.post(EngineEvent::callEndReason(callId, reason)); });
+    return 1;
+}
+
 void installRegistrationCallback(EngineApi& engine)
 {
     engine.setRegStateCallback(&onRegState);
@@ -106,6 +112,7 @@ void installCallCallbacks(EngineApi& engine)
     engine.setCallIncomingCallback(&onCallIncoming);
     engine.setDtmfDigitCallback(&onDtmfDigit);
     engine.setCallHoldConfirmCallback(&onCallHoldConfirm);
+    engine.setCallEndReasonCallback(&onCallEndReason);
 }
 
 QueueAttachment::QueueAttachment(EngineEventQueue& queue)

@@ -30,10 +30,11 @@ int onCallState(int callId, int state);
 int onCallIncoming(int callId, const char* callerUri);
 int onDtmfDigit(int callId, int digit);
 int onCallHoldConfirm(int callId);
+int onCallEndReason(int callId, int reason);
 
 // Hands the registration callback to the engine.
 void installRegistrationCallback(EngineApi& engine);
-// Hands the four call callbacks to the engine.
+// Hands the call callbacks to the engine.
 void installCallCallbacks(EngineApi& engine);
 
 // While alive, call events go to `queue`.

@@ -205,6 +205,11 @@ void EngineLibrary::setCallHoldConfirmCallback(QuarnCallHoldConfirmCallback call
     QUARN_CALL(onCallHoldConfirmCallback, callback);
 }
 
+void EngineLibrary::setCallEndReasonCallback(QuarnCallEndReasonCallback callback)
+{
+    QUARN_CALL(onCallEndReasonCallback, callback);
+}
+
 bool loadEngineLibrary(EngineApi& engine, Prompter& prompter)
 {
     if (engine.load())

@@ -54,6 +54,7 @@ public:
     void setCallIncomingCallback(QuarnCallIncomingCallback callback) override;
     void setDtmfDigitCallback(QuarnDtmfDigitCallback callback) override;
     void setCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback) override;
+    void setCallEndReasonCallback(QuarnCallEndReasonCallback callback) override;
 
 private:
     template <typename Function> Function lookup(const char* exportName) const;

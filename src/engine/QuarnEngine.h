@@ -78,6 +78,15 @@ QUARN_ENGINE_EXPORT const char* dll_version(void);
    engine is not running. The phone works without it (it then takes a leg for the selected line's). */
 QUARN_ENGINE_EXPORT int dll_transferredCallOf(int callId);
 
+/* Additive: why a call ended, told just before its state 6 when the end was no ordinary hang-up:
+   `reason` is the SIP status of the far end's final refusal (404, 480, 486, 600, 603, 604 ...), or
+   QUARN_CALL_END_MEDIA_LOST when no media came from the far end for about 10 s and the engine ended
+   the call. Not told for a call that either side hung up. The phone works without it (every end
+   then reads as an ordinary one). */
+#define QUARN_CALL_END_MEDIA_LOST 1
+typedef int (*QuarnCallEndReasonCallback)(int callId, int reason);
+QUARN_ENGINE_EXPORT void onCallEndReasonCallback(QuarnCallEndReasonCallback callback);
+
 #ifdef __cplusplus
 }
 #endif

@@ -26,6 +26,8 @@ public:
 
     void onCallState(int callId, int state);
     void onCallIncoming(int callId, const QString& remoteAddress);
+    // The engine told why a call is ending; its end (state 6) follows.
+    void onCallEndReason(int callId, int reason);
 
     // The user part of a caller's address: "sip:123@10.0.0.1" and "<sip:123@10.0.0.1>" give "123".
     static QString callerUserPart(const QString& remoteAddress);

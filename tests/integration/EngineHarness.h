@@ -141,7 +141,7 @@ private:
 class Recorder
 {
 public:
-    enum class Kind { Registration, CallState, Incoming, Dtmf, HoldConfirm };
+    enum class Kind { Registration, CallState, Incoming, Dtmf, HoldConfirm, EndReason };
     struct Event
     {
         Kind kind;
@@ -158,6 +158,9 @@ public:
     QString incomingUri(int callId) const;
     int lastIncomingCall() const;
     int holdConfirmations(int callId) const;
+    // What the call's end-reason callbacks told, and whether each came before the call's state 6.
+    std::vector<int> endReasonsOf(int callId) const;
+    bool endReasonsBeforeEnd(int callId) const;
     // Waits (processing events) until `done` holds or `ms` passed.
     bool waitFor(const std::function<bool()>& done, int ms);
     bool waitForRegistration(int status, int ms, int count = 1);
@@ -200,12 +203,13 @@ private:
     int m_accountId = -1;
 };
 
-// The five C callbacks, writing into the recorder.
+// The C callbacks, writing into the recorder.
 int recordRegState(int unused, int sipStatus);
 int recordCallState(int callId, int state);
 int recordCallIncoming(int callId, const char* callerUri);
 int recordDtmfDigit(int callId, int digit);
 int recordCallHoldConfirm(int callId);
+int recordCallEndReason(int callId, int reason);
 
 } // namespace EngineHarness
 

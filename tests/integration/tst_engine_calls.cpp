@@ -188,6 +188,7 @@ private Q_SLOTS:
         m_engine->setCallIncomingCallback(&recordCallIncoming);
         m_engine->setDtmfDigitCallback(&recordDtmfDigit);
         m_engine->setCallHoldConfirmCallback(&recordCallHoldConfirm);
+        m_engine->setCallEndReasonCallback(&recordCallEndReason);
         for (const char* codec : {"PCMU/8000/1", "PCMA/8000/1"})
             m_engine->setCodecPriority(QString::fromLatin1(codec), 255);
     }
@@ -264,6 +265,7 @@ private Q_SLOTS:
         m_engine->setCallIncomingCallback(&recordCallIncoming);
         m_engine->setDtmfDigitCallback(&recordDtmfDigit);
         m_engine->setCallHoldConfirmCallback(&recordCallHoldConfirm);
+        m_engine->setCallEndReasonCallback(&recordCallEndReason);
         queue.setSink(nullptr);
 
         QVERIFY(!offThread);
@@ -386,6 +388,9 @@ private Q_SLOTS:
         for (int callId : offered)
             m_engine->answerCall(callId, 486);
         QCOMPARE(caller.waitForExit(10000), 0);
+        // The phone's own refusals are no news to it.
+        for (int callId : offered)
+            QVERIFY(recorder().endReasonsOf(callId).empty());
         QVERIFY(recorder().waitForState(offered[1], 6, 5000));
     }
 
@@ -456,6 +461,9 @@ private Q_SLOTS:
         QVERIFY(recorder().waitForState(callId, 6, 10000));
         QCOMPARE(peer.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,6"));
+        // Why, before the end, for the phone's words.
+        QCOMPARE(recorder().endReasonsOf(callId), std::vector<int>{486});
+        QVERIFY(recorder().endReasonsBeforeEnd(callId));
     }
 
     void callToAnUnknownUserEnds()
@@ -466,6 +474,24 @@ private Q_SLOTS:
         QVERIFY(callId > 0);
         QVERIFY(recorder().waitForState(callId, 6, 10000));
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,6"));
+        QCOMPARE(recorder().endReasonsOf(callId), std::vector<int>{404});
+    }
+
+    void farEndThatSendsNothingIsNoticed()
+    {
+        // The far end answers and then sends no media at all, as one that vanished mid-call.
+        RtpSink sink;
+        auto peer = answeringPeer(sink);
+        QVERIFY(peer);
+        const int callId = connectTo(*peer);
+        QVERIFY(callId > 0);
+        QElapsedTimer connected;
+        connected.start();
+        QVERIFY(recorder().waitForState(callId, 6, 20000));
+        qInfo("no media noticed after %lld ms", static_cast<long long>(connected.elapsed()));
+        QCOMPARE(recorder().endReasonsOf(callId), std::vector<int>{QUARN_CALL_END_MEDIA_LOST});
+        QVERIFY(recorder().endReasonsBeforeEnd(callId));
+        peer->waitForExit(5000);
     }
 
     void callOnAnAccountTheEngineDoesNotHaveIsNotPlaced()

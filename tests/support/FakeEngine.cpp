@@ -79,6 +79,16 @@ bool FakeEngine::fireDtmfDigit(int callId, int digit)
     return callback && callback(callId, digit) == 1;
 }
 
+bool FakeEngine::fireCallEndReason(int callId, int reason)
+{
+    QuarnCallEndReasonCallback callback;
+    {
+        std::lock_guard lock(m_mutex);
+        callback = m_endReason;
+    }
+    return callback && callback(callId, reason) == 1;
+}
+
 bool FakeEngine::fireCallHoldConfirm(int callId)
 {
     QuarnCallHoldConfirmCallback callback;
@@ -243,5 +253,13 @@ void FakeEngine::setCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callbac
     if (record("onCallHoldConfirmCallback", {})) {
         std::lock_guard lock(m_mutex);
         m_holdConfirm = callback;
+    }
+}
+
+void FakeEngine::setCallEndReasonCallback(QuarnCallEndReasonCallback callback)
+{
+    if (record("onCallEndReasonCallback", {})) {
+        std::lock_guard lock(m_mutex);
+        m_endReason = callback;
     }
 }

@@ -40,6 +40,7 @@ public:
     bool fireCallIncoming(int callId, const QByteArray& uri);
     bool fireDtmfDigit(int callId, int digit);
     bool fireCallHoldConfirm(int callId);
+    bool fireCallEndReason(int callId, int reason);
 
     bool load() override;
     bool isLoaded() const override;
@@ -71,6 +72,7 @@ public:
     void setCallIncomingCallback(QuarnCallIncomingCallback callback) override;
     void setDtmfDigitCallback(QuarnDtmfDigitCallback callback) override;
     void setCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback) override;
+    void setCallEndReasonCallback(QuarnCallEndReasonCallback callback) override;
 
 private:
     bool record(const char* name, QVariantList args);
@@ -83,4 +85,5 @@ private:
     QuarnCallIncomingCallback m_incoming = nullptr;
     QuarnDtmfDigitCallback m_dtmf = nullptr;
     QuarnCallHoldConfirmCallback m_holdConfirm = nullptr;
+    QuarnCallEndReasonCallback m_endReason = nullptr;
 };
