@@ -477,6 +477,34 @@ private Q_SLOTS:
         QCOMPARE(recorder().endReasonsOf(callId), std::vector<int>{404});
     }
 
+    void ringbackWhileTheFarEndRings()
+    {
+        // A 180 without early media: the caller hears the ringback, a stream of the phone's own,
+        // until the far end answers.
+        const PulseAudioServer& sound = m_environment->sound();
+        const auto ownStreams = [&] {
+            int count = 0;
+            for (const PulseAudioServer::Stream& stream : sound.playbackStreams())
+                count += stream.processId() == QCoreApplication::applicationPid() && !stream.corked;
+            return count;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(ownStreams(), 0, 10000);
+        RtpSink sink;
+        SippPeer peer(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(peer.startServer(QStringLiteral("uas-answer.xml"),
+                                 {QStringLiteral("rtpport=%1").arg(sink.port()), QStringLiteral("codec=0"),
+                                  QStringLiteral("codecname=PCMU")},
+                                 {QStringLiteral("-d"), QStringLiteral("4000")}));
+        const int callId = m_engine->makeCall(m_accountId, peerUri(peer));
+        QVERIFY(recorder().waitForState(callId, 3, 5000));
+        QTRY_COMPARE_WITH_TIMEOUT(ownStreams(), 1, 3000);
+        QVERIFY(recorder().statesOf(callId).back() == 3); // still ringing
+        QVERIFY(recorder().waitForState(callId, 5, 10000));
+        m_engine->releaseCall(callId);
+        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QCOMPARE(peer.waitForExit(5000), 0);
+    }
+
     void farEndThatSendsNothingIsNoticed()
     {
         // The far end answers and then sends no media at all, as one that vanished mid-call.
