@@ -1,5 +1,7 @@
 #include "CallTable.h"
 
+#include "CallEndReason.h"
+
 #include <cstring>
 
 namespace {
@@ -53,8 +55,12 @@ void CallTable::onStateChanged(LinphoneCall* call, LinphoneCallState state)
     default:
         break;
     }
-    if (const int phoneState = CallStateRule::phoneState(state))
+    if (const int phoneState = CallStateRule::phoneState(state)) {
+        if (phoneState == QUARN_CALL_ENDED && entry.states.highestTold() < QUARN_CALL_ENDED)
+            if (const int reason = callEndReason(call, state))
+                m_callbacks.ended(id, reason);
         report(id, entry, phoneState);
+    }
     if (state == LinphoneCallStateReleased) {
         LinphoneCore* core = linphone_call_get_core(call);
         linphone_call_unref(entry.call);

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "RingbackFile.h"
 #include "SipListenerHook.h"
 
 #include <linphone/factory.h>
@@ -95,6 +96,10 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
                                    "keepalive_period=" +
                                    std::to_string(setup.keepAliveMs) +
                                    "\n"
+                                   // A far end that vanished mid-call is noticed within
+                                   // about 10 s (liblinphone's own default waits 30 s).
+                                   "[rtp]\n"
+                                   "nortp_timeout=10\n"
                                    "[video]\n"
                                    "capture=0\n"
                                    "display=0\n"
@@ -125,6 +130,10 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
     linphone_core_set_use_rfc2833_for_dtmf(m_core, TRUE);
     linphone_core_set_use_info_for_dtmf(m_core, FALSE);
     linphone_core_set_ring(m_core, nullptr);  // the phone rings itself
+    // The caller hears the ringback while the far end rings (a 180 without early media); the file
+    // liblinphone would take by default is not installed on Debian.
+    const std::string ringback = ringbackFile();
+    linphone_core_set_ringback(m_core, ringback.empty() ? nullptr : ringback.c_str());
     linphone_core_set_max_calls(m_core, setup.maxCalls);
 
     LinphoneTransports* transports = linphone_factory_create_transports(factory);

@@ -17,6 +17,7 @@ struct EngineCallbackTable
     std::atomic<QuarnCallHoldConfirmCallback> holdConfirm{nullptr};
     std::atomic<QuarnTransferRequestCallback> transferRequest{nullptr};
     std::atomic<QuarnCallRedirectedCallback> callRedirected{nullptr};
+    std::atomic<QuarnCallEndReasonCallback> endReason{nullptr};
 
     void registration(int status) const { tell(regState, 0, status); }
     void state(int callId, int state) const { tell(callState, callId, state); }
@@ -32,6 +33,7 @@ struct EngineCallbackTable
         return true;
     }
     void redirected(int callId, const char* target) const { tell(callRedirected, callId, target); }
+    void ended(int callId, int reason) const { tell(endReason, callId, reason); }
 
 private:
     template <typename Callback, typename... Args>

@@ -236,6 +236,11 @@ void onCallRedirectedCallback(QuarnCallRedirectedCallback callback)
     guarded([&] { Engine::instance().callbacks.callRedirected = callback; });
 }
 
+void onCallEndReasonCallback(QuarnCallEndReasonCallback callback)
+{
+    guarded([&] { Engine::instance().callbacks.endReason = callback; });
+}
+
 const char* dll_version(void)
 {
     try {

@@ -26,6 +26,9 @@ RuntimeSettings RuntimeSettings::fromEnvironment(const QProcessEnvironment& envi
     settings.childEnvironment = environment;
     settings.childEnvironment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
     settings.childEnvironment.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+    // The phone names its own sound streams through the environment; a browser it starts must not
+    // reach the mixer as the phone, or pause the user's music as a call would.
+    settings.childEnvironment.remove(QStringLiteral("PULSE_PROP_OVERRIDE"));
     return settings;
 }
 

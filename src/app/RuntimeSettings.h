@@ -23,7 +23,7 @@ struct RuntimeSettings
     int balanceHttpsPort = 443;
     QString runtimeFolder;
     // For the programs the phone starts (the browser): the environment it was started with, less the
-    // activation tokens that were the phone's own window's.
+    // activation tokens that were the phone's own window's and the names of its sound streams.
     QProcessEnvironment childEnvironment;
 
     // `applicationDir` is the executable's folder; `genericDataFolder` the user's XDG data folder;

@@ -14,6 +14,7 @@
 #include "audio/CVolumeInXXX.h"
 #include "audio/CVolumeOutWave.h"
 #include "audio/SavedVolumes.h"
+#include "audio/SoundStreamNames.h"
 #include "audio/SoundCardCheck.h"
 #include "audio/SoundFolder.h"
 #include "audio/SoundPlayer.h"
@@ -94,6 +95,8 @@ int main(int argc, char* argv[])
 {
     // Before anything holds a secret.
     keepMemoryPrivate();
+    // Before any sound client connects.
+    nameSoundStreams();
     // --help and --version need no display.
     if (const std::optional<int> status = answerWithoutPhone(CommandLine::parseEarly(argc, argv)))
         return *status;

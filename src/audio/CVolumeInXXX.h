@@ -2,8 +2,8 @@
 
 #include "audio/PulseVolume.h"
 
-// The microphone's volume: the sound server's default source, when that is a real input and not
-// the monitor of a sink.
+// The microphone's volume: the phone's capture streams, available when the sound server's default
+// source is a real input and not the monitor of a sink.
 class CVolumeInXXX : public PulseVolume
 {
 public:

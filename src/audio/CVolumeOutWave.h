@@ -2,7 +2,8 @@
 
 #include "audio/PulseVolume.h"
 
-// The speaker's volume: the sound server's default sink. Enabling it turns the sink's mute off.
+// The speaker's volume: the phone's playback streams (the call and the ring), available when the
+// sound server's default sink is a real output. Enabling it turns the mute of those streams off.
 class CVolumeOutWave : public PulseVolume
 {
 public:

@@ -4,7 +4,10 @@
 #include <pulse/rtclock.h>
 
 #include <algorithm>
+#include <string>
 #include <string_view>
+
+#include <unistd.h>
 
 namespace {
 
@@ -58,32 +61,87 @@ void onInfo(pa_context*, const Info* info, int endOfList, void* userdata)
 {
     auto* reply = static_cast<InfoReply*>(userdata);
     if (endOfList == 0 && info) {
-        PulseDeviceInfo device;
-        device.loudestVolume = pa_cvolume_max(&info->volume);
-        device.muted = info->mute != 0;
-        device.isStandIn = isStandIn(*info);
-        reply->info = device;
+        reply->info = PulseDeviceInfo{isStandIn(*info)};
         return;
     }
     reply->done = true;
     wake(reply->loop);
 }
 
-struct SuccessReply
+// The phone's own streams are those of this process: the call's (the engine runs in it) and the
+// ring's. Other programs' streams are never touched.
+bool isOwnStream(const pa_proplist* properties)
 {
-    explicit SuccessReply(pa_threaded_mainloop* mainLoop) : loop(mainLoop) {}
+    static const std::string ownProcess = std::to_string(getpid());
+    const char* process = properties ? pa_proplist_gets(properties, PA_PROP_APPLICATION_PROCESS_ID) : nullptr;
+    return process && ownProcess == process;
+}
+
+template <typename Info>
+bool isOwnSettable(const Info& info)
+{
+    return isOwnStream(info.proplist) && info.has_volume && info.volume_writable && info.volume.channels > 0;
+}
+
+pa_operation* setStreamVolume(pa_context* context, const pa_sink_input_info& info, const pa_cvolume& volume)
+{
+    return pa_context_set_sink_input_volume(context, info.index, &volume, nullptr, nullptr);
+}
+
+pa_operation* setStreamVolume(pa_context* context, const pa_source_output_info& info, const pa_cvolume& volume)
+{
+    return pa_context_set_source_output_volume(context, info.index, &volume, nullptr, nullptr);
+}
+
+pa_operation* setStreamMute(pa_context* context, const pa_sink_input_info& info, bool mute)
+{
+    return pa_context_set_sink_input_mute(context, info.index, mute, nullptr, nullptr);
+}
+
+pa_operation* setStreamMute(pa_context* context, const pa_source_output_info& info, bool mute)
+{
+    return pa_context_set_source_output_mute(context, info.index, mute, nullptr, nullptr);
+}
+
+// Every channel of one of the phone's streams at the level; the reply is not waited for.
+template <typename Info>
+bool applyLevel(pa_context* context, const Info& info, unsigned int level)
+{
+    if (!isOwnSettable(info))
+        return false;
+    pa_cvolume volume;
+    pa_cvolume_set(&volume, info.volume.channels, level);
+    pa_operation* operation = setStreamVolume(context, info, volume);
+    if (!operation)
+        return false;
+    pa_operation_unref(operation);
+    return true;
+}
+
+struct MuteRound
+{
+    MuteRound(pa_threaded_mainloop* mainLoop, bool muteStreams) : loop(mainLoop), mute(muteStreams) {}
     pa_threaded_mainloop* loop;
+    bool mute;
     bool done = false;
-    bool success = false;
 };
 
-void onSuccess(pa_context*, int success, void* userdata)
+template <typename Info>
+void onMuteStream(pa_context* context, const Info* info, int endOfList, void* userdata)
 {
-    auto* reply = static_cast<SuccessReply*>(userdata);
-    reply->success = success != 0;
-    reply->done = true;
-    wake(reply->loop);
+    auto* round = static_cast<MuteRound*>(userdata);
+    if (endOfList == 0 && info) {
+        if (isOwnStream(info->proplist))
+            if (pa_operation* operation = setStreamMute(context, *info, round->mute))
+                pa_operation_unref(operation);
+        return;
+    }
+    round->done = true;
+    wake(round->loop);
 }
+
+// How long after a stream first got the phone's level the server may still set another.
+constexpr std::chrono::seconds kStreamSettling{3};
 
 } // namespace
 
@@ -110,8 +168,8 @@ private:
 PulseConnection::PulseConnection()
 {
     for (PulseDevice which : {PulseDevice::DefaultSink, PulseDevice::DefaultSource}) {
-        request(which).owner = this;
-        request(which).device = which;
+        level(which).owner = this;
+        level(which).device = which;
     }
     m_loop = pa_threaded_mainloop_new();
     if (m_loop && pa_threaded_mainloop_start(m_loop) < 0) {
@@ -137,8 +195,6 @@ std::optional<PulseDeviceInfo> PulseConnection::device(PulseDevice which, Clock:
     Lock lock(m_loop);
     if (!connectLocked(deadline))
         return std::nullopt;
-    const VolumeRequest& volume = request(which);
-    waitUntilLocked([&] { return !volume.busy && !volume.waiting; }, deadline);
     InfoReply reply(m_loop);
     pa_operation* operation = which == PulseDevice::DefaultSink
         ? pa_context_get_sink_info_by_name(m_context, deviceName(which), onInfo<pa_sink_info>, &reply)
@@ -148,30 +204,37 @@ std::optional<PulseDeviceInfo> PulseConnection::device(PulseDevice which, Clock:
     return reply.info;
 }
 
-void PulseConnection::requestVolume(PulseDevice which, unsigned int volume)
+void PulseConnection::requestStreamVolume(PulseDevice which, unsigned int volume)
 {
     if (volume > PA_VOLUME_MAX)
         return;
     Lock lock(m_loop);
+    StreamLevel& asked = level(which);
+    asked.level = volume;
+    asked.unsent = true;
     if (!beginConnectLocked())
         return;
-    VolumeRequest& waiting = request(which);
-    waiting.waiting = volume;
-    // Otherwise the volume goes when the one on its way is set, or when the connection is ready.
-    if (!waiting.busy && readyLocked())
-        startVolumeLocked(waiting);
+    // Otherwise the level goes when the round on its way ends, or when the connection is ready.
+    if (!asked.busy && readyLocked())
+        startRoundLocked(asked);
 }
 
-bool PulseConnection::setMute(PulseDevice which, bool mute, Clock::time_point deadline)
+std::optional<unsigned int> PulseConnection::streamVolume(PulseDevice which) const
+{
+    Lock lock(m_loop);
+    return level(which).level;
+}
+
+bool PulseConnection::setStreamsMute(PulseDevice which, bool mute, Clock::time_point deadline)
 {
     Lock lock(m_loop);
     if (!connectLocked(deadline))
         return false;
-    SuccessReply reply(m_loop);
+    MuteRound round(m_loop, mute);
     pa_operation* operation = which == PulseDevice::DefaultSink
-        ? pa_context_set_sink_mute_by_name(m_context, deviceName(which), mute, onSuccess, &reply)
-        : pa_context_set_source_mute_by_name(m_context, deviceName(which), mute, onSuccess, &reply);
-    return finishLocked(operation, reply.done, deadline) && reply.success;
+        ? pa_context_get_sink_input_info_list(m_context, onMuteStream<pa_sink_input_info>, &round)
+        : pa_context_get_source_output_info_list(m_context, onMuteStream<pa_source_output_info>, &round);
+    return finishLocked(operation, round.done, deadline);
 }
 
 bool PulseConnection::connectLocked(Clock::time_point deadline)
@@ -198,6 +261,17 @@ bool PulseConnection::beginConnectLocked()
     if (!m_context)
         return false;
     pa_context_set_state_callback(m_context, &PulseConnection::onContextState, this);
+    pa_context_set_subscribe_callback(
+        m_context,
+        [](pa_context*, pa_subscription_event_type_t event, uint32_t index, void* self) {
+            const bool removed = (event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE;
+            const auto facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+            if (facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT)
+                static_cast<PulseConnection*>(self)->streamChangedLocked(PulseDevice::DefaultSink, index, removed);
+            else if (facility == PA_SUBSCRIPTION_EVENT_SOURCE_OUTPUT)
+                static_cast<PulseConnection*>(self)->streamChangedLocked(PulseDevice::DefaultSource, index, removed);
+        },
+        this);
     // Never start a sound server: a desktop without one has no sound card for the phone.
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         dropContextLocked();
@@ -216,10 +290,11 @@ void PulseConnection::dropContextLocked()
     if (!m_context)
         return;
     pa_context_set_state_callback(m_context, nullptr, nullptr);
+    pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
     pa_context_disconnect(m_context);
     pa_context_unref(m_context);
     m_context = nullptr;
-    forgetVolumesLocked();
+    forgetRoundsLocked();
 }
 
 bool PulseConnection::finishLocked(pa_operation* operation, const bool& replied, Clock::time_point deadline)
@@ -256,63 +331,65 @@ bool PulseConnection::waitUntilLocked(Done done, Clock::time_point deadline)
     return done();
 }
 
-PulseConnection::VolumeRequest& PulseConnection::request(PulseDevice which)
+PulseConnection::StreamLevel& PulseConnection::level(PulseDevice which)
 {
-    return m_requests[which == PulseDevice::DefaultSink ? 0 : 1];
+    return m_levels[which == PulseDevice::DefaultSink ? 0 : 1];
 }
 
-void PulseConnection::startVolumeLocked(VolumeRequest& volume)
+const PulseConnection::StreamLevel& PulseConnection::level(PulseDevice which) const
 {
-    volume.busy = true;
-    volume.setSent = false;
-    volume.sending = *volume.waiting;
-    volume.waiting.reset();
-    // The device's own channel volumes first: the new volume is scaled onto them.
-    pa_operation* operation = volume.device == PulseDevice::DefaultSink
-        ? pa_context_get_sink_info_by_name(m_context, deviceName(volume.device), onVolumeInfo<pa_sink_info>, &volume)
-        : pa_context_get_source_info_by_name(m_context, deviceName(volume.device), onVolumeInfo<pa_source_info>, &volume);
+    return m_levels[which == PulseDevice::DefaultSink ? 0 : 1];
+}
+
+void PulseConnection::startRoundLocked(StreamLevel& round)
+{
+    round.busy = true;
+    round.unsent = false;
+    pa_operation* operation = round.device == PulseDevice::DefaultSink
+        ? pa_context_get_sink_input_info_list(m_context, onRoundStream<pa_sink_input_info>, &round)
+        : pa_context_get_source_output_info_list(m_context, onRoundStream<pa_source_output_info>, &round);
     if (!operation) {
-        volumeDoneLocked(volume);
+        round.busy = false;
         return;
     }
     pa_operation_unref(operation);
 }
 
-void PulseConnection::sendVolumeLocked(VolumeRequest& volume, const char* name, const pa_cvolume& current)
+void PulseConnection::roundDoneLocked(StreamLevel& round)
 {
-    pa_cvolume levels = current;
-    if (pa_cvolume_max(&levels) > PA_VOLUME_MUTED) {
-        volume.balanceOf = name;
-        volume.balance.assign(levels.values, levels.values + levels.channels);
-    } else if (volume.balanceOf == name && volume.balance.size() == levels.channels) {
-        // Silenced by the phone's own mute: the balance it had comes back with the volume.
-        std::copy(volume.balance.begin(), volume.balance.end(), levels.values);
-    }
-    pa_cvolume_scale(&levels, volume.sending);
-    pa_operation* operation = volume.device == PulseDevice::DefaultSink
-        ? pa_context_set_sink_volume_by_name(m_context, deviceName(volume.device), &levels, onVolumeSet, &volume)
-        : pa_context_set_source_volume_by_name(m_context, deviceName(volume.device), &levels, onVolumeSet, &volume);
-    if (!operation)
-        return;
-    volume.setSent = true;
-    pa_operation_unref(operation);
-}
-
-void PulseConnection::volumeDoneLocked(VolumeRequest& volume)
-{
-    volume.busy = false;
-    if (volume.waiting && readyLocked())
-        startVolumeLocked(volume);
+    round.busy = false;
+    if (round.unsent && readyLocked())
+        startRoundLocked(round);
     pa_threaded_mainloop_signal(m_loop, 0);
 }
 
-void PulseConnection::forgetVolumesLocked()
+void PulseConnection::forgetRoundsLocked()
 {
-    // Requests on a lost connection never call back; the next volume asked for goes on a new one.
-    for (VolumeRequest& volume : m_requests) {
-        volume.busy = false;
-        volume.waiting.reset();
+    // Requests on a lost connection never call back; the level goes again on the next connection.
+    for (StreamLevel& round : m_levels) {
+        round.busy = false;
+        round.unsent = round.level.has_value();
+        round.given.clear();
     }
+}
+
+void PulseConnection::streamChangedLocked(PulseDevice which, unsigned int index, bool removed)
+{
+    StreamLevel& stream = level(which);
+    if (removed) {
+        stream.given.erase(index);
+        return;
+    }
+    if (!stream.level)
+        return;
+    const auto given = stream.given.find(index);
+    if (given != stream.given.end() && Clock::now() - given->second > kStreamSettling)
+        return;
+    pa_operation* operation = which == PulseDevice::DefaultSink
+        ? pa_context_get_sink_input_info(m_context, index, onNewStream<pa_sink_input_info>, &stream)
+        : pa_context_get_source_output_info(m_context, index, onNewStream<pa_source_output_info>, &stream);
+    if (operation)
+        pa_operation_unref(operation);
 }
 
 void PulseConnection::onContextState(pa_context* context, void* self)
@@ -320,31 +397,43 @@ void PulseConnection::onContextState(pa_context* context, void* self)
     auto* connection = static_cast<PulseConnection*>(self);
     const pa_context_state_t state = pa_context_get_state(context);
     if (state == PA_CONTEXT_READY) {
-        for (VolumeRequest& volume : connection->m_requests)
-            if (volume.waiting && !volume.busy)
-                connection->startVolumeLocked(volume);
+        // New streams of this process get the level as they come.
+        const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK_INPUT
+                                                              | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT);
+        if (pa_operation* operation = pa_context_subscribe(context, mask, nullptr, nullptr))
+            pa_operation_unref(operation);
+        for (StreamLevel& round : connection->m_levels)
+            if (round.unsent && !round.busy)
+                connection->startRoundLocked(round);
     } else if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) {
-        connection->forgetVolumesLocked();
+        connection->forgetRoundsLocked();
     }
     pa_threaded_mainloop_signal(connection->m_loop, 0);
 }
 
 template <typename Info>
-void PulseConnection::onVolumeInfo(pa_context*, const Info* info, int endOfList, void* request)
+void PulseConnection::onRoundStream(pa_context* context, const Info* info, int endOfList, void* level)
 {
-    auto& volume = *static_cast<VolumeRequest*>(request);
-    // A stand-in is no sound card: its volume is not the phone's to set.
+    auto& round = *static_cast<StreamLevel*>(level);
     if (endOfList == 0 && info) {
-        if (!isStandIn(*info))
-            volume.owner->sendVolumeLocked(volume, info->name, info->volume);
+        if (round.level && applyLevel(context, *info, *round.level))
+            round.given.emplace(info->index, Clock::now());
         return;
     }
-    if (!volume.setSent)
-        volume.owner->volumeDoneLocked(volume);
+    round.owner->roundDoneLocked(round);
 }
 
-void PulseConnection::onVolumeSet(pa_context*, int, void* request)
+template <typename Info>
+void PulseConnection::onNewStream(pa_context* context, const Info* info, int endOfList, void* level)
 {
-    auto& volume = *static_cast<VolumeRequest*>(request);
-    volume.owner->volumeDoneLocked(volume);
+    auto& stream = *static_cast<StreamLevel*>(level);
+    if (endOfList != 0 || !info || !stream.level)
+        return;
+    const auto given = stream.given.find(info->index);
+    if (given == stream.given.end()) {
+        if (applyLevel(context, *info, *stream.level))
+            stream.given.emplace(info->index, Clock::now());
+    } else if (pa_cvolume_max(&info->volume) != *stream.level || pa_cvolume_min(&info->volume) != *stream.level) {
+        applyLevel(context, *info, *stream.level);
+    }
 }

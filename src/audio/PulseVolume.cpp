@@ -13,30 +13,30 @@ void PulseVolume::enable()
 {
     const auto until = deadline();
     if (usableDevice(until))
-        m_connection.setMute(m_device, false, until);
+        m_connection.setStreamsMute(m_device, false, until);
 }
 
 void PulseVolume::disable()
 {
     const auto until = deadline();
     if (usableDevice(until))
-        m_connection.setMute(m_device, true, until);
+        m_connection.setStreamsMute(m_device, true, until);
 }
 
 unsigned int PulseVolume::currentVolume()
 {
-    const auto device = usableDevice(deadline());
-    if (!device)
+    if (!usableDevice(deadline()))
         return NoVolume;
-    // Above the server's normal volume the phone's scale ends: its top is the loudest it knows.
-    return std::min(device->loudestVolume, maximalVolume());
+    // Before the phone sets a level its streams play at the server's normal volume, the top of the
+    // phone's scale.
+    return std::min(m_connection.streamVolume(m_device).value_or(maximalVolume()), maximalVolume());
 }
 
 void PulseVolume::setCurrentVolume(unsigned int volume)
 {
     if (volume < minimalVolume() || volume > maximalVolume())
         return;
-    m_connection.requestVolume(m_device, volume);
+    m_connection.requestStreamVolume(m_device, volume);
 }
 
 std::optional<PulseDeviceInfo> PulseVolume::usableDevice(PulseConnection::Clock::time_point deadline)

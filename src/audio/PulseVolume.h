@@ -3,12 +3,12 @@
 #include "audio/IVolume.h"
 #include "audio/PulseConnection.h"
 
-// An IVolume on the sound server's default sink or source. The phone's 0 to 65535 are the server's
-// own volume units (65536 is its normal volume), so the scale is linear and a slider at the top sets
-// the device just below 100 %. A volume is that of the device's loudest channel: setting one keeps
-// the left/right balance the user gave the device, and never waits on the server. Every operation
-// asks the server again: the default device may change while the phone runs, and a server started
-// after the phone is found.
+// An IVolume on the phone's own streams on one side: its playback for the speaker, its capture for
+// the microphone. Device volumes are left to the user: the phone never changes them. The phone's 0
+// to 65535 are the server's own volume units (65536 is its normal volume), so the scale is linear and
+// a slider at the top sets the phone's streams just below 100 %. A volume set while no call runs is
+// the next call's. Setting never waits on the server. Availability asks the server again each time:
+// the default device may change while the phone runs, and a server started after the phone is found.
 class PulseVolume : public IVolume
 {
 public:

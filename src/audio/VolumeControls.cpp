@@ -10,7 +10,7 @@ namespace {
 
 constexpr int SliderMinimum = 0;
 constexpr int SliderMaximum = 65535;
-constexpr int StartVolume = 32000;
+constexpr int StartPosition = 32000;
 
 // Bitmaps of the skin.
 constexpr int MicThumb = 147;
@@ -49,14 +49,14 @@ void VolumeControls::setUpVolumeControls()
 {
     m_view.setUpSlider(VolumeSide::Microphone, MicThumb, MicChannel, SliderMinimum, SliderMaximum);
     m_view.setUpSlider(VolumeSide::Speaker, SpeakerThumb, SpeakerChannel, SliderMinimum, SliderMaximum);
-    // Turns the speaker's mute off; does nothing without a speaker.
+    // Turns the mute of the phone's playback off; does nothing without a speaker.
     m_speakerVolume.enable();
-    // The thumbs stand at 32000 while the volumes are 32000 too: the first movement of a thumb
-    // sets 65535 minus its position.
-    m_view.setSliderPosition(VolumeSide::Microphone, StartVolume);
-    m_view.setSliderPosition(VolumeSide::Speaker, StartVolume);
-    m_micVolume.setCurrentVolume(StartVolume);
-    m_speakerVolume.setCurrentVolume(StartVolume);
+    // The thumbs stand at 32000, and no level is set: until the user moves a thumb or mutes, the
+    // phone's streams keep the volume the sound server gives them (the one the user set for the
+    // phone in the desktop's mixer, which the server keeps). The first movement of a thumb sets
+    // 65535 minus its position.
+    m_view.setSliderPosition(VolumeSide::Microphone, StartPosition);
+    m_view.setSliderPosition(VolumeSide::Speaker, StartPosition);
 }
 
 void VolumeControls::sliderMoving(int controlId, int position)

@@ -7,10 +7,10 @@
 class IVolume;
 struct SavedVolumes;
 
-// The phone window's microphone and speaker volume: two sliders that set the sound server's volumes
-// while they are dragged, and two buttons that mute a side by setting its volume to 0 and restore
-// the volume read before. Volume = 65535 - slider position. Nothing is saved at exit: every opening
-// sets both volumes to 32000 again.
+// The phone window's microphone and speaker volume: two sliders that set the level of the phone's
+// own capture and playback streams while they are dragged, and two buttons that mute a side by
+// setting its level to 0 and restore the level read before. Volume = 65535 - slider position.
+// Nothing is saved at exit.
 class VolumeControls
 {
 public:

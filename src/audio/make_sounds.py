@@ -5,7 +5,10 @@ The ring is what a desk phone's electronic ringer sounds like: a double burst (0
 pause, 0.4 s ring, 2 s pause), each burst a warble that trills twenty times a second between two
 tones. It is played looped. It is deliberately not the steady 440 + 480 Hz a caller hears while the
 far end rings. Each dial-pad key gets its standard dual tone (a low row tone and a high column tone)
-for 150 ms.
+for 150 ms. A call the far end refuses (busy, no such number, ...) ends with two beats of the busy
+tone, 480 + 620 Hz, half a second on and half a second off. While the far end rings the caller
+hears the ringback, 440 + 480 Hz for two seconds; the engine plays it with two seconds of pause
+after each, and the file holds two more, so it sounds two seconds on, four off.
 """
 
 import math
@@ -20,6 +23,8 @@ FADE = 0.005      # seconds of fade in and out: no clicks at the edges of a tone
 
 RING_TONES = (1000, 1250)  # Hz, the two tones of the warble
 RING_TRILL = 20             # switches between them per second, each way
+BUSY_TONES = (480, 620)     # Hz
+RINGBACK_TONES = (440, 480) # Hz
 
 KEYS = {
     "1": (697, 1209), "2": (697, 1336), "3": (697, 1477),
@@ -82,6 +87,9 @@ def main():
     # The phone asks for the ring under both spellings.
     for name in ("Ring.wav", "ring.wav"):
         write(os.path.join(folder, name), ring)
+    busy = tone(*BUSY_TONES, 0.5) + silence(0.5)
+    write(os.path.join(folder, "busy.wav"), busy + busy)
+    write(os.path.join(folder, "ringback.wav"), tone(*RINGBACK_TONES, 2.0) + silence(2.0))
     for key, (low, high) in KEYS.items():
         write(os.path.join(folder, "Dtmf-%s.wav" % key), tone(low, high, 0.15))
 

@@ -66,4 +66,6 @@ public:
     // Additive callbacks: nothing when the library does not export their setters.
     virtual void setTransferRequestCallback(QuarnTransferRequestCallback /*callback*/) {}
     virtual void setCallRedirectedCallback(QuarnCallRedirectedCallback /*callback*/) {}
+    // An engine without it never tells why a call ended.
+    virtual void setCallEndReasonCallback(QuarnCallEndReasonCallback /*callback*/) {}
 };

@@ -109,6 +109,12 @@ int onCallHoldConfirm(int)
     return 1;
 }
 
+int onCallEndReason(int callId, int reason)
+{
+    withTarget(queueSlot(), [&](EngineEventQueue& queue) { queue.post(EngineEvent::callEndReason(callId, reason)); });
+    return 1;
+}
+
 void installRegistrationCallback(EngineApi& engine)
 {
     engine.setRegStateCallback(&onRegState);
@@ -122,6 +128,7 @@ void installCallCallbacks(EngineApi& engine)
     engine.setCallHoldConfirmCallback(&onCallHoldConfirm);
     engine.setTransferRequestCallback(&onTransferRequest);
     engine.setCallRedirectedCallback(&onCallRedirected);
+    engine.setCallEndReasonCallback(&onCallEndReason);
 }
 
 QueueAttachment::QueueAttachment(EngineEventQueue& queue)

@@ -33,6 +33,7 @@ int onDtmfDigit(int callId, int digit);
 int onCallHoldConfirm(int callId);
 int onTransferRequest(int callId, const char* targetUri);
 int onCallRedirected(int callId, const char* targetUri);
+int onCallEndReason(int callId, int reason);
 
 // Hands the registration callback to the engine.
 void installRegistrationCallback(EngineApi& engine);

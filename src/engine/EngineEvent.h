@@ -6,13 +6,15 @@
 struct EngineEvent
 {
     // TransferRequest: the far end asks that the call be transferred to `callerUri`; CallRedirected:
-    // the callee redirected the call attempt to `callerUri`. Both wait for the user.
-    enum class Kind { CallState, CallIncoming, TransferRequest, CallRedirected };
+    // the callee redirected the call attempt to `callerUri`. Both wait for the user. CallEndReason:
+    // why the call is ending (its state 6 follows).
+    enum class Kind { CallState, CallIncoming, TransferRequest, CallRedirected, CallEndReason };
 
     Kind kind = Kind::CallState;
     int callId = 0;
     int state = 0;      // CallState: 1 to 6
     QString callerUri;  // CallIncoming; the target of TransferRequest and CallRedirected
+    int reason = 0;     // CallEndReason: what the engine's end-reason callback told
 
     static EngineEvent callState(int callId, int state) { return {Kind::CallState, callId, state, {}}; }
     static EngineEvent callIncoming(int callId, QString uri) { return {Kind::CallIncoming, callId, 0, std::move(uri)}; }
@@ -23,6 +25,13 @@ struct EngineEvent
     static EngineEvent callRedirected(int callId, QString target)
     {
         return {Kind::CallRedirected, callId, 0, std::move(target)};
+    }
+
+    static EngineEvent callEndReason(int callId, int reason)
+    {
+        EngineEvent event{Kind::CallEndReason, callId, 0, {}};
+        event.reason = reason;
+        return event;
     }
 
     bool operator==(const EngineEvent&) const = default;

@@ -251,6 +251,11 @@ void EngineLibrary::setCallRedirectedCallback(QuarnCallRedirectedCallback callba
     QUARN_CALL(onCallRedirectedCallback, callback);
 }
 
+void EngineLibrary::setCallEndReasonCallback(QuarnCallEndReasonCallback callback)
+{
+    QUARN_CALL(onCallEndReasonCallback, callback);
+}
+
 bool loadEngineLibrary(EngineApi& engine, Prompter& prompter)
 {
     if (engine.load())

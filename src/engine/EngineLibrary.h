@@ -63,6 +63,7 @@ public:
     void setCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback) override;
     void setTransferRequestCallback(QuarnTransferRequestCallback callback) override;
     void setCallRedirectedCallback(QuarnCallRedirectedCallback callback) override;
+    void setCallEndReasonCallback(QuarnCallEndReasonCallback callback) override;
 
 private:
     template <typename Function> Function lookup(const char* exportName) const;

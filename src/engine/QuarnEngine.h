@@ -114,6 +114,15 @@ QUARN_ENGINE_EXPORT void onTransferRequestCallback(QuarnTransferRequestCallback 
 QUARN_ENGINE_EXPORT void dll_answerTransferRequest(int callId, int accept);
 QUARN_ENGINE_EXPORT void onCallRedirectedCallback(QuarnCallRedirectedCallback callback);
 
+/* Additive: why a call ended, told just before its state 6 when the end was no ordinary hang-up:
+   `reason` is the SIP status of the far end's final refusal (404, 480, 486, 600, 603, 604 ...), or
+   QUARN_CALL_END_MEDIA_LOST when no media came from the far end for about 10 s and the engine ended
+   the call. Not told for a call that either side hung up. The phone works without it (every end
+   then reads as an ordinary one). */
+#define QUARN_CALL_END_MEDIA_LOST 1
+typedef int (*QuarnCallEndReasonCallback)(int callId, int reason);
+QUARN_ENGINE_EXPORT void onCallEndReasonCallback(QuarnCallEndReasonCallback callback);
+
 #ifdef __cplusplus
 }
 #endif

@@ -23,8 +23,18 @@ void CallTimers::onTimer(int id)
         connectivityCheck();
     else if (id == PhoneTimers::kFlash)
         m_context.services.view.flashWindow();
+    else if (id == PhoneTimers::kEndReason)
+        endReasonShown();
     else if (id >= PhoneTimers::kDurationBase && id < PhoneTimers::kDurationBase + kLineCount)
         durationTick(id - PhoneTimers::kDurationBase);
+}
+
+void CallTimers::endReasonShown()
+{
+    m_context.services.timers.stop(PhoneTimers::kEndReason);
+    // A call placed meanwhile has words of its own.
+    if (!m_context.active().busy())
+        m_context.setStatus(m_context.session.readyText());
 }
 
 void CallTimers::connectivityCheck()

@@ -20,6 +20,8 @@ public:
 private:
     void connectivityCheck();
     void durationTick(int line);
+    // The words for a failed call have shown long enough: the ready text comes back.
+    void endReasonShown();
 
     PhoneContext& m_context;
     CallOperations& m_calls;

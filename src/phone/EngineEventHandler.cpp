@@ -2,6 +2,7 @@
 
 #include "engine/EngineApi.h"
 #include "common/Sleeper.h"
+#include "phone/CallEndText.h"
 #include "phone/CallOperations.h"
 #include "phone/CallServices.h"
 #include "phone/LineButtons.h"
@@ -21,6 +22,8 @@
 namespace {
 // How long "Disconnected..." stays before the ready text.
 constexpr int kDisconnectedPauseMs = 300;
+// How long the words for a failed call stay; the window goes on meanwhile.
+constexpr int kEndReasonShownMs = 2000;
 
 enum CallStateValue { Created = 1, Offered = 2, Ringing = 3, Answering = 4, Connected = 5, Ended = 6 };
 } // namespace
@@ -40,7 +43,17 @@ void EngineEventHandler::handleEngineEvent(const EngineEvent& event)
     case EngineEvent::Kind::CallRedirected:
         onCallRedirected(event.callId, event.callerUri);
         break;
+    case EngineEvent::Kind::CallEndReason:
+        onCallEndReason(event.callId, event.reason);
+        break;
     }
+}
+
+void EngineEventHandler::onCallEndReason(int callId, int reason)
+{
+    for (LineRecord& line : m_context.state.lineTable)
+        if (line.callId == callId)
+            line.endReason = reason;
 }
 
 void EngineEventHandler::onCallState(int callId, int state)
@@ -288,6 +301,8 @@ void EngineEventHandler::callEnded(int callId)
     if (redirected) {
         m_redirectedCall = -1;
         m_redirectTarget.clear();
+        // The engine ends a redirected attempt with a refusal of its own: no failed call to tell.
+        line.endReason = 0;
     }
     if (line.callId == callId) {
         if (!cleanUpActiveLine())
@@ -352,11 +367,17 @@ bool EngineEventHandler::cleanUpActiveLine()
     if (state.doNotDisturb && line.incoming) {
         m_context.setStatus(QStringLiteral("Missed Call..."));
     } else {
-        m_context.setStatus(QStringLiteral("Disconnected..."));
+        // A refused call or lost media: the reason and a short tone, then the ready text a moment
+        // later (CallTimers), while the window goes on.
+        const QString reason = callEndText(line.endReason);
+        m_context.setStatus(reason.isEmpty() ? QStringLiteral("Disconnected...") : reason);
         services.view.setButtonEnabled(PhoneButton::End, false);
-        if (line.incoming)
+        if (!reason.isEmpty())
+            services.sounds.playOnce(QStringLiteral("busy.wav"));
+        else if (line.incoming)
             services.sounds.stop();
-        services.sleeper.sleep(kDisconnectedPauseMs);
+        if (reason.isEmpty())
+            services.sleeper.sleep(kDisconnectedPauseMs);
         if (state.balanceRefreshDue) {
             if (!m_context.session.internetUp) {
                 finishReduced();
@@ -365,7 +386,10 @@ bool EngineEventHandler::cleanUpActiveLine()
             services.balance.queryBalance();
             state.balanceRefreshDue = false;
         }
-        m_context.setStatus(m_context.session.readyText());
+        if (reason.isEmpty())
+            m_context.setStatus(m_context.session.readyText());
+        else
+            services.timers.start(PhoneTimers::kEndReason, kEndReasonShownMs);
     }
 
     line.statusText = QStringLiteral("Ready To Call...");
@@ -425,6 +449,7 @@ void EngineEventHandler::resetEndedLine(int lineIndex)
     line.onHold = false;
     line.direction = 0;
     line.callId = -1;
+    line.endReason = 0;
     line.durationText.clear();
     line.elapsedSeconds = 0;
     m_context.showEncryptionMark();

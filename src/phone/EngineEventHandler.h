@@ -31,6 +31,8 @@ public:
     void onTransferRequest(int callId, const QString& target);
     // The callee redirected the call attempt to `target`: offered in the number display once it ended.
     void onCallRedirected(int callId, const QString& target);
+    // The engine told why a call is ending; its end (state 6) follows.
+    void onCallEndReason(int callId, int reason);
 
     // The user part of a caller's address: "sip:123@10.0.0.1" and "<sip:123@10.0.0.1>" give "123".
     static QString callerUserPart(const QString& remoteAddress);

@@ -40,6 +40,7 @@ struct LineRecord
     int elapsedSeconds = 0;
     int durationTimer = 0;     // id of the running duration timer, 0 when none
     char direction = 0;        // 'C' once an outgoing call connected, 'I' once an incoming one did
+    int endReason = 0;         // why the engine said the call is ending; 0: an ordinary end
 
     // True while anything at all is going on on the line (the checks before closing, the menu, the
     // connectivity loss).

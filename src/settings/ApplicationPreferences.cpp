@@ -1,6 +1,8 @@
 #include "settings/ApplicationPreferences.h"
 
 #include "settings/Autostart.h"
+#include "storage/RecordReader.h"
+#include "storage/RecordWriter.h"
 #include "storage/StoredFile.h"
 
 namespace {
@@ -29,6 +31,24 @@ Records readRecords(RecordReader& reader)
 }
 
 } // namespace
+
+bool chooseStartAtLogOnPreference(const DataFolder& folder, Autostart& autostart, const QString& programPath,
+                                  bool on)
+{
+    Records records;
+    StoredFile::read(folder, applicationFileName, [&](RecordReader& reader) { records = readRecords(reader); });
+    if (!records.complete())
+        records = Records{0, 0, 0, QStringLiteral("10"), QString()};
+    const bool saved = StoredFile::write(folder, applicationFileName, [&](RecordWriter& writer) {
+        writer.writeInt(*records.alwaysOnTop);
+        writer.writeInt(*records.secondFlag);
+        writer.writeInt(on ? 1 : 0);
+        writer.writeString(*records.recentCallsLimit);
+        writer.writeString(*records.workFolder);
+    });
+    const bool switched = chooseStartAtLogOn(autostart, autostartEntry(programPath), on);
+    return saved && switched;
+}
 
 std::optional<ApplicationPreferences> loadApplicationPreferences(const DataFolder& folder, TopmostWindow& window,
                                                                  Autostart& autostart, const QString& programPath,

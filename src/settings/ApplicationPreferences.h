@@ -31,6 +31,12 @@ struct ApplicationPreferences
 // record 3 = 1 makes the start-at-log-on registration of `programPath`. No flag takes effect unless
 // all five records were read. nullopt when the data folder's parent path is missing: the phone
 // window's opening stops there.
+// The user's choice of the tray's "Start at log-on": record 3 of the file becomes 1 or 0 (the other
+// records stay as read; a missing or partial file gets the defaults), and the entry is switched on or
+// off. False when either could not be written.
+bool chooseStartAtLogOnPreference(const DataFolder& folder, Autostart& autostart, const QString& programPath,
+                                  bool on);
+
 std::optional<ApplicationPreferences> loadApplicationPreferences(const DataFolder& folder, TopmostWindow& window,
                                                                  Autostart& autostart, const QString& programPath,
                                                                  const QString& currentFolder);

@@ -19,9 +19,18 @@ public:
     virtual bool write(const QByteArray& entry) = 0;
 };
 
-// Makes the registration hold `entry`: read first, and write only when what is there differs (byte
-// for byte), so an unchanged registration is never touched. Silent on every failure.
+// Makes the registration hold `entry`: read first, and write only when what the phone owns in it
+// differs, so an unchanged registration is never touched. The switches a desktop uses to turn an
+// entry off (Hidden=true, X-GNOME-Autostart-enabled=false) are the user's: they are kept, and the
+// entry is never switched back on. Silent on every failure.
 void registerStartAtLogOn(Autostart& autostart, const QByteArray& entry);
+
+// The user's own choice (the tray's "Start at log-on"): the entry, switched on or off the way
+// desktops do it (Hidden=true). False when that could not be written.
+bool chooseStartAtLogOn(Autostart& autostart, const QByteArray& entry, bool on);
+
+// Whether the registration starts the phone: an entry that no switch turned off.
+bool startsAtLogOn(Autostart& autostart);
 
 // The desktop entry that starts the program at `programPath` (an absolute path).
 QByteArray autostartEntry(const QString& programPath);
@@ -30,8 +39,9 @@ QByteArray autostartEntry(const QString& programPath);
 // holds a character the launcher would read otherwise.
 QString desktopExecValue(const QString& programPath);
 
-// The registration as the XDG autostart entry "KivSoftPhone.desktop" in `autostartFolder` (normally
-// ~/.config/autostart). The folder is made when it is missing.
+// The registration as the XDG autostart entry "org.quarn.Quarn.desktop", named after the application
+// as desktops expect, in `autostartFolder` (normally ~/.config/autostart). The folder is made when it
+// is missing.
 class XdgAutostart : public Autostart
 {
 public:

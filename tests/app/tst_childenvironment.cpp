@@ -36,6 +36,7 @@ private Q_SLOTS:
         start.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("the-phones-start"));
         start.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("the-phones-start-id"));
         start.insert(QStringLiteral("QUARN_TEST_SEEN"), seen);
+        start.insert(QStringLiteral("PULSE_PROP_OVERRIDE"), QStringLiteral("media.role='phone'"));
         const RuntimeSettings settings =
             RuntimeSettings::fromEnvironment(start, QStringLiteral("/usr/bin"), QStringLiteral("/home/u/.local/share"),
                                              scratch.path());
@@ -61,6 +62,7 @@ private Q_SLOTS:
         for (const QString& line : lines) {
             QVERIFY2(!line.startsWith(QStringLiteral("XDG_ACTIVATION_TOKEN=")), qPrintable(line));
             QVERIFY2(!line.startsWith(QStringLiteral("DESKTOP_STARTUP_ID=")), qPrintable(line));
+            QVERIFY2(!line.startsWith(QStringLiteral("PULSE_PROP_OVERRIDE=")), qPrintable(line));
         }
     }
 };

@@ -1,6 +1,9 @@
 #include "PulseAudioServer.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -22,6 +25,25 @@ QList<unsigned int> volumesIn(const QString& text)
     for (auto it = value.globalMatch(firstLine); it.hasNext();)
         volumes << it.next().captured(1).toUInt();
     return volumes;
+}
+
+QList<PulseAudioServer::Stream> streamsIn(const QString& json)
+{
+    // [{"index":3,"properties":{"application.process.id":"42",...},"corked":false,"mute":false,
+    //   "volume":{"front-left":{"value":32000,...},...},...}]
+    QList<PulseAudioServer::Stream> streams;
+    for (const QJsonValue& entry : QJsonDocument::fromJson(json.toUtf8()).array()) {
+        const QJsonObject object = entry.toObject();
+        PulseAudioServer::Stream stream;
+        stream.properties = object.value(QStringLiteral("properties")).toObject().toVariantMap();
+        stream.corked = object.value(QStringLiteral("corked")).toBool();
+        stream.muted = object.value(QStringLiteral("mute")).toBool();
+        const QJsonObject volume = object.value(QStringLiteral("volume")).toObject();
+        for (auto channel = volume.begin(); channel != volume.end(); ++channel)
+            stream.volumes << static_cast<unsigned int>(channel->toObject().value(QStringLiteral("value")).toInteger());
+        streams << stream;
+    }
+    return streams;
 }
 
 } // namespace
@@ -244,6 +266,16 @@ QList<unsigned int> PulseAudioServer::sourceVolumes() const
 bool PulseAudioServer::sinkMuted() const
 {
     return pactl({QStringLiteral("get-sink-mute"), QStringLiteral("@DEFAULT_SINK@")}).contains(QLatin1String("yes"));
+}
+
+QList<PulseAudioServer::Stream> PulseAudioServer::playbackStreams() const
+{
+    return streamsIn(pactl({QStringLiteral("--format=json"), QStringLiteral("list"), QStringLiteral("sink-inputs")}));
+}
+
+QList<PulseAudioServer::Stream> PulseAudioServer::captureStreams() const
+{
+    return streamsIn(pactl({QStringLiteral("--format=json"), QStringLiteral("list"), QStringLiteral("source-outputs")}));
 }
 
 QStringList PulseAudioServer::playingSinks() const

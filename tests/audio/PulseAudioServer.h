@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -45,6 +46,17 @@ public:
     QList<unsigned int> sinkVolumes() const;
     QList<unsigned int> sourceVolumes() const;
     bool sinkMuted() const;
+    // One playback stream (sink input) or capture stream (source output), as pactl lists it.
+    struct Stream
+    {
+        QVariantMap properties;
+        QList<unsigned int> volumes; // every channel's, in the server's units
+        bool corked = false;
+        bool muted = false;
+        qint64 processId() const { return properties.value(QStringLiteral("application.process.id")).toLongLong(); }
+    };
+    QList<Stream> playbackStreams() const;
+    QList<Stream> captureStreams() const;
     // Sink inputs (playback streams) that are playing, not corked.
     int playingStreams() const { return static_cast<int>(playingSinks().size()); }
     // The sink of each playing stream, by name.

@@ -1,5 +1,7 @@
 // The microphone and speaker volumes, the checks and the volume controls on a real PulseAudio with
-// a null sink and source, checked from outside with pactl.
+// a null sink and source, checked from outside with pactl: the phone's own streams follow its
+// volumes, and no device volume and no other program's stream ever changes.
+#include "OwnStream.h"
 #include "PulseAudioServer.h"
 #include "RecordingVolumeView.h"
 #include "audio/CVolumeInXXX.h"
@@ -27,6 +29,36 @@ QList<unsigned int> both(unsigned int volume)
 {
     return {volume, volume};
 }
+
+constexpr unsigned int Normal = 65536;
+
+OwnStream::Direction directionOf(VolumeSide side)
+{
+    return side == VolumeSide::Speaker ? OwnStream::Playback : OwnStream::Capture;
+}
+
+// Another program's stream on the same side, silent, for as long as the object lives.
+class ForeignStream
+{
+public:
+    explicit ForeignStream(VolumeSide side)
+    {
+        if (side == VolumeSide::Speaker)
+            m_process.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("/dev/zero")});
+        else
+            m_process.start(QStringLiteral("pacat"), {QStringLiteral("--record"), QStringLiteral("/dev/null")});
+        m_process.waitForStarted(5000);
+    }
+    ~ForeignStream()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    qint64 processId() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+};
 
 // The phone window's volume controls on the real devices.
 struct Controls
@@ -74,7 +106,6 @@ private:
 
 } // namespace
 
-Q_DECLARE_METATYPE(PulseDevice)
 Q_DECLARE_METATYPE(VolumeSide)
 
 class PulseVolumeTest : public QObject
@@ -85,9 +116,11 @@ private Q_SLOTS:
     void initTestCase();
     void init();
 
-    void volumeOfTheDefaultDevice_data();
-    void volumeOfTheDefaultDevice();
-    void setUpUnmutesTheSpeakerAndStartsAt32000();
+    void volumeOfThePhonesOwnStreams_data();
+    void volumeOfThePhonesOwnStreams();
+    void aStreamThatComesLaterGetsTheLevel_data();
+    void aStreamThatComesLaterGetsTheLevel();
+    void setUpChangesNoVolume();
     void slidersSetTheVolume_data();
     void slidersSetTheVolume();
     void muteAndUnmuteRestoreTheVolume_data();
@@ -97,13 +130,33 @@ private Q_SLOTS:
     void checksFollowTheServer_data();
     void checksFollowTheServer();
     void aRestartedServerIsFoundAgain();
-    void volumesKeepTheBalance();
     void fastDragQueuesNothing();
     void serverStartedOnDemandIsASoundCard();
 
 private:
+    // The volumes of this process's stream on one side (empty while it has none), and of another's.
+    QList<unsigned int> volumesOf(VolumeSide side, qint64 processId) const;
+    QList<unsigned int> ownVolumes(VolumeSide side) const
+    {
+        return volumesOf(side, QCoreApplication::applicationPid());
+    }
+    // Both devices at the server's normal volume, as every case starts them.
+    bool devicesUntouched() const
+    {
+        return m_server->sinkVolumes() == both(Normal) && m_server->sourceVolumes() == both(Normal);
+    }
+
     std::unique_ptr<PulseAudioServer> m_server;
 };
+
+QList<unsigned int> PulseVolumeTest::volumesOf(VolumeSide side, qint64 processId) const
+{
+    const auto streams = side == VolumeSide::Speaker ? m_server->playbackStreams() : m_server->captureStreams();
+    for (const PulseAudioServer::Stream& stream : streams)
+        if (stream.processId() == processId)
+            return stream.volumes;
+    return {};
+}
 
 void PulseVolumeTest::initTestCase()
 {
@@ -118,54 +171,81 @@ void PulseVolumeTest::init()
     QVERIFY(m_server->start());
 }
 
-void PulseVolumeTest::volumeOfTheDefaultDevice_data()
+void PulseVolumeTest::volumeOfThePhonesOwnStreams_data()
 {
-    QTest::addColumn<PulseDevice>("device");
-    QTest::newRow("speaker") << PulseDevice::DefaultSink;
-    QTest::newRow("microphone") << PulseDevice::DefaultSource;
+    QTest::addColumn<VolumeSide>("side");
+    QTest::newRow("speaker") << VolumeSide::Speaker;
+    QTest::newRow("microphone") << VolumeSide::Microphone;
 }
 
-void PulseVolumeTest::volumeOfTheDefaultDevice()
+void PulseVolumeTest::volumeOfThePhonesOwnStreams()
 {
-    QFETCH(PulseDevice, device);
-    const bool isSink = device == PulseDevice::DefaultSink;
+    QFETCH(VolumeSide, side);
+    const VolumeSide otherSide = side == VolumeSide::Speaker ? VolumeSide::Microphone : VolumeSide::Speaker;
     std::unique_ptr<IVolume> volume;
-    if (isSink)
+    if (side == VolumeSide::Speaker)
         volume = std::make_unique<CVolumeOutWave>(Budget);
     else
         volume = std::make_unique<CVolumeInXXX>(Budget);
-    const auto ownVolumes = [&] { return isSink ? m_server->sinkVolumes() : m_server->sourceVolumes(); };
-    const auto otherVolumes = [&] { return isSink ? m_server->sourceVolumes() : m_server->sinkVolumes(); };
+    OwnStream own(directionOf(side));
+    OwnStream ownOtherSide(directionOf(otherSide));
+    ForeignStream foreign(side);
+    QVERIFY(own.isOpen() && ownOtherSide.isOpen());
+    QTRY_VERIFY(!volumesOf(side, foreign.processId()).isEmpty());
 
     QVERIFY(volume->isAvailable());
+    QCOMPARE(volume->currentVolume(), 65535u); // no level yet: the server's normal volume
     volume->setCurrentVolume(12345);
-    QTRY_COMPARE(ownVolumes(), both(12345)); // every channel
+    QTRY_COMPARE(ownVolumes(side), both(12345)); // every channel
     QCOMPARE(volume->currentVolume(), 12345u);
-    QCOMPARE(otherVolumes(), both(65536)); // the other device is left alone
+    QCOMPARE(ownVolumes(otherSide), both(Normal)); // the other side is left alone
+    QCOMPARE(volumesOf(side, foreign.processId()), both(Normal)); // and so is another program
+    QVERIFY(devicesUntouched());
 
     volume->setCurrentVolume(65536); // beyond the phone's scale: ignored
-    QTRY_COMPARE(ownVolumes(), both(12345));
     volume->setCurrentVolume(0);
-    QTRY_COMPARE(ownVolumes(), both(0));
-
-    // Above the server's normal volume the phone reads its own top.
-    m_server->pactl({isSink ? QStringLiteral("set-sink-volume") : QStringLiteral("set-source-volume"),
-                     isSink ? QStringLiteral("@DEFAULT_SINK@") : QStringLiteral("@DEFAULT_SOURCE@"),
-                     QStringLiteral("150%")});
-    QCOMPARE(volume->currentVolume(), 65535u);
+    QTRY_COMPARE(ownVolumes(side), both(0));
+    QCOMPARE(volume->currentVolume(), 0u);
+    QVERIFY(devicesUntouched());
 }
 
-void PulseVolumeTest::setUpUnmutesTheSpeakerAndStartsAt32000()
+void PulseVolumeTest::aStreamThatComesLaterGetsTheLevel_data()
 {
+    volumeOfThePhonesOwnStreams_data();
+}
+
+void PulseVolumeTest::aStreamThatComesLaterGetsTheLevel()
+{
+    // A slider moved while no call runs: the next call's streams get the level.
+    QFETCH(VolumeSide, side);
+    Controls c;
+    c.controls.setUpVolumeControls();
+    c.controls.sliderMoving(side == VolumeSide::Speaker ? VolumeControls::SpeakerSliderId : VolumeControls::MicSliderId,
+                            40000);
+    QVERIFY(c.mic.isAvailable() && c.speaker.isAvailable()); // the level has gone out
+    {
+        OwnStream call(directionOf(side));
+        QTRY_COMPARE(ownVolumes(side), both(25535));
+    }
+    QTRY_COMPARE(ownVolumes(side), QList<unsigned int>{});
+    OwnStream nextCall(directionOf(side));
+    QTRY_COMPARE(ownVolumes(side), both(25535));
+    QVERIFY(devicesUntouched());
+}
+
+void PulseVolumeTest::setUpChangesNoVolume()
+{
+    // The user's own settings of the devices, which the phone leaves as they are.
     m_server->pactl({QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("1")});
-    QVERIFY(m_server->sinkMuted());
+    OwnStream ring(OwnStream::Playback);
     Controls c;
     c.controls.setUpVolumeControls();
 
-    QVERIFY(!m_server->sinkMuted());
-    QTRY_COMPARE(m_server->sinkVolumes(), both(32000));
-    QTRY_COMPARE(m_server->sourceVolumes(), both(32000));
-    // The thumbs stand at 32000 too, not at 65535 - 32000.
+    QVERIFY(c.speaker.isAvailable());
+    QVERIFY(m_server->sinkMuted());
+    QVERIFY(devicesUntouched());
+    QCOMPARE(ownVolumes(VolumeSide::Speaker), both(Normal));
+    // The thumbs stand at 32000.
     const auto& mic = c.view.sliders[VolumeSide::Microphone];
     const auto& speaker = c.view.sliders[VolumeSide::Speaker];
     QCOMPARE(mic.position, 32000);
@@ -179,26 +259,29 @@ void PulseVolumeTest::slidersSetTheVolume_data()
 {
     QTest::addColumn<int>("slider");
     QTest::addColumn<int>("position");
-    QTest::addColumn<unsigned int>("sink");
-    QTest::addColumn<unsigned int>("source");
-    QTest::newRow("speaker to the top") << 1081 << 0 << 65535u << 32000u;
-    QTest::newRow("speaker to the bottom") << 1081 << 65535 << 0u << 32000u;
-    QTest::newRow("microphone to the top") << 1080 << 0 << 32000u << 65535u;
-    QTest::newRow("microphone halfway") << 1080 << 20000 << 32000u << 45535u;
-    QTest::newRow("another control") << 1317 << 0 << 32000u << 32000u;
+    QTest::addColumn<unsigned int>("playback");
+    QTest::addColumn<unsigned int>("capture");
+    QTest::newRow("speaker to the top") << 1081 << 0 << 65535u << Normal;
+    QTest::newRow("speaker to the bottom") << 1081 << 65535 << 0u << Normal;
+    QTest::newRow("microphone to the top") << 1080 << 0 << Normal << 65535u;
+    QTest::newRow("microphone halfway") << 1080 << 20000 << Normal << 45535u;
+    QTest::newRow("another control") << 1317 << 0 << Normal << Normal;
 }
 
 void PulseVolumeTest::slidersSetTheVolume()
 {
     QFETCH(int, slider);
     QFETCH(int, position);
-    QFETCH(unsigned int, sink);
-    QFETCH(unsigned int, source);
+    QFETCH(unsigned int, playback);
+    QFETCH(unsigned int, capture);
+    OwnStream speaker(OwnStream::Playback);
+    OwnStream mic(OwnStream::Capture);
     Controls c;
     c.controls.setUpVolumeControls();
     c.controls.sliderMoving(slider, position);
-    QTRY_COMPARE(m_server->sinkVolumes(), both(sink));
-    QTRY_COMPARE(m_server->sourceVolumes(), both(source));
+    QTRY_COMPARE(ownVolumes(VolumeSide::Speaker), both(playback));
+    QTRY_COMPARE(ownVolumes(VolumeSide::Microphone), both(capture));
+    QVERIFY(devicesUntouched());
 }
 
 void PulseVolumeTest::muteAndUnmuteRestoreTheVolume_data()
@@ -221,65 +304,67 @@ void PulseVolumeTest::muteAndUnmuteRestoreTheVolume()
     QFETCH(QString, mutedTip);
     QFETCH(int, notMutedImage);
     QFETCH(QString, notMutedTip);
+    OwnStream call(directionOf(side));
     Controls c;
-    const auto volumes = [&] {
-        return side == VolumeSide::Speaker ? m_server->sinkVolumes() : m_server->sourceVolumes();
-    };
     const auto press = [&] {
         side == VolumeSide::Speaker ? c.controls.speakerMuteCommand() : c.controls.micMuteCommand();
     };
     c.controls.setUpVolumeControls();
     c.controls.sliderMoving(slider, 20000);
-    QTRY_COMPARE(volumes(), both(45535));
+    QTRY_COMPARE(ownVolumes(side), both(45535));
 
     press();
-    QTRY_COMPARE(volumes(), both(0));
+    QTRY_COMPARE(ownVolumes(side), both(0));
     QCOMPARE(c.view.position(side), 65535);
     QCOMPARE(c.view.image(side), mutedImage);
     QCOMPARE(c.view.toolTip(side), mutedTip);
 
     press();
-    QTRY_COMPARE(volumes(), both(45535));
+    QTRY_COMPARE(ownVolumes(side), both(45535));
     QCOMPARE(c.view.position(side), 20000);
     QCOMPARE(c.view.image(side), notMutedImage);
     QCOMPARE(c.view.toolTip(side), notMutedTip);
+    QVERIFY(devicesUntouched());
 }
 
 void PulseVolumeTest::draggingWhileMutedClearsTheMute()
 {
+    OwnStream call(OwnStream::Playback);
     Controls c;
     c.controls.setUpVolumeControls();
     c.controls.speakerMuteCommand();
     QVERIFY(c.controls.speakerMuted());
+    QTRY_COMPARE(ownVolumes(VolumeSide::Speaker), both(0));
 
     c.controls.sliderMoving(VolumeControls::SpeakerSliderId, 10000);
-    QTRY_COMPARE(m_server->sinkVolumes(), both(55535));
+    QTRY_COMPARE(ownVolumes(VolumeSide::Speaker), both(55535));
     QVERIFY(!c.controls.speakerMuted());
     QCOMPARE(c.view.image(VolumeSide::Speaker), 377);
     QCOMPARE(c.view.toolTip(VolumeSide::Speaker), QStringLiteral("Speaker off"));
 
     // The next press mutes again, and the one after brings back the dragged volume.
     c.controls.speakerMuteCommand();
-    QTRY_COMPARE(m_server->sinkVolumes(), both(0));
+    QTRY_COMPARE(ownVolumes(VolumeSide::Speaker), both(0));
     c.controls.speakerMuteCommand();
-    QTRY_COMPARE(m_server->sinkVolumes(), both(55535));
+    QTRY_COMPARE(ownVolumes(VolumeSide::Speaker), both(55535));
     QCOMPARE(c.view.position(VolumeSide::Speaker), 10000);
 }
 
 void PulseVolumeTest::releaseWithoutMovementChangesNoVolume()
 {
+    OwnStream call(OwnStream::Capture);
     Controls c;
     c.controls.setUpVolumeControls();
     c.controls.micMuteCommand();
-    QTRY_COMPARE(m_server->sourceVolumes(), both(0));
+    QTRY_COMPARE(ownVolumes(VolumeSide::Microphone), both(0));
 
     // A release where the thumb stands (or a keyboard move, which reports only the release).
     c.controls.sliderMoved(VolumeControls::MicSliderId, 65535);
     c.controls.sliderMoved(VolumeControls::MicSliderId, 100);
     QVERIFY(!c.controls.micMuted());
-    QTRY_COMPARE(m_server->sourceVolumes(), both(0));
-    QTRY_COMPARE(m_server->sinkVolumes(), both(32000));
+    QTRY_COMPARE(ownVolumes(VolumeSide::Microphone), both(0));
     QCOMPARE(c.view.image(VolumeSide::Microphone), 375);
+    QVERIFY(devicesUntouched());
 }
 
 void PulseVolumeTest::checksFollowTheServer_data()
@@ -319,42 +404,29 @@ void PulseVolumeTest::checksFollowTheServer()
 void PulseVolumeTest::aRestartedServerIsFoundAgain()
 {
     CVolumeOutWave speaker(Budget);
-    speaker.setCurrentVolume(1000);
-    QTRY_COMPARE(m_server->sinkVolumes(), both(1000));
-
-    m_server->stop();
+    {
+        OwnStream call(OwnStream::Playback);
+        speaker.setCurrentVolume(1000);
+        QTRY_COMPARE(ownVolumes(VolumeSide::Speaker), both(1000));
+        m_server->stop();
+    }
     QVERIFY(!speaker.isAvailable());
     QCOMPARE(speaker.currentVolume(), IVolume::NoVolume);
     speaker.setCurrentVolume(2000);
 
+    // The level asked for while the server was gone is the one the next call gets.
     QVERIFY(m_server->start());
     QVERIFY(speaker.isAvailable());
+    OwnStream call(OwnStream::Playback);
+    QTRY_COMPARE(ownVolumes(VolumeSide::Speaker), both(2000));
     speaker.setCurrentVolume(3000);
-    QTRY_COMPARE(m_server->sinkVolumes(), both(3000));
-}
-
-void PulseVolumeTest::volumesKeepTheBalance()
-{
-    // The user has set the speaker louder on the right.
-    m_server->pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("30000"),
-                     QStringLiteral("60000")});
-    Controls c;
-    c.controls.setUpVolumeControls();
-    QTRY_COMPARE(m_server->sinkVolumes(), (QList<unsigned int>{16000, 32000}));
-    c.controls.sliderMoving(VolumeControls::SpeakerSliderId, 45535);
-    QTRY_COMPARE(m_server->sinkVolumes(), (QList<unsigned int>{10000, 20000}));
-    QCOMPARE(c.speaker.currentVolume(), 20000u);
-
-    // Muting silences both sides; unmuting brings back the balance with the volume.
-    c.controls.speakerMuteCommand();
-    QTRY_COMPARE(m_server->sinkVolumes(), both(0));
-    c.controls.speakerMuteCommand();
-    QTRY_COMPARE(m_server->sinkVolumes(), (QList<unsigned int>{10000, 20000}));
-    QCOMPARE(c.view.position(VolumeSide::Speaker), 45535);
+    QTRY_COMPARE(ownVolumes(VolumeSide::Speaker), both(3000));
+    QVERIFY(devicesUntouched());
 }
 
 void PulseVolumeTest::fastDragQueuesNothing()
 {
+    OwnStream call(OwnStream::Playback);
     // Each message to the server arrives a tenth of a second late.
     SlowServer slow(*m_server, 0, 100);
     QVERIFY(slow.listening());
@@ -369,8 +441,9 @@ void PulseVolumeTest::fastDragQueuesNothing()
         speaker.setCurrentVolume(volume);
     QVERIFY2(asking.elapsed() < 2000, qPrintable(QString::number(asking.elapsed())));
     // The last position wins, long before the hundred would have gone through.
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->sinkVolumes(), both(19900), 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(ownVolumes(VolumeSide::Speaker), both(19900), 8000);
     QCOMPARE(speaker.currentVolume(), 19900u);
+    QVERIFY(devicesUntouched());
 }
 
 void PulseVolumeTest::serverStartedOnDemandIsASoundCard()

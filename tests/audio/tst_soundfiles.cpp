@@ -100,6 +100,8 @@ private Q_SLOTS:
     void keysHaveTheirDualTone_data();
     void keysHaveTheirDualTone();
     void ringIsAWarbledDoubleBurst();
+    void progressTonesHaveTheirCadence_data();
+    void progressTonesHaveTheirCadence();
     void soundFolderInBuildAndInstallation();
 };
 
@@ -168,6 +170,45 @@ void SoundFilesTest::ringIsAWarbledDoubleBurst()
     // And it is not the steady 440 + 480 Hz a caller hears while the other side rings.
     const QList<double> burst = ring.samples.mid(0, static_cast<qsizetype>(runs[0].second * ring.rate));
     QVERIFY(share(burst, ring.rate, 440) + share(burst, ring.rate, 480) < 0.01);
+}
+
+void SoundFilesTest::progressTonesHaveTheirCadence_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<int>>("tones");      // Hz
+    QTest::addColumn<QList<double>>("cadence"); // seconds of sound, silence, sound, ...
+    QTest::newRow("busy") << QStringLiteral("busy.wav") << QList<int>{480, 620} << QList<double>{0.5, 0.5, 0.5, 0.5};
+    // The engine adds two seconds of pause after each play.
+    QTest::newRow("ringback") << QStringLiteral("ringback.wav") << QList<int>{440, 480} << QList<double>{2.0, 2.0};
+}
+
+void SoundFilesTest::progressTonesHaveTheirCadence()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<int>, tones);
+    QFETCH(QList<double>, cadence);
+    const Wave wave = readWave(file);
+    QCOMPARE(wave.channels, 1);
+    QCOMPARE(wave.rate, 8000);
+    const qsizetype step = wave.rate / 20;
+    QList<double> runs; // alternately sounding and silent, from a sounding start
+    bool sounding = true;
+    for (qsizetype at = 0; at + step <= wave.samples.size(); at += step) {
+        const QList<double> piece = wave.samples.mid(at, step);
+        const bool loud = std::any_of(piece.begin(), piece.end(), [](double s) { return std::abs(s) > 0.05; });
+        if (runs.isEmpty() || loud != sounding) {
+            if (!runs.isEmpty())
+                sounding = loud;
+            runs.append(0.0);
+        }
+        runs.last() += 0.05;
+    }
+    QCOMPARE(runs.size(), cadence.size());
+    for (qsizetype n = 0; n < runs.size(); ++n)
+        QVERIFY2(std::abs(runs[n] - cadence[n]) < 0.11, qPrintable(QString::number(runs[n])));
+    const QList<double> burst = wave.samples.mid(0, wave.rate / 2);
+    for (int tone : tones)
+        QVERIFY2(power(burst, wave.rate, tone) > 100 * power(burst, wave.rate, 1000), qPrintable(QString::number(tone)));
 }
 
 void SoundFilesTest::soundFolderInBuildAndInstallation()

@@ -2,6 +2,10 @@
 // not corked (pactl list sink-inputs). The null sink's timing is loose, so waits are long.
 #include "PulseAudioServer.h"
 #include "audio/SoundPlayer.h"
+#include "audio/SoundStreamNames.h"
+
+#include <QCoreApplication>
+#include <QProcess>
 
 #include <QTest>
 
@@ -44,6 +48,7 @@ private Q_SLOTS:
     void aNewSoundStopsTheOneBefore();
     void missingFileStopsTheSoundAndPlaysNothing();
     void soundsFollowTheDefaultOutput();
+    void theRingSaysItIsThePhone();
 
 private:
     int playing() const { return m_server->playingStreams(); }
@@ -56,6 +61,8 @@ void SoundPlayerTest::initTestCase()
 {
     if (!PulseAudioServer::installed())
         QSKIP("PulseAudio is not installed");
+    // As the phone does first in main().
+    nameSoundStreams();
     // The server runs before the first sound: Qt's sound client connects once, at its first use.
     m_server = std::make_unique<PulseAudioServer>();
     QVERIFY(m_server->start());
@@ -137,6 +144,46 @@ void SoundPlayerTest::soundsFollowTheDefaultOutput()
     // Unplugged: the ring goes where the user now listens.
     m_server->pactl({QStringLiteral("set-default-sink"), QStringLiteral("spk")});
     QVERIFY(heardOn(*m_server, [&] { m_player->playLooped(QStringLiteral("ring.wav")); }, QStringLiteral("spk")));
+}
+
+void SoundPlayerTest::theRingSaysItIsThePhone()
+{
+    // The desktop's policy pauses music while a phone rings; PipeWire's PulseAudio service lacks the
+    // module, and WirePlumber's role policy is not on by default.
+    const bool corks = !m_server->pactl({QStringLiteral("load-module"), QStringLiteral("module-role-cork")}).isEmpty();
+    QProcess music;
+    music.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("--property=media.role=music"),
+                                          QStringLiteral("/dev/zero")});
+    QVERIFY(music.waitForStarted(5000));
+    const auto musicStream = [&]() -> std::optional<PulseAudioServer::Stream> {
+        for (const auto& stream : m_server->playbackStreams())
+            if (stream.processId() == music.processId())
+                return stream;
+        return std::nullopt;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(musicStream() && !musicStream()->corked, Settle);
+
+    m_player->playLooped(QStringLiteral("ring.wav"));
+    const auto ring = [&]() -> std::optional<PulseAudioServer::Stream> {
+        for (const auto& stream : m_server->playbackStreams())
+            if (stream.processId() == QCoreApplication::applicationPid() && !stream.corked)
+                return stream;
+        return std::nullopt;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ring().has_value(), Settle);
+    const QVariantMap properties = ring()->properties;
+    QCOMPARE(properties.value(QStringLiteral("application.name")).toString(), QStringLiteral("Quarn"));
+    QCOMPARE(properties.value(QStringLiteral("application.icon_name")).toString(), QStringLiteral("org.quarn.Quarn"));
+    QCOMPARE(properties.value(QStringLiteral("media.role")).toString(), QStringLiteral("phone"));
+    if (corks)
+        QTRY_VERIFY_WITH_TIMEOUT(musicStream() && musicStream()->corked, Settle);
+
+    m_player->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(musicStream() && !musicStream()->corked, Settle);
+    music.kill();
+    music.waitForFinished(5000);
+    if (!corks)
+        QSKIP("No role policy on this sound server: the music stream is not paused");
 }
 
 QTEST_MAIN(SoundPlayerTest)

@@ -197,7 +197,8 @@ private Q_SLOTS:
         QCOMPARE(window.header, QStringLiteral("Quarn Talk"));
         QCOMPARE(window.footer, QStringLiteral("Support 24/7"));
         QCOMPARE(rig.count("dll_new_setSIPEncryptionConfiguration"), 1);
-        for (const char* callback : {"onCallStateCallback", "onCallIncoming", "onDtmfDigitCallback", "onCallHoldConfirmCallback"})
+        for (const char* callback : {"onCallStateCallback", "onCallIncoming", "onDtmfDigitCallback", "onCallHoldConfirmCallback",
+                                     "onCallEndReasonCallback"})
             QCOMPARE(rig.count(callback), 1);
         // The codec order comes last: the defaults first.
         const QStringList names = rig.engine.callNames();

@@ -676,6 +676,29 @@ int Recorder::holdConfirmations(int callId) const
     return count;
 }
 
+std::vector<int> Recorder::endReasonsOf(int callId) const
+{
+    std::vector<int> reasons;
+    for (const Event& e : events())
+        if (e.kind == Kind::EndReason && e.id == callId)
+            reasons.push_back(e.value);
+    return reasons;
+}
+
+bool Recorder::endReasonsBeforeEnd(int callId) const
+{
+    bool ended = false;
+    for (const Event& e : events()) {
+        if (e.id != callId)
+            continue;
+        if (e.kind == Kind::CallState && e.value == 6)
+            ended = true;
+        else if (e.kind == Kind::EndReason && ended)
+            return false;
+    }
+    return true;
+}
+
 bool Recorder::waitFor(const std::function<bool()>& done, int ms)
 {
     return QTest::qWaitFor(done, ms);
@@ -740,6 +763,12 @@ int recordCallRedirected(int callId, const char* targetUri)
 int recordCallHoldConfirm(int callId)
 {
     Recorder::instance().add({Recorder::Kind::HoldConfirm, callId, 0, {}});
+    return 1;
+}
+
+int recordCallEndReason(int callId, int reason)
+{
+    Recorder::instance().add({Recorder::Kind::EndReason, callId, reason, {}});
     return 1;
 }
 

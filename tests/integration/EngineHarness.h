@@ -47,6 +47,7 @@ public:
     bool startSound();
     void stopSound();
     qint64 soundServerPid() const { return m_sound->processId(); }
+    const PulseAudioServer& sound() const { return *m_sound; }
     QString home() const;
     QString work() const;
     // Files the run left under HOME, apart from what the sound client library keeps there.
@@ -183,7 +184,7 @@ private:
 class Recorder
 {
 public:
-    enum class Kind { Registration, CallState, Incoming, Dtmf, HoldConfirm, TransferRequest, Redirected };
+    enum class Kind { Registration, CallState, Incoming, Dtmf, HoldConfirm, TransferRequest, Redirected, EndReason };
     struct Event
     {
         Kind kind;
@@ -202,6 +203,9 @@ public:
     QString textOf(Kind kind, int callId) const;
     int lastIncomingCall() const;
     int holdConfirmations(int callId) const;
+    // What the call's end-reason callbacks told, and whether each came before the call's state 6.
+    std::vector<int> endReasonsOf(int callId) const;
+    bool endReasonsBeforeEnd(int callId) const;
     // Waits (processing events) until `done` holds or `ms` passed.
     bool waitFor(const std::function<bool()>& done, int ms);
     bool waitForRegistration(int status, int ms, int count = 1);
@@ -244,7 +248,7 @@ private:
     int m_accountId = -1;
 };
 
-// The five C callbacks, writing into the recorder.
+// The C callbacks, writing into the recorder.
 int recordRegState(int unused, int sipStatus);
 int recordCallState(int callId, int state);
 int recordCallIncoming(int callId, const char* callerUri);
@@ -252,6 +256,7 @@ int recordDtmfDigit(int callId, int digit);
 int recordCallHoldConfirm(int callId);
 int recordTransferRequest(int callId, const char* targetUri);
 int recordCallRedirected(int callId, const char* targetUri);
+int recordCallEndReason(int callId, int reason);
 
 } // namespace EngineHarness
 

@@ -2,6 +2,9 @@
 // busy, cancelled and missed calls, hold and retrieve, DTMF, blind transfer, a conference of two
 // calls, and the codec order of the offer.
 #include "EngineHarness.h"
+#include "audio/CVolumeInXXX.h"
+#include "audio/CVolumeOutWave.h"
+#include "audio/SoundStreamNames.h"
 #include "engine/EngineCallbacks.h"
 #include "engine/EngineEventQueue.h"
 #include "engine/EngineLibrary.h"
@@ -179,6 +182,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // As the phone does first in main(), before the engine's sound client connects.
+        nameSoundStreams();
         m_bed = std::make_unique<CallTestBed>();
         m_environment = &m_bed->environment();
         m_registrar = &m_bed->registrar();
@@ -191,6 +196,7 @@ private Q_SLOTS:
         m_engine->setCallIncomingCallback(&recordCallIncoming);
         m_engine->setDtmfDigitCallback(&recordDtmfDigit);
         m_engine->setCallHoldConfirmCallback(&recordCallHoldConfirm);
+        m_engine->setCallEndReasonCallback(&recordCallEndReason);
         for (const char* codec : {"PCMU/8000/1", "PCMA/8000/1"})
             m_engine->setCodecPriority(QString::fromLatin1(codec), 255);
     }
@@ -269,6 +275,7 @@ private Q_SLOTS:
         m_engine->setCallIncomingCallback(&recordCallIncoming);
         m_engine->setDtmfDigitCallback(&recordDtmfDigit);
         m_engine->setCallHoldConfirmCallback(&recordCallHoldConfirm);
+        m_engine->setCallEndReasonCallback(&recordCallEndReason);
         queue.setSink(nullptr);
 
         QVERIFY(!offThread);
@@ -297,6 +304,59 @@ private Q_SLOTS:
         QVERIFY(recorder().waitForState(callId, 6, 10000));
         QCOMPARE(caller.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,4,5,6"));
+    }
+
+    void callStreamsAreThePhonesAndFollowItsVolume()
+    {
+        const PulseAudioServer& sound = m_environment->sound();
+        const auto own = [](const QList<PulseAudioServer::Stream>& streams) {
+            for (const PulseAudioServer::Stream& stream : streams)
+                if (stream.processId() == QCoreApplication::applicationPid())
+                    return std::optional(stream);
+            return std::optional<PulseAudioServer::Stream>();
+        };
+        // The streams of an earlier call are gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!own(sound.playbackStreams()) && !own(sound.captureStreams()), 10000);
+        const QList<unsigned int> deviceVolumes{65536, 65536};
+        QCOMPARE(sound.sinkVolumes(), deviceVolumes);
+        CVolumeOutWave speaker(std::chrono::milliseconds(3000));
+        CVolumeInXXX mic(std::chrono::milliseconds(3000));
+        // Set with no call running: the call's streams get the levels when they come.
+        speaker.setCurrentVolume(30000);
+        mic.setCurrentVolume(40000);
+        QVERIFY(speaker.isAvailable() && mic.isAvailable());
+
+        RtpSink sink;
+        auto peer = answeringPeer(sink);
+        QVERIFY(peer);
+        const int callId = connectTo(*peer);
+        QVERIFY(callId > 0);
+        auto release = qScopeGuard([&] {
+            m_engine->releaseCall(callId);
+            recorder().waitForState(callId, 6, 5000);
+        });
+
+        QTRY_VERIFY_WITH_TIMEOUT(own(sound.playbackStreams()) && own(sound.captureStreams()), 5000);
+        for (const auto& stream : {*own(sound.playbackStreams()), *own(sound.captureStreams())}) {
+            QCOMPARE(stream.properties.value(QStringLiteral("application.name")).toString(), QStringLiteral("Quarn"));
+            QCOMPARE(stream.properties.value(QStringLiteral("application.icon_name")).toString(),
+                     QStringLiteral("org.quarn.Quarn"));
+            QCOMPARE(stream.properties.value(QStringLiteral("media.role")).toString(), QStringLiteral("phone"));
+        }
+        const auto playback = [&] { return own(sound.playbackStreams()).value_or(PulseAudioServer::Stream{}).volumes; };
+        const auto capture = [&] { return own(sound.captureStreams()).value_or(PulseAudioServer::Stream{}).volumes; };
+        QTRY_VERIFY_WITH_TIMEOUT(!playback().isEmpty() && playback().count(30000) == playback().size(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!capture().isEmpty() && capture().count(40000) == capture().size(), 5000);
+        // The slider moved during the call.
+        speaker.setCurrentVolume(10000);
+        QTRY_VERIFY_WITH_TIMEOUT(playback().count(10000) == playback().size(), 5000);
+        QCOMPARE(sound.sinkVolumes(), deviceVolumes);
+        QCOMPARE(sound.sourceVolumes(), deviceVolumes);
+
+        release.dismiss();
+        m_engine->releaseCall(callId);
+        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QCOMPARE(peer->waitForExit(5000), 0);
     }
 
     void callerWhoGivesUpLeavesAMissedCall()
@@ -338,6 +398,9 @@ private Q_SLOTS:
         for (int callId : offered)
             m_engine->answerCall(callId, 486);
         QCOMPARE(caller.waitForExit(10000), 0);
+        // The phone's own refusals are no news to it.
+        for (int callId : offered)
+            QVERIFY(recorder().endReasonsOf(callId).empty());
         QVERIFY(recorder().waitForState(offered[1], 6, 5000));
     }
 
@@ -408,6 +471,9 @@ private Q_SLOTS:
         QVERIFY(recorder().waitForState(callId, 6, 10000));
         QCOMPARE(peer.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,6"));
+        // Why, before the end, for the phone's words.
+        QCOMPARE(recorder().endReasonsOf(callId), std::vector<int>{486});
+        QVERIFY(recorder().endReasonsBeforeEnd(callId));
     }
 
     void callToAnUnknownUserEnds()
@@ -418,6 +484,52 @@ private Q_SLOTS:
         QVERIFY(callId > 0);
         QVERIFY(recorder().waitForState(callId, 6, 10000));
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,6"));
+        QCOMPARE(recorder().endReasonsOf(callId), std::vector<int>{404});
+    }
+
+    void ringbackWhileTheFarEndRings()
+    {
+        // A 180 without early media: the caller hears the ringback, a stream of the phone's own,
+        // until the far end answers.
+        const PulseAudioServer& sound = m_environment->sound();
+        const auto ownStreams = [&] {
+            int count = 0;
+            for (const PulseAudioServer::Stream& stream : sound.playbackStreams())
+                count += stream.processId() == QCoreApplication::applicationPid() && !stream.corked;
+            return count;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(ownStreams(), 0, 10000);
+        RtpSink sink;
+        SippPeer peer(m_environment->work() + QStringLiteral("/sipp"));
+        QVERIFY(peer.startServer(QStringLiteral("uas-answer.xml"),
+                                 {QStringLiteral("rtpport=%1").arg(sink.port()), QStringLiteral("codec=0"),
+                                  QStringLiteral("codecname=PCMU")},
+                                 {QStringLiteral("-d"), QStringLiteral("4000")}));
+        const int callId = m_engine->makeCall(m_accountId, peerUri(peer));
+        QVERIFY(recorder().waitForState(callId, 3, 5000));
+        QTRY_COMPARE_WITH_TIMEOUT(ownStreams(), 1, 3000);
+        QVERIFY(recorder().statesOf(callId).back() == 3); // still ringing
+        QVERIFY(recorder().waitForState(callId, 5, 10000));
+        m_engine->releaseCall(callId);
+        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QCOMPARE(peer.waitForExit(5000), 0);
+    }
+
+    void farEndThatSendsNothingIsNoticed()
+    {
+        // The far end answers and then sends no media at all, as one that vanished mid-call.
+        RtpSink sink;
+        auto peer = answeringPeer(sink);
+        QVERIFY(peer);
+        const int callId = connectTo(*peer);
+        QVERIFY(callId > 0);
+        QElapsedTimer connected;
+        connected.start();
+        QVERIFY(recorder().waitForState(callId, 6, 20000));
+        qInfo("no media noticed after %lld ms", static_cast<long long>(connected.elapsed()));
+        QCOMPARE(recorder().endReasonsOf(callId), std::vector<int>{QUARN_CALL_END_MEDIA_LOST});
+        QVERIFY(recorder().endReasonsBeforeEnd(callId));
+        peer->waitForExit(5000);
     }
 
     void callOnAnAccountTheEngineDoesNotHaveIsNotPlaced()

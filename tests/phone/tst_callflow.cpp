@@ -15,6 +15,9 @@ private Q_SLOTS:
     void outgoingProgress();
     void outgoingEndLogsAndRefreshesBalanceOnce();
     void endWithoutConnectionTakesReducedPath();
+    void failedCallSaysWhy_data();
+    void failedCallSaysWhy();
+    void lostMediaEndsThroughTheNormalPath();
     void durationText_data();
     void durationText();
     void incomingCall_data();
@@ -156,6 +159,76 @@ void CallFlowTest::endWithoutConnectionTakesReducedPath()
     QVERIFY(!rig.line(0).inUse);
     QCOMPARE(rig.status(), QStringLiteral("Ready : alice"));
     QCOMPARE(rig.view.keypadShown, 0);
+}
+
+void CallFlowTest::failedCallSaysWhy_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("words"); // empty: an ordinary end
+    QTest::newRow("busy here") << 486 << "Busy";
+    QTest::newRow("busy everywhere") << 600 << "Busy";
+    QTest::newRow("not found") << 404 << "Number not found";
+    QTest::newRow("does not exist anywhere") << 604 << "Number not found";
+    QTest::newRow("unavailable") << 480 << "Not available";
+    QTest::newRow("declined") << 603 << "Call declined";
+    QTest::newRow("a status without words") << 500 << "";
+    QTest::newRow("no reason") << 0 << "";
+}
+
+void CallFlowTest::failedCallSaysWhy()
+{
+    QFETCH(int, reason);
+    QFETCH(QString, words);
+    PhoneRig rig;
+    rig.enterNumber(QStringLiteral("123"));
+    rig.model.calls().call();
+    rig.fire(100, 1);
+    rig.fire(100, 3);
+    rig.model.events().handleEngineEvent(EngineEvent::callEndReason(100, reason));
+    rig.fire(100, 6);
+
+    QCOMPARE(rig.recentCalls.logged.size(), 1);
+    QCOMPARE(rig.line(0).callId, -1);
+    QCOMPARE(rig.line(0).endReason, 0);
+    if (words.isEmpty()) {
+        QCOMPARE(rig.status(), QStringLiteral("Ready : alice"));
+        QVERIFY(!rig.timers.isRunning(PhoneTimers::kEndReason));
+        return;
+    }
+    // The words and a short tone, with no wait of the window; the ready text two seconds later.
+    QCOMPARE(rig.status(), words);
+    QCOMPARE(rig.sounds.played.last(), QStringLiteral("once:busy.wav"));
+    QCOMPARE(rig.sleeper.waits, QList<int>{});
+    QVERIFY(rig.timers.isRunning(PhoneTimers::kEndReason));
+    rig.model.timers().onTimer(PhoneTimers::kEndReason);
+    QCOMPARE(rig.status(), QStringLiteral("Ready : alice"));
+    QVERIFY(!rig.timers.isRunning(PhoneTimers::kEndReason));
+
+    // A call placed while the words show keeps its own status.
+    rig.model.calls().redial();
+    rig.fire(101, 1);
+    rig.model.events().handleEngineEvent(EngineEvent::callEndReason(101, reason));
+    rig.fire(101, 6);
+    rig.enterNumber(QStringLiteral("456"));
+    rig.model.calls().call();
+    rig.fire(102, 1);
+    rig.model.timers().onTimer(PhoneTimers::kEndReason);
+    QCOMPARE(rig.status(), QStringLiteral("Calling..."));
+}
+
+void CallFlowTest::lostMediaEndsThroughTheNormalPath()
+{
+    PhoneRig rig;
+    const int id = rig.connectOutgoing(QStringLiteral("123"));
+    rig.model.events().handleEngineEvent(EngineEvent::callEndReason(id, QUARN_CALL_END_MEDIA_LOST));
+    rig.fire(id, 6);
+    QCOMPARE(rig.status(), QStringLiteral("Connection is lost"));
+    QCOMPARE(rig.balance.queries, 1);
+    QCOMPARE(rig.recentCalls.logged.size(), 1);
+    QVERIFY(rig.recentCalls.logged.first().connected);
+    QCOMPARE(rig.line(0).callId, -1);
+    rig.model.timers().onTimer(PhoneTimers::kEndReason);
+    QCOMPARE(rig.status(), QStringLiteral("Ready : alice"));
 }
 
 void CallFlowTest::durationText_data()

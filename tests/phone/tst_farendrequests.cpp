@@ -202,9 +202,12 @@ private Q_SLOTS:
         rig.model.events().onCallRedirected(callId, target);
         // Nothing happens until the attempt has ended.
         QVERIFY(rig.prompter.shown.isEmpty());
+        // The engine ends the attempt as a refusal of its own making, which is no failed call.
+        rig.model.events().onCallEndReason(callId, 480);
         rig.fire(callId, 6);
 
         QCOMPARE(rig.prompter.shown, box.isEmpty() ? QStringList() : QStringList{box});
+        QVERIFY(!rig.sounds.played.contains(QStringLiteral("once:busy.wav")));
         QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")).size(), 1);
         QCOMPARE(rig.view.label(PhoneLabel::Number), number);
         QCOMPARE(rig.state().dialString, number);

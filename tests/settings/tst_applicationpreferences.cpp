@@ -169,6 +169,62 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(registration.entryPath()).lastModified().toUTC() > old);
     }
 
+    void theUsersSwitchIsKept_data()
+    {
+        QTest::addColumn<QByteArray>("switchLine");
+        QTest::newRow("hidden") << QByteArray("Hidden=true");
+        QTest::newRow("gnome's own") << QByteArray("X-GNOME-Autostart-enabled=false");
+    }
+
+    void theUsersSwitchIsKept()
+    {
+        // The desktop switched the entry off: the phone's start neither rewrites it nor switches it on.
+        QFETCH(QByteArray, switchLine);
+        QTemporaryDir home;
+        XdgAutostart registration(home.filePath(QStringLiteral("autostart")));
+        QVERIFY(registration.entryPath().endsWith(QLatin1String("/autostart/org.quarn.Quarn.desktop")));
+        QByteArray off = autostartEntry(program);
+        off.replace("X-GNOME-Autostart-enabled=true\n", "");
+        off += switchLine + '\n';
+        QVERIFY(registration.canChange()); // makes the folder
+        QVERIFY(registration.write(off));
+        QVERIFY(!startsAtLogOn(registration));
+        registerStartAtLogOn(registration, autostartEntry(program));
+        QCOMPARE(registration.current(), std::optional<QByteArray>(off));
+
+        // The program moved: the entry follows it, still switched off.
+        const QString moved = QStringLiteral("/usr/bin/quarn");
+        registerStartAtLogOn(registration, autostartEntry(moved));
+        const QByteArray now = registration.current().value_or(QByteArray());
+        QVERIFY(now.contains("Exec=/usr/bin/quarn\n"));
+        QVERIFY(now.contains(QByteArray(switchLine + '\n')));
+        QVERIFY(!startsAtLogOn(registration));
+        registerStartAtLogOn(registration, autostartEntry(moved));
+        QCOMPARE(registration.current(), std::optional<QByteArray>(now));
+    }
+
+    void theUsersChoiceSwitchesTheEntry()
+    {
+        QTemporaryDir home;
+        XdgAutostart registration(home.filePath(QStringLiteral("autostart")));
+        const QByteArray entry = autostartEntry(program);
+        QVERIFY(!startsAtLogOn(registration));
+        QVERIFY(chooseStartAtLogOn(registration, entry, true));
+        QCOMPARE(registration.current(), std::optional<QByteArray>(entry));
+        QVERIFY(startsAtLogOn(registration));
+        QVERIFY(entry.contains("Icon=org.quarn.Quarn\n"));
+
+        QVERIFY(chooseStartAtLogOn(registration, entry, false));
+        QVERIFY(!startsAtLogOn(registration));
+        QVERIFY(registration.current().value_or(QByteArray()).endsWith("Hidden=true\n"));
+        // The next start leaves it off.
+        registerStartAtLogOn(registration, entry);
+        QVERIFY(!startsAtLogOn(registration));
+
+        QVERIFY(chooseStartAtLogOn(registration, entry, true));
+        QVERIFY(startsAtLogOn(registration));
+    }
+
     void xdgEntryNeedsAFolderItCanMake()
     {
         QTemporaryDir home;
@@ -179,6 +235,21 @@ private Q_SLOTS:
         QVERIFY(!registration.canChange());
         registerStartAtLogOn(registration, autostartEntry(program));
         QVERIFY(!QFileInfo::exists(registration.entryPath()));
+    }
+
+    void switchedOffEntryPassesTheValidator()
+    {
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (validator.isEmpty())
+            QSKIP("desktop-file-validate is not installed");
+        QTemporaryDir dir;
+        XdgAutostart registration(dir.path());
+        QVERIFY(chooseStartAtLogOn(registration, autostartEntry(program), false));
+        QProcess process;
+        process.start(validator, {registration.entryPath()});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
     }
 
     void execValueIsQuotedWhereNeeded_data()

@@ -99,6 +99,16 @@ bool FakeEngine::fireCallRedirected(int callId, const QByteArray& target)
     return callback && callback(callId, target.constData()) == 1;
 }
 
+bool FakeEngine::fireCallEndReason(int callId, int reason)
+{
+    QuarnCallEndReasonCallback callback;
+    {
+        std::lock_guard lock(m_mutex);
+        callback = m_endReason;
+    }
+    return callback && callback(callId, reason) == 1;
+}
+
 bool FakeEngine::fireCallHoldConfirm(int callId)
 {
     QuarnCallHoldConfirmCallback callback;
@@ -288,4 +298,11 @@ void FakeEngine::setCallRedirectedCallback(QuarnCallRedirectedCallback callback)
 void FakeEngine::answerTransferRequest(int callId, bool accept)
 {
     record("dll_answerTransferRequest", {callId, accept});
+}
+void FakeEngine::setCallEndReasonCallback(QuarnCallEndReasonCallback callback)
+{
+    if (record("onCallEndReasonCallback", {})) {
+        std::lock_guard lock(m_mutex);
+        m_endReason = callback;
+    }
 }

@@ -46,6 +46,7 @@ public:
     bool fireCallHoldConfirm(int callId);
     bool fireTransferRequest(int callId, const QByteArray& target);
     bool fireCallRedirected(int callId, const QByteArray& target);
+    bool fireCallEndReason(int callId, int reason);
 
     bool load() override;
     bool isLoaded() const override;
@@ -84,6 +85,7 @@ public:
     void setCallHoldConfirmCallback(QuarnCallHoldConfirmCallback callback) override;
     void setTransferRequestCallback(QuarnTransferRequestCallback callback) override;
     void setCallRedirectedCallback(QuarnCallRedirectedCallback callback) override;
+    void setCallEndReasonCallback(QuarnCallEndReasonCallback callback) override;
 
 private:
     bool record(const char* name, QVariantList args);
@@ -98,4 +100,5 @@ private:
     QuarnCallHoldConfirmCallback m_holdConfirm = nullptr;
     QuarnTransferRequestCallback m_transferRequest = nullptr;
     QuarnCallRedirectedCallback m_redirected = nullptr;
+    QuarnCallEndReasonCallback m_endReason = nullptr;
 };

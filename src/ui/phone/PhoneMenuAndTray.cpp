@@ -4,6 +4,8 @@
 #include "engine/EngineApi.h"
 #include "enginesetup/RegistrationFlags.h"
 #include "phone/ModalGuard.h"
+#include "settings/ApplicationPreferences.h"
+#include "settings/Autostart.h"
 #include "ui/LinkOffer.h"
 #include "ui/about/AboutBox.h"
 #include "ui/phone/CKivSoftPhoneDlg.h"
@@ -34,6 +36,21 @@ PhoneMenuAndTray::PhoneMenuAndTray(CKivSoftPhoneDlg& window)
     m_menu->addSeparator();
     QAction* about = m_menu->addAction(QStringLiteral("About..."), this, [this] { aboutCommand(); });
     about->setObjectName(QStringLiteral("aboutAction"));
+    // The user's own choice, kept in the preferences and the desktop's autostart entry; the mark
+    // shows what the entry does now (the desktop's settings may have switched it meanwhile).
+    QAction* startAtLogOn = m_menu->addAction(QStringLiteral("Start at log-on"));
+    startAtLogOn->setObjectName(QStringLiteral("startAtLogOnAction"));
+    startAtLogOn->setCheckable(true);
+    const auto showStartAtLogOn = [this, startAtLogOn] {
+        startAtLogOn->setChecked(startsAtLogOn(m_window.services().autostart));
+    };
+    showStartAtLogOn();
+    connect(m_menu, &QMenu::aboutToShow, this, showStartAtLogOn);
+    connect(startAtLogOn, &QAction::triggered, this, [this, showStartAtLogOn](bool on) {
+        const PhoneWindowServices& services = m_window.services();
+        chooseStartAtLogOnPreference(services.dataFolder, services.autostart, services.programPath, on);
+        showStartAtLogOn();
+    });
     m_menu->addSeparator();
     QAction* exit = m_menu->addAction(QStringLiteral("Exit"), this, [this] { m_window.exits().exitCommand(); });
     exit->setObjectName(QStringLiteral("exitAction"));

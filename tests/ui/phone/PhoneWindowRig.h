@@ -35,13 +35,21 @@ public:
     bool canConnect(const QByteArray&, int) override { return true; }
 };
 
-// No start-at-log-on registration can be changed.
-class LockedAutostart : public Autostart
+// The start-at-log-on registration in memory; none can be changed unless a test allows it.
+class MemoryAutostart : public Autostart
 {
 public:
-    bool canChange() override { return false; }
-    std::optional<QByteArray> current() override { return std::nullopt; }
-    bool write(const QByteArray&) override { return false; }
+    bool changeable = false;
+    std::optional<QByteArray> stored;
+
+    bool canChange() override { return changeable; }
+    std::optional<QByteArray> current() override { return stored; }
+    bool write(const QByteArray& entry) override
+    {
+        if (changeable)
+            stored = entry;
+        return changeable;
+    }
 };
 
 // Side windows that remember how the phone window drove them.
@@ -85,7 +93,7 @@ struct PhoneWindowWorld
     SystemCallClock clock;
     RecentCalls recentCalls{contactBook.contacts(), clock};
     FinishedCallLogger finishedCalls{recentCalls};
-    LockedAutostart autostart;
+    MemoryAutostart autostart;
 
     explicit PhoneWindowWorld(EngineApi* engineOverride = nullptr, const QJsonObject& reply = acceptingReply())
         : engine(engineOverride ? *engineOverride : fakeEngine)

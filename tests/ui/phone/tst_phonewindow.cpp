@@ -4,6 +4,7 @@
 #include "enginesetup/RegistrationStateHandler.h"
 #include "WidgetShots.h"
 #include "phone/CallTimers.h"
+#include "settings/ApplicationPreferences.h"
 #include "contacts/ContactFile.h"
 #include "history/CallLogFile.h"
 #include "storage/AccountFile.h"
@@ -17,6 +18,8 @@
 #include "ui/sidewindows/TreeToolTip.h"
 
 #include <QAccessible>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QKeySequence>
 #include <QMenu>
@@ -184,6 +187,7 @@ private Q_SLOTS:
     void callTimerCounts();
     void connectivityLostAndBack();
     void enterRules();
+    void startAtLogOnIsTheUsersChoice();
     void waysOutSaveAndShutDown_data();
     void waysOutSaveAndShutDown();
     void cancelOrCallKeepsRunning_data();
@@ -316,6 +320,44 @@ void PhoneWindowTest::enterRules()
     QCOMPARE(held.engineCalls("dll_releaseCall"), 0);
 }
 
+void PhoneWindowTest::startAtLogOnIsTheUsersChoice()
+{
+    OpenedPhone phone;
+    phone.autostart.changeable = true;
+    QMenu* menu = phone.window.menu();
+    auto* item = menu->findChild<QAction*>(QStringLiteral("startAtLogOnAction"));
+    QVERIFY(item && item->isCheckable());
+    QCOMPARE(item->text(), QStringLiteral("Start at log-on"));
+    QVERIFY(!item->isChecked());
+
+    item->trigger();
+    QVERIFY(item->isChecked());
+    menu->adjustSize();
+    QVERIFY(menu->grab().save(QStringLiteral("shots/menu-start-at-log-on.png")));
+    QCOMPARE(phone.autostart.stored, std::optional<QByteArray>(autostartEntry(QStringLiteral("/usr/bin/quarn"))));
+    // The preference is written too: the next opening registers the entry again.
+    const QString file = phone.data.folder().filePath(applicationFileName);
+    QVERIFY(QFileInfo::exists(file));
+    phone.autostart.stored.reset();
+    struct : TopmostWindow
+    {
+        void makeTopmost() override {}
+    } window;
+    QVERIFY(loadApplicationPreferences(phone.data.folder(), window, phone.autostart, QStringLiteral("/usr/bin/quarn"),
+                                       QDir::currentPath()));
+    QVERIFY(startsAtLogOn(phone.autostart));
+
+    item->trigger();
+    QVERIFY(!item->isChecked());
+    QVERIFY(!startsAtLogOn(phone.autostart));
+    QVERIFY(phone.autostart.stored->contains("Hidden=true\n"));
+
+    // Switched on in the desktop's settings meanwhile: the menu shows it when it opens.
+    phone.autostart.stored = autostartEntry(QStringLiteral("/usr/bin/quarn"));
+    Q_EMIT menu->aboutToShow();
+    QVERIFY(item->isChecked());
+}
+
 void PhoneWindowTest::waysOutSaveAndShutDown_data()
 {
     QTest::addColumn<QString>("way");
@@ -415,7 +457,8 @@ void PhoneWindowTest::menuFromTrayAndButton()
         if (!action->isSeparator())
             items << action->text();
     }
-    QCOMPARE(items, (QStringList{QStringLiteral("Account Login"), QStringLiteral("About..."), QStringLiteral("Exit")}));
+    QCOMPARE(items, (QStringList{QStringLiteral("Account Login"), QStringLiteral("About..."),
+                                 QStringLiteral("Start at log-on"), QStringLiteral("Exit")}));
 
     phone.click("menuButton");
     QTRY_VERIFY(menu->isVisible());

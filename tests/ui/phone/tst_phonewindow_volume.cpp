@@ -1,5 +1,7 @@
 // The phone window's volume sliders and mute buttons on a real PulseAudio with a null sink and
-// source: what a user does with the mouse on the face reaches the sound server.
+// source: what a user does with the mouse on the face reaches the phone's own streams, and no
+// device volume changes.
+#include "OwnStream.h"
 #include "PhoneWindowRig.h"
 #include "PulseAudioServer.h"
 #include "audio/CVolumeInXXX.h"
@@ -24,6 +26,8 @@ QList<unsigned int> both(unsigned int volume)
 {
     return {volume, volume};
 }
+
+constexpr unsigned int Normal = 65536;
 
 void sendMouse(QWidget& widget, QEvent::Type type, const QPoint& at)
 {
@@ -70,12 +74,25 @@ private Q_SLOTS:
     void initTestCase();
     void init();
 
-    void openingSetsBothVolumesTo32000();
+    void openingChangesNoVolume();
     void draggingASliderSetsItsVolume_data();
     void draggingASliderSetsItsVolume();
     void speakerMuteButtonMutesAndRestores();
 
 private:
+    // The volumes of this process's playback or capture stream; empty while it has none.
+    QList<unsigned int> ownVolumes(bool playback) const
+    {
+        for (const auto& stream : playback ? m_server->playbackStreams() : m_server->captureStreams())
+            if (stream.processId() == QCoreApplication::applicationPid())
+                return stream.volumes;
+        return {};
+    }
+    bool devicesUntouched() const
+    {
+        return m_server->sinkVolumes() == both(Normal) && m_server->sourceVolumes() == both(Normal);
+    }
+
     std::unique_ptr<PulseAudioServer> m_server;
 };
 
@@ -91,12 +108,14 @@ void PhoneWindowVolumeTest::init()
     QVERIFY(m_server->start());
 }
 
-void PhoneWindowVolumeTest::openingSetsBothVolumesTo32000()
+void PhoneWindowVolumeTest::openingChangesNoVolume()
 {
+    OwnStream call(OwnStream::Playback);
     VolumeWindow w;
-    QTRY_COMPARE(m_server->sinkVolumes(), both(32000));
-    QTRY_COMPARE(m_server->sourceVolumes(), both(32000));
     QCOMPARE(w.slider("speakerSlider").value(), 32000);
+    QVERIFY(w.speaker.isAvailable());
+    QVERIFY(devicesUntouched());
+    QCOMPARE(ownVolumes(true), both(Normal));
     QVERIFY(!m_server->sinkMuted());
 }
 
@@ -104,41 +123,48 @@ void PhoneWindowVolumeTest::draggingASliderSetsItsVolume_data()
 {
     QTest::addColumn<QByteArray>("slider");
     QTest::addColumn<bool>("toTop");
-    QTest::addColumn<unsigned int>("sink");
-    QTest::addColumn<unsigned int>("source");
-    QTest::newRow("speaker to the top") << QByteArray("speakerSlider") << true << 65535u << 32000u;
-    QTest::newRow("speaker to the bottom") << QByteArray("speakerSlider") << false << 0u << 32000u;
-    QTest::newRow("microphone to the top") << QByteArray("micSlider") << true << 32000u << 65535u;
+    QTest::addColumn<unsigned int>("playback");
+    QTest::addColumn<unsigned int>("capture");
+    QTest::newRow("speaker to the top") << QByteArray("speakerSlider") << true << 65535u << Normal;
+    QTest::newRow("speaker to the bottom") << QByteArray("speakerSlider") << false << 0u << Normal;
+    QTest::newRow("microphone to the top") << QByteArray("micSlider") << true << Normal << 65535u;
 }
 
 void PhoneWindowVolumeTest::draggingASliderSetsItsVolume()
 {
     QFETCH(QByteArray, slider);
     QFETCH(bool, toTop);
-    QFETCH(unsigned int, sink);
-    QFETCH(unsigned int, source);
+    QFETCH(unsigned int, playback);
+    QFETCH(unsigned int, capture);
+    OwnStream speaker(OwnStream::Playback);
+    OwnStream mic(OwnStream::Capture);
     VolumeWindow w;
     BitmapSlider& control = w.slider(slider.constData());
     const QPoint middle = control.rect().center();
     const QPoint end(middle.x(), toTop ? -20 : control.height() + 20); // past the end: the thumb stops there
     drag(control, middle, end);
-    QTRY_COMPARE(m_server->sinkVolumes(), both(sink));
-    QTRY_COMPARE(m_server->sourceVolumes(), both(source));
+    QTRY_COMPARE(ownVolumes(true), both(playback));
+    QTRY_COMPARE(ownVolumes(false), both(capture));
+    QVERIFY(devicesUntouched());
 }
 
 void PhoneWindowVolumeTest::speakerMuteButtonMutesAndRestores()
 {
+    OwnStream call(OwnStream::Playback);
     VolumeWindow w;
     SkinButton& mute = w.button("speakerMuteButton");
     QTest::mouseClick(&mute, Qt::LeftButton);
-    QTRY_COMPARE(m_server->sinkVolumes(), both(0));
+    QTRY_COMPARE(ownVolumes(true), both(0));
     QCOMPARE(mute.toolTip(), QStringLiteral("Speaker on"));
     QCOMPARE(w.slider("speakerSlider").value(), 65535);
 
+    // Before any level was set the phone's streams played at the server's normal volume, the
+    // top of the phone's scale.
     QTest::mouseClick(&mute, Qt::LeftButton);
-    QTRY_COMPARE(m_server->sinkVolumes(), both(32000));
+    QTRY_COMPARE(ownVolumes(true), both(65535));
     QCOMPARE(mute.toolTip(), QStringLiteral("Speaker off"));
-    QCOMPARE(w.slider("speakerSlider").value(), 65535 - 32000);
+    QCOMPARE(w.slider("speakerSlider").value(), 0);
+    QVERIFY(devicesUntouched());
 }
 
 QTEST_MAIN(PhoneWindowVolumeTest)
