@@ -1,9 +1,11 @@
 // Every way out of the phone window: the commands, the end of the process, save and shut down.
 #include "ui/phone/PhoneExits.h"
 
+#include "common/EndingNotice.h"
 #include "contacts/ContactBook.h"
 #include "engine/EngineApi.h"
 #include "enginesetup/LoginDialogAccess.h"
+#include "enginesetup/RegistrationFlags.h"
 #include "history/ExitSave.h"
 #include "history/RecentCalls.h"
 #include "phone/ModalGuard.h"
@@ -78,8 +80,10 @@ void PhoneExits::saveAndExit()
     leave();
 }
 
-void PhoneExits::terminate()
+void PhoneExits::terminate(const QString& reason)
 {
+    tellEnding(reason);
+    m_window.services().flags.programEnding = true;
     // Save first and leave at once: whoever ends the process does not wait for long. The engine's
     // shutdown takes the registration away.
     if (m_started) {
@@ -89,10 +93,15 @@ void PhoneExits::terminate()
     } else {
         shutdownEngine();
         QCoreApplication::exit(0);
+        closeOpenBoxes();
     }
-    // Boxes and dialogs still open end as cancelled, without their own way out: a login dialog's
-    // close would put the previous account back first (a provisioning exchange, a registration,
-    // a wait), long after the session manager has given up on the phone.
+}
+
+// Boxes and dialogs still open end as cancelled, without their own way out: a login dialog's close
+// would put the previous account back first (a provisioning exchange, a registration, a wait) in a
+// program that is ending.
+void PhoneExits::closeOpenBoxes()
+{
     for (int open = 0; open < 16; ++open) {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == &m_window)
@@ -107,6 +116,7 @@ void PhoneExits::terminate()
 void PhoneExits::leave()
 {
     m_leaving = true;
+    m_window.services().flags.programEnding = true;
     shutdownEngine();
     m_window.trayIcon()->hide();
     m_window.phoneTimers().stop(PhoneTimers::kConnectivity);
@@ -114,6 +124,7 @@ void PhoneExits::leave()
     m_window.hide();
     if (m_runLoop)
         m_runLoop->quit();
+    closeOpenBoxes();
 }
 
 void PhoneExits::shutdownEngine()
@@ -126,6 +137,9 @@ void PhoneExits::shutdownEngine()
 
 void PhoneExits::closePhoneWindow()
 {
+    if (m_leaving)
+        return;
+    tellEnding(QStringLiteral("the service refused the account"));
     saveAndExit();
 }
 

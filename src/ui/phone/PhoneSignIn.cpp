@@ -1,6 +1,7 @@
 // The phone window's account: the engine set-up's reads and writes, the login hand-over, Account Login.
 #include "ui/phone/PhoneSignIn.h"
 
+#include "common/EndingNotice.h"
 #include "common/Sleeper.h"
 #include "enginesetup/EngineSetup.h"
 #include "enginesetup/RegistrationFlags.h"
@@ -26,6 +27,9 @@ void PhoneSignIn::takeOpeningAccount(const AccountRecord& account, const QString
 
 bool PhoneSignIn::runSequence()
 {
+    // A program on its way out signs in no more.
+    if (m_window.services().flags.programEnding)
+        return false;
     m_skipBalance = false;
     m_window.exits().engineSetUpAgain();
     const PhoneWindowServices& services = m_window.services();
@@ -61,7 +65,7 @@ bool PhoneSignIn::mayOpenAccountLogin()
 
 void PhoneSignIn::accountLoginCommand()
 {
-    if (!mayOpenAccountLogin())
+    if (m_window.services().flags.programEnding || !mayOpenAccountLogin())
         return;
     const PhoneWindowServices& services = m_window.services();
     RegistrationFlags& flags = services.flags;
@@ -77,8 +81,12 @@ void PhoneSignIn::accountLoginCommand()
         flags.reloginPending = false;
         return;
     }
+    // A way out taken during the wait (a signal, the session's end) ends the command too.
+    if (flags.programEnding)
+        return;
     if (flags.reloginRejected) {
         dialog->close();
+        tellEnding(QStringLiteral("the service refused the account"));
         closePhoneWindow();
         return;
     }

@@ -342,7 +342,7 @@ void PhoneWindowTest::waysOutSaveAndShutDown()
     else if (way == QLatin1String("fallback"))
         phone.window.close();
     else
-        phone.window.exits().terminate();
+        phone.window.exits().terminate(QStringLiteral("signal SIGTERM received"));
 
     if (way != QLatin1String("fallback") && way != QLatin1String("terminate")) {
         QCOMPARE(phone.prompter.shown.value(0), QStringLiteral("Are you sure you want to close the Application?"));
@@ -559,7 +559,7 @@ void PhoneWindowTest::terminationWhileAccountLoginIsOpen()
     OpenedPhone phone(nullptr, &relogin);
     bool filesWrittenAtOnce = false;
     relogin.whileOpen = [&] {
-        phone.window.exits().terminate();
+        phone.window.exits().terminate(QStringLiteral("signal SIGTERM received"));
         filesWrittenAtOnce = phone.filesWritten();
     };
     phone.window.signIn().accountLoginCommand();
