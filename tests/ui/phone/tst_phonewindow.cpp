@@ -316,11 +316,13 @@ void PhoneWindowTest::waysOutSaveAndShutDown_data()
     QTest::addColumn<QString>("way");
     QTest::newRow("Close button, OK") << QStringLiteral("close");
     QTest::newRow("menu Exit, OK") << QStringLiteral("exit");
+    QTest::newRow("tray menu Exit, OK") << QStringLiteral("trayExit");
     QTest::newRow("Escape, OK") << QStringLiteral("escape");
     QTest::newRow("F4, OK") << QStringLiteral("f4");
     QTest::newRow("window close request") << QStringLiteral("closeEvent");
     QTest::newRow("start-up's automatic-login fallback") << QStringLiteral("fallback");
     QTest::newRow("terminated") << QStringLiteral("terminate");
+    QTest::newRow("the account refused in service") << QStringLiteral("refused");
 }
 
 void PhoneWindowTest::waysOutSaveAndShutDown()
@@ -333,6 +335,8 @@ void PhoneWindowTest::waysOutSaveAndShutDown()
         phone.click("closeButton");
     else if (way == QLatin1String("exit"))
         phone.window.menu()->findChild<QAction*>(QStringLiteral("exitAction"))->trigger();
+    else if (way == QLatin1String("trayExit"))
+        phone.window.trayIcon()->contextMenu()->findChild<QAction*>(QStringLiteral("exitAction"))->trigger();
     else if (way == QLatin1String("escape"))
         QTest::keyClick(phone.keys(), Qt::Key_Escape);
     else if (way == QLatin1String("f4"))
@@ -341,10 +345,14 @@ void PhoneWindowTest::waysOutSaveAndShutDown()
         phone.window.QWidget::close();
     else if (way == QLatin1String("fallback"))
         phone.window.close();
+    else if (way == QLatin1String("refused"))
+        phone.window.exits().closePhoneWindow();
     else
         phone.window.exits().terminate(QStringLiteral("signal SIGTERM received"));
 
-    if (way != QLatin1String("fallback") && way != QLatin1String("terminate")) {
+    const bool confirmed = way != QLatin1String("fallback") && way != QLatin1String("terminate") &&
+                           way != QLatin1String("refused");
+    if (confirmed) {
         QCOMPARE(phone.prompter.shown.value(0), QStringLiteral("Are you sure you want to close the Application?"));
         QCOMPARE(phone.prompter.titles, QStringList{QStringLiteral("Confirm to Quit")});
     }
@@ -359,6 +367,16 @@ void PhoneWindowTest::waysOutSaveAndShutDown()
         QCOMPARE(saved.userName, QStringLiteral("alice"));
         QCOMPARE(saved.password, QStringLiteral("secret"));
     }
+
+    // On the way out nothing signs in again: neither an Account Login nor the phone window's
+    // sequence (a restore) starts the engine, registers or asks the provisioning server.
+    QVERIFY(phone.flags.programEnding);
+    const int provisioned = int(phone.provisioning.pins.size());
+    phone.fakeEngine.clearCalls();
+    phone.window.signIn().accountLoginCommand();
+    phone.window.signIn().runPhoneWindowSequenceAndBalance();
+    QCOMPARE(int(phone.provisioning.pins.size()), provisioned);
+    QCOMPARE(phone.fakeEngine.callNames(), QStringList());
 }
 
 void PhoneWindowTest::cancelOrCallKeepsRunning_data()
