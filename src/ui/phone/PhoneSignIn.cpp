@@ -22,7 +22,7 @@ void PhoneSignIn::takeOpeningAccount(const AccountRecord& account, const QString
 {
     m_account = account;
     m_window.model().session().signIn(registeredUser, accountId);
-    accountToFields();
+    showSavePassword();
 }
 
 bool PhoneSignIn::runSequence()
@@ -36,13 +36,11 @@ bool PhoneSignIn::runSequence()
     return services.setup.runPhoneWindowSequence(*this, services.loginDialog) == EngineSetup::Outcome::Configured;
 }
 
-void PhoneSignIn::accountToFields()
+void PhoneSignIn::showSavePassword()
 {
-    const PhoneFace& face = m_window.face();
-    face.brandPinField->setText(m_account.brandPin);
-    face.userNameField->setText(m_account.userName);
-    face.passwordField->setText(m_account.password);
-    face.savePasswordBox->setChecked(m_account.savePassword != 0);
+    // The account's texts stay in the account: the window's own fields, kept out of view, hold none
+    // of them, so that no brand pin, user name or password outlives the dialog that showed it.
+    m_window.face().savePasswordBox->setChecked(m_account.savePassword != 0);
 }
 
 bool PhoneSignIn::mayOpenAccountLogin()
@@ -101,7 +99,7 @@ void PhoneSignIn::accountLoginCommand()
     m_window.exits().engineSetUpAgain();
     if (confirmed) {
         m_account = *confirmed;
-        accountToFields();
+        showSavePassword();
         m_window.model().showReadyStatus();
     }
 }
@@ -162,7 +160,7 @@ void PhoneSignIn::showPhoneWindowAt(const QPoint& topLeft)
 void PhoneSignIn::takeLogin(const AccountRecord& account, const QString& registeredUser, int accountId)
 {
     m_account = account;
-    accountToFields();
+    showSavePassword();
     m_window.model().session().signIn(registeredUser, accountId);
 }
 

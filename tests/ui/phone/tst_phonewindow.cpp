@@ -18,6 +18,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QKeySequence>
 #include <QMenu>
 #include <QScreen>
@@ -199,6 +200,8 @@ private Q_SLOTS:
     void trayHidesAndShowsTheAccountLoginDialog();
     void linesAndFeaturesByMouseAndKeyboard();
     void everyControlIsNamed();
+    void theAltKeysAreTheButtonsKeyBindings();
+    void hiddenFieldsAreNotInTheAccessibleTree();
     void readableByScreenReaders();
     void displayLabelsKeepApart();
     void checkButtonsActThroughTheirAccessibleToggle_data();
@@ -679,6 +682,73 @@ void PhoneWindowTest::everyControlIsNamed()
     }
     QVERIFY(checked > 30);
     QCOMPARE(phone.control("holdButton")->accessibleDescription(), QKeySequence(QStringLiteral("Alt+H")).toString(QKeySequence::NativeText));
+}
+
+// A screen reader's key-binding field (AT-SPI GetKeyBinding reads the first action's key binding)
+// holds each button's Alt key, and the About box lists the keys.
+void PhoneWindowTest::theAltKeysAreTheButtonsKeyBindings()
+{
+    OpenedPhone phone;
+    const QList<std::pair<const char*, QString>> keys{
+        {"lineButton1", QStringLiteral("Alt+1")},   {"lineButton6", QStringLiteral("Alt+6")},
+        {"holdButton", QStringLiteral("Alt+H")},    {"transferButton", QStringLiteral("Alt+T")},
+        {"conferenceButton", QStringLiteral("Alt+C")}, {"autoAnswerButton", QStringLiteral("Alt+A")},
+        {"doNotDisturbButton", QStringLiteral("Alt+D")}, {"endButton", QStringLiteral("Alt+E")},
+        {"recentCallsButton", QStringLiteral("Alt+R")}, {"contactsButton", QStringLiteral("Alt+K")},
+        {"menuButton", QStringLiteral("Alt+M")},    {"accountButton", QStringLiteral("Alt+P")},
+        {"minimizeButton", QStringLiteral("Alt+N")}};
+    for (const auto& [name, key] : keys) {
+        const QString expected = QKeySequence(key).toString(QKeySequence::NativeText);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(phone.control(name));
+        QAccessibleActionInterface* actions = accessible->actionInterface();
+        QVERIFY2(actions && !actions->actionNames().isEmpty(), name);
+        QCOMPARE(actions->keyBindingsForAction(actions->actionNames().first()), QStringList{expected});
+        QCOMPARE(accessible->text(QAccessible::Accelerator), expected);
+    }
+    // A button without an Alt key has none, and keeps its name and role.
+    QAccessibleInterface* call = QAccessible::queryAccessibleInterface(phone.control("callButton"));
+    QCOMPARE(call->text(QAccessible::Accelerator), QString());
+    QCOMPARE(call->text(QAccessible::Name), QStringLiteral("Dial"));
+    QCOMPARE(call->role(), QAccessible::Button);
+    QCOMPARE(QAccessible::queryAccessibleInterface(phone.control("holdButton"))->role(), QAccessible::CheckBox);
+
+    bool listed = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* about = QApplication::activeModalWidget()) {
+            const QString text = about->findChild<QLabel*>(QStringLiteral("aboutKeys"))->text();
+            listed = text.contains(QStringLiteral("Alt+H Place call on hold")) &&
+                     text.contains(QStringLiteral("Alt+1 Line 1")) && text.contains(QStringLiteral("Alt+N Minimize"));
+            saveWidgetShots(*about, QStringLiteral("about-keys"));
+            about->close();
+        }
+    });
+    phone.window.commands().helpCommand();
+    QVERIFY(listed);
+}
+
+// The account fields the window keeps out of view hold no account text, and a screen reader's walk
+// of the window does not meet them (nor any other hidden control).
+void PhoneWindowTest::hiddenFieldsAreNotInTheAccessibleTree()
+{
+    OpenedPhone phone;
+    for (const char* name : {"brandPinField", "userNameField", "passwordField"})
+        QCOMPARE(phone.control<QLineEdit>(name)->text(), QString());
+    QList<QAccessibleInterface*> walk{QAccessible::queryAccessibleInterface(&phone.window)};
+    int seen = 0;
+    while (!walk.isEmpty()) {
+        QAccessibleInterface* node = walk.takeFirst();
+        ++seen;
+        if (auto* widget = qobject_cast<QWidget*>(node->object()))
+            QVERIFY2(!widget->isHidden(), qPrintable(widget->objectName()));
+        QVERIFY(node->role() != QAccessible::EditableText);
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            QVERIFY(child);
+            QCOMPARE(node->indexOfChild(child), i);
+            walk << child;
+        }
+    }
+    QVERIFY(seen > 30);
 }
 
 // The window reaches assistive technology as a window named by its title; each label is read by
