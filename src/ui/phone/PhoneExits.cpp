@@ -93,15 +93,10 @@ void PhoneExits::terminate(const QString& reason)
     } else {
         shutdownEngine();
         QCoreApplication::exit(0);
-        closeOpenBoxes();
     }
-}
-
-// Boxes and dialogs still open end as cancelled, without their own way out: a login dialog's close
-// would put the previous account back first (a provisioning exchange, a registration, a wait) in a
-// program that is ending.
-void PhoneExits::closeOpenBoxes()
-{
+    // Boxes and dialogs still open end as cancelled, without their own way out: a login dialog's
+    // close would put the previous account back first (a provisioning exchange, a registration,
+    // a wait), long after the session manager has given up on the phone.
     for (int open = 0; open < 16; ++open) {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == &m_window)
@@ -124,7 +119,6 @@ void PhoneExits::leave()
     m_window.hide();
     if (m_runLoop)
         m_runLoop->quit();
-    closeOpenBoxes();
 }
 
 void PhoneExits::shutdownEngine()

@@ -48,7 +48,6 @@ public:
 
 private:
     void leave();
-    void closeOpenBoxes();
 
     CKivSoftPhoneDlg& m_window;
     QuitRules m_rules;
