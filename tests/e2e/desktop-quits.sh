@@ -40,7 +40,19 @@ for ((quit = 1; quit <= quits; quit++)); do
   xdotool key Return
   wait_for 20 accessible_text 'Connected...' || fail "quit $quit: the echo line did not answer: $(phone_labels 2>&1 | tr '\n' ';')"
   sleep 1
-  [ "$quit" = 1 ] && shot 1-in-the-call
+  if [ "$quit" = 1 ]; then
+    shot 1-in-the-call
+    # A screen reader hears each Alt key as its button's key binding, and meets no field that holds
+    # the account: the login dialog is gone, and the phone window keeps none in view.
+    /usr/bin/python3 "$root/tests/e2e/accessible.py" tree "$phone_pid" >"$scratch/tree.txt" ||
+      fail "the phone is not on the accessibility bus"
+    grep -qP '^check box\tPlace call on hold\tAlt\+H\t' "$scratch/tree.txt" ||
+      fail "the hold button's key binding is not Alt+H: $(grep -i hold "$scratch/tree.txt")"
+    grep -qP '^check box\tLine 3\tAlt\+3\t' "$scratch/tree.txt" || fail "line 3's key binding is not Alt+3"
+    grep -qP '^push button\tHang Up\tAlt\+E\t' "$scratch/tree.txt" || fail "hang up's key binding is not Alt+E"
+    grep -q '1234567890' "$scratch/tree.txt" && fail "the brand pin is in the accessible tree: $(grep 1234567890 "$scratch/tree.txt")"
+    grep -qP '^(text|password text)\t' "$scratch/tree.txt" && fail "a text field is in the accessible tree: $(grep -P '^(text|password text)\t' "$scratch/tree.txt")"
+  fi
   # Enter hangs up; Escape and Enter follow at a user's pace, while the call's end is handled.
   before=$(requests)
   xdotool key Return
