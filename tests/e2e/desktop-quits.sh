@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Quitting after a call, many times in a row, through the real program on the X desktop of
 # x-desktop.sh with the accessibility bus on: each start signs in as alice from the login dialog,
-# calls the echo line, hangs up with Enter, and quits with Escape and Enter at once. Each quit must
+# calls the echo line, hangs up with Enter and, while the call's end is handled, quits with Escape
+# and Enter on "Confirm to Quit", each a fraction of a second after the one before. Each quit must
 # end the process within 2 s of the Enter, and after the Enter the phone must neither ask the
 # provisioning server again, nor start its engine again, nor send a REGISTER that signs in (only the
 # un-REGISTER of the shutdown may go out). The phone runs under strace, which records its folder
 # creations (every engine start makes a private folder), its connections and what it sends.
+# During the first call a screen reader's walk (AT-SPI) hears each Alt key as its button's key
+# binding and meets no field holding the account.
 # Usage: desktop-quits.sh <build folder> <shots folder> [quits, default 10]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -19,9 +22,14 @@ requests() { cat "$service"/provisioning/requests/*.json 2>/dev/null | grep -c '
 # What the traced phone did after the time of day $1 (HH:MM:SS.micro), from the strace log $2.
 after() { awk -v from="$1" '{ split($0, f, " "); t = (f[1] ~ /^[0-9]+$/) ? f[2] : f[1]; if (t >= from) print }' "$2"; }
 
+command -v strace >/dev/null || fail "strace is missing (scripts/setup installs it)"
+# strace stops the phone only at the calls it records where the kernel lets it filter them.
+filter=--seccomp-bpf
+strace -f "$filter" -e trace=mkdir -o /dev/null true 2>/dev/null || filter=
+
 for ((quit = 1; quit <= quits; quit++)); do
   trace="$scratch/strace.$quit"
-  strace -f --seccomp-bpf -tt -s 4096 -e trace=mkdir,mkdirat,connect,sendto,sendmsg -o "$trace" \
+  strace -f $filter -tt -s 4096 -e trace=mkdir,mkdirat,connect,sendto,sendmsg -o "$trace" \
     quarn >>"$scratch/quarn.log" 2>&1 &
   tracer=$!
   wait_for 20 pgrep -P "$tracer" || fail "quit $quit: the phone did not start"
