@@ -117,6 +117,11 @@ void PhoneExits::leave()
     m_window.phoneTimers().stop(PhoneTimers::kConnectivity);
     m_window.view().hideSideWindows();
     m_window.hide();
+    // An Account Login dialog still open (the tray's Exit, a refusal or the session's end came
+    // meanwhile) goes with the program, as cancelled: left open, its close would put the previous
+    // account back, signing in again in a program that is ending.
+    if (auto* login = qobject_cast<QDialog*>(m_window.signIn().openLoginWindow()))
+        login->done(QDialog::Rejected);
     if (m_runLoop)
         m_runLoop->quit();
 }

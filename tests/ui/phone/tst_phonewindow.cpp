@@ -14,6 +14,7 @@
 #include "ui/controls/CheckPictureButton.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/login/LoginWindow.h"
+#include "ui/login/ReopenedMainLogin.h"
 #include "ui/sidewindows/TreeToolTip.h"
 
 #include <QAccessible>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -196,6 +198,8 @@ private Q_SLOTS:
     void accountLogin();
     void accountLoginClosedLeavesTheEngineLive();
     void terminationWhileAccountLoginIsOpen();
+    void aWayOutWhileAccountLoginIsOpenSignsInNoMore_data();
+    void aWayOutWhileAccountLoginIsOpenSignsInNoMore();
     void registrationMessagesWaitForTheAboutBox();
     void trayHidesAndShowsTheAccountLoginDialog();
     void linesAndFeaturesByMouseAndKeyboard();
@@ -589,6 +593,75 @@ void PhoneWindowTest::terminationWhileAccountLoginIsOpen()
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!phone.window.isVisible());
     QCOMPARE(phone.engineCalls("dll_shutdown"), 1); // Account Login's; nothing registered since
+}
+
+// A way out that comes while the Account Login dialog is open (the tray's Exit, the account refused,
+// the session's end) ends the dialog with the program: the dialog does not stay up, and its close
+// does not put the previous account back (a provisioning exchange, an engine start and a
+// registration in a program on its way out).
+void PhoneWindowTest::aWayOutWhileAccountLoginIsOpenSignsInNoMore_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("tray menu Exit, OK") << QStringLiteral("trayExit");
+    QTest::newRow("the account refused") << QStringLiteral("refused");
+    QTest::newRow("the session ends") << QStringLiteral("terminate");
+}
+
+void PhoneWindowTest::aWayOutWhileAccountLoginIsOpenSignsInNoMore()
+{
+    QFETCH(QString, way);
+    // The real login dialog, built when Account Login asks for it.
+    struct LaterFactory : ReopenedLoginDialogFactory
+    {
+        std::optional<MainLoginFactory> real;
+        std::unique_ptr<ReopenedLoginDialog> create(PhoneWindowForLogin& phone, const AccountRecord& account) override
+        {
+            return real->create(phone, account);
+        }
+    } factory;
+    OpenedPhone phone(nullptr, &factory);
+    PhoneWindowEffectsForwarder effects(phone.modalGuard);
+    effects.setTarget(&phone.window.exits());
+    RegistrationStateHandler handler(phone.flags, effects);
+    factory.real.emplace(LoginServices{phone.setup, phone.engine, phone.prompter, phone.balanceHttp,
+                                       QByteArrayLiteral("https://connect.test/"), 100, phone.sleeper, phone.flags,
+                                       handler, nullptr, nullptr});
+    phone.provisioning.answer(acceptingReply());
+
+    int provisioned = -1;
+    QPointer<QWidget> dialog;
+    bool opened = false;
+    bool leftOpen = false;
+    // (Timers owned by the window: none outlives the test.)
+    QTimer::singleShot(0, &phone.window, [&] {
+        dialog = QApplication::activeModalWidget();
+        opened = qobject_cast<LoginWindow*>(dialog) != nullptr;
+        provisioned = int(phone.provisioning.pins.size());
+        phone.fakeEngine.clearCalls();
+        if (way == QLatin1String("trayExit"))
+            phone.window.trayIcon()->contextMenu()->findChild<QAction*>(QStringLiteral("exitAction"))->trigger();
+        else if (way == QLatin1String("refused"))
+            phone.window.exits().closePhoneWindow();
+        else
+            phone.window.exits().terminate(QStringLiteral("the desktop session is ending"));
+        // The user closes whatever is still open.
+        QTimer::singleShot(0, &phone.window, [&] {
+            leftOpen = dialog && dialog->isVisible();
+            if (leftOpen)
+                dialog->close();
+        });
+    });
+    phone.window.signIn().accountLoginCommand();
+    QCoreApplication::processEvents(); // the user's close, had the dialog stayed
+
+    QVERIFY(opened);
+    QVERIFY(!leftOpen);
+    QVERIFY(phone.filesWritten());
+    QCOMPARE(int(phone.provisioning.pins.size()), provisioned);
+    const QStringList engineCalls = phone.fakeEngine.callNames();
+    QVERIFY2(!engineCalls.contains(QStringLiteral("dll_init")), qPrintable(engineCalls.join(u' ')));
+    QVERIFY2(!engineCalls.contains(QStringLiteral("dll_registerAccount")), qPrintable(engineCalls.join(u' ')));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void PhoneWindowTest::registrationMessagesWaitForTheAboutBox()
