@@ -1,6 +1,7 @@
 #include "app/CKivSoftPhoneApp.h"
 
 #include "app/SingleInstance.h"
+#include "common/EndingNotice.h"
 #include "enginesetup/StartupWindows.h"
 #include "engine/EngineLibrary.h"
 #include "enginesetup/RegistrationFlags.h"
@@ -75,6 +76,8 @@ bool CKivSoftPhoneApp::initInstance()
             if (m_services.flags.autoLoginRegistered)
                 return;
             forgetAutomaticLogin();
+            tellEnding(QStringLiteral("the automatic sign-in did not register within %1 ms")
+                           .arg(m_services.autoLoginCheckMilliseconds));
             window.close();
         });
         autoLoginCheck.start(m_services.autoLoginCheckMilliseconds);

@@ -21,6 +21,7 @@
 #include "audio/VolumeControls.h"
 #include "audio/VolumeMicrophoneCheck.h"
 #include "common/BrowserOpener.h"
+#include "common/EndingNotice.h"
 #include "common/Sleeper.h"
 #include "contacts/ContactBook.h"
 #include "engine/EngineCallbacks.h"
@@ -236,7 +237,7 @@ int main(int argc, char* argv[])
 
     TerminationWatcher termination;
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &phoneWindow,
-                     [&] { phoneWindow.exits().terminate(); });
+                     [&](int signalNumber) { phoneWindow.exits().terminate(signalEndingReason(signalNumber)); });
 
     // One sip:, sips: or tel: address may come on the command line (the desktop entry's %u): its
     // number goes in the display once signed in, for the user to call.

@@ -1,5 +1,6 @@
 #include "enginesetup/LoginFlow.h"
 
+#include "common/EndingNotice.h"
 #include "common/Prompter.h"
 #include "common/Sleeper.h"
 #include "engine/EngineApi.h"
@@ -118,7 +119,7 @@ void LoginFlow::brandPinEdited(const QString& text)
 
 void LoginFlow::login()
 {
-    if (!m_view || m_busy || m_finished)
+    if (!m_view || m_busy || m_finished || programEnding())
         return;
     m_busy = true;
     if (!attemptLogin())
@@ -179,13 +180,19 @@ bool LoginFlow::attemptLogin()
     showStatus(LoginStatus::Registering);
 
     const EngineSetup::Outcome outcome = m_services.setup.runLoginSequence(*this);
+    if (programEnding()) {
+        leaveForTheEnd();
+        return false;
+    }
     if (outcome == EngineSetup::Outcome::NoReply) {
         // The service did not answer: the dialog gives up, and so does a phone window behind it.
         if (m_phoneWindow)
             m_services.engine.shutdown();
         finish(false);
-        if (m_phoneWindow)
+        if (m_phoneWindow) {
+            tellEnding(QStringLiteral("the provisioning server did not answer the sign-in"));
             m_phoneWindow->closePhoneWindow();
+        }
         return false;
     }
     if (m_statusCode == QLatin1String("2") || m_statusCode == QLatin1String("0") || m_statusCode == QLatin1String("3"))
@@ -210,6 +217,10 @@ void LoginFlow::waitTick()
 {
     if (!m_waiting)
         return;
+    if (programEnding()) {
+        giveUpForTheEnd();
+        return;
+    }
     if (m_flags.registered) {
         succeeded();
         return;
@@ -229,6 +240,10 @@ void LoginFlow::registrationAnswered(bool registered)
 {
     if (!m_waiting)
         return;
+    if (programEnding()) {
+        giveUpForTheEnd();
+        return;
+    }
     if (registered && m_flags.registered) {
         succeeded();
         return;
@@ -261,6 +276,29 @@ void LoginFlow::succeeded()
     endAttempt();
 }
 
+// The program ends while the attempt waits for its answer: the attempt ends unanswered and the
+// dialog goes, whatever the answer was.
+void LoginFlow::giveUpForTheEnd()
+{
+    stopWaiting();
+    m_attemptDone = true;
+    finish(false);
+    endAttempt();
+}
+
+// The program began to end during a blocking step (a box of the sequence let the way out through):
+// whatever the step registered goes with the engine, and the dialog goes.
+void LoginFlow::leaveForTheEnd()
+{
+    m_services.engine.shutdown();
+    finish(false);
+}
+
+bool LoginFlow::programEnding() const
+{
+    return m_services.flags.programEnding;
+}
+
 void LoginFlow::stopWaiting()
 {
     m_waiting = false;
@@ -284,7 +322,9 @@ void LoginFlow::close()
         return;
     }
     QScopedValueRollback busy(m_busy, true);
-    if (!m_phoneWindow) {
+    // On the way out the dialog only goes: putting the previous account back would sign in again
+    // (a provisioning exchange, an engine start, a registration and a wait) in a program that ends.
+    if (!m_phoneWindow || programEnding()) {
         finish(false);
         return;
     }
@@ -331,14 +371,23 @@ void LoginFlow::restorePreviousLogin()
     if (m_view)
         m_view->fill(m_phoneWindow->account());
     m_services.setup.runLoginSequence(*this);
+    if (programEnding()) {
+        leaveForTheEnd();
+        return;
+    }
     if (!m_view)
         return;
     const QPoint place = m_view->position();
     m_phoneWindow->showPhoneWindowAt(place);
     m_services.sleeper.sleep(3000);
+    if (programEnding()) {
+        leaveForTheEnd();
+        return;
+    }
     if (m_flags.restoreRejected) {
         finish(false);
         m_services.prompter.information(RegistrationStateHandler::accountRefusedText());
+        tellEnding(QStringLiteral("the service refused the account"));
         m_phoneWindow->closePhoneWindow();
         return;
     }

@@ -89,6 +89,9 @@ private:
     void waitTick();
     void succeeded();
     void stopWaiting();
+    void giveUpForTheEnd();
+    void leaveForTheEnd();
+    bool programEnding() const;
     void restoreAccount();
     void restorePreviousLogin();
     bool anyFailureFlagSet() const;

@@ -12,4 +12,7 @@ struct RegistrationFlags
     std::atomic<bool> autoLoginRegistered{false}; // set by the first 200 of an automatic login
     std::atomic<bool> reloginPending{false};      // Account Login is preparing its dialog
     std::atomic<bool> reloginRejected{false};     // that re-login was refused
+    // A way out of the program has begun: from now on nothing signs in again (no login, no restore
+    // of the previous account, no engine set-up) and the engine's late answers change nothing.
+    std::atomic<bool> programEnding{false};
 };

@@ -131,6 +131,10 @@ RegistrationStateHandler::Effects RegistrationStateHandler::refused(LoginDialogF
 
 void RegistrationStateHandler::apply(LoginDialogTarget* dialog, const Effects& effects)
 {
+    // An answer that comes once the program has begun to end (the un-REGISTER of the shutdown, a
+    // refresh under way) opens no box, closes nothing again and lets no dialog carry on signing in.
+    if (m_flags.programEnding)
+        return;
     if (dialog && isAttached(dialog)) {
         if (effects.status)
             dialog->showStatus(*effects.status);

@@ -1,6 +1,7 @@
 #include "FakeEngine.h"
 #include "MemorySecretStore.h"
 #include "ScriptedPrompter.h"
+#include "StandardErrorCapture.h"
 #include "TempDataFolder.h"
 #include "app/CKivSoftPhoneApp.h"
 #include "app/SingleInstance.h"
@@ -246,7 +247,10 @@ private Q_SLOTS:
         rig.checkMilliseconds = 2000;
         rig.saveAccount({1, QStringLiteral("77"), QStringLiteral("dee"), QStringLiteral("secret")});
         rig.window.closeAfterMilliseconds = 10000;
+        StandardErrorCapture errors;
         QCOMPARE(rig.run(), CKivSoftPhoneApp::Ending::AutoLoginNotRegistered);
+        // The end is told: nobody asked for it.
+        QCOMPARE(errors.text(), QByteArray("quarn: ending: the automatic sign-in did not register within 2000 ms\n"));
         QVERIFY(rig.window.closedByStartup);
         QVERIFY(rig.window.ranMilliseconds >= 1900);
         QVERIFY(rig.window.ranMilliseconds < 5000);

@@ -5,6 +5,9 @@ accessible.py windows PID   prints each showing window of the process as "ROLE<t
                             labels' texts, each on a line of its own as "<tab>label<tab>TEXT" (a line
                             break in a text is printed as \\n). Exit 1 when the process is not on the
                             bus.
+accessible.py tree PID      prints every object of the process's windows as a screen reader's walk
+                            meets it, showing or not: "ROLE<tab>NAME<tab>KEY BINDING<tab>TEXT", one a
+                            line. Exit 1 when the process is not on the bus.
 accessible.py listen        listens to the events a screen reader listens to, and on each one reads
                             the object it is about (name, role, states, text), as a screen reader
                             does; prints "event TYPE" for each. Runs until stopped.
@@ -65,6 +68,32 @@ def windows(pid):
     return 0
 
 
+def tree(pid):
+    app = application(pid)
+    if app is None:
+        return 1
+    app.set_cache_mask(Atspi.Cache.NONE)
+    app.clear_cache()
+
+    def walk(accessible, depth):
+        if depth > 12:
+            return
+        interfaces = accessible.get_interfaces()
+        keys = ""
+        if "Action" in interfaces and Atspi.Action.get_n_actions(accessible) > 0:
+            keys = Atspi.Action.get_key_binding(accessible, 0) or ""
+        text = ""
+        if "Text" in interfaces:
+            text = Atspi.Text.get_text(accessible, 0, Atspi.Text.get_character_count(accessible)) or ""
+        print("\t".join([accessible.get_role_name(), accessible.get_name() or "", keys, text.replace("\n", "\\n")]))
+        for child in children(accessible):
+            walk(child, depth + 1)
+
+    for window in children(app):
+        walk(window, 0)
+    return 0
+
+
 def read(accessible):
     accessible.get_name()
     accessible.get_description()
@@ -101,6 +130,8 @@ def listen():
 def main(argv):
     if len(argv) == 3 and argv[1] == "windows":
         return windows(int(argv[2]))
+    if len(argv) == 3 and argv[1] == "tree":
+        return tree(int(argv[2]))
     if len(argv) == 2 and argv[1] == "listen":
         return listen()
     print(__doc__, file=sys.stderr)

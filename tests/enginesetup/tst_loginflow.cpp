@@ -2,6 +2,7 @@
 // server and a ticker driven by hand, so that the wait for the registration answer is seen tick by
 // tick while the event loop runs between ticks.
 #include "LoginDoubles.h"
+#include "StandardErrorCapture.h"
 #include "enginesetup/LoginFlow.h"
 #include "enginesetup/LoginView.h"
 #include "enginesetup/RegistrationStateHandler.h"
@@ -292,7 +293,10 @@ private Q_SLOTS:
         LoginFlow flow(rig.services, &rig.phone);
         flow.opened(rig.view);
         rig.view.fields.userName = QStringLiteral("someone-else");
+        StandardErrorCapture errors;
         flow.close();
+        // A refused account ends the program, and the end is told.
+        QCOMPARE(errors.text(), refused ? QByteArray("quarn: ending: the service refused the account\n") : QByteArray());
 
         QVERIFY(flow.restoringAccount());
         QCOMPARE(rig.view.fields.userName, rig.phone.own.userName);
@@ -305,6 +309,76 @@ private Q_SLOTS:
         QCOMPARE(rig.phone.calls.last(), refused ? QStringLiteral("close") : QStringLiteral("show"));
         QCOMPARE(rig.view.finished, std::optional<bool>(false));
         QVERIFY(rig.ticker.started.isEmpty());
+    }
+
+    // Once a way out has begun (the phone window's Close, Exit or Escape, the tray's Exit, a signal,
+    // the session's end, the refused account's end or the automatic-login fallback: each marks the
+    // program as ending before anything else), nothing the dialog does signs in again: no
+    // provisioning request, no engine start, no registration, nothing handed to the phone window.
+    void nothingSignsInOnTheWayOut_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<LoginStatus>("shown");
+        QTest::newRow("Close, no attempt made (the restore)") << QStringLiteral("close") << LoginStatus::None;
+        QTest::newRow("Close after a refused account") << QStringLiteral("close") << LoginStatus::WrongAccount;
+        QTest::newRow("Close after a wrong brand pin") << QStringLiteral("close") << LoginStatus::WrongBrandPin;
+        QTest::newRow("Close while registering") << QStringLiteral("close") << LoginStatus::Registering;
+        QTest::newRow("Login pressed") << QStringLiteral("login") << LoginStatus::None;
+        QTest::newRow("200 answers the wait") << QStringLiteral("answer200") << LoginStatus::None;
+        QTest::newRow("403 answers the wait") << QStringLiteral("answer403") << LoginStatus::None;
+        QTest::newRow("ends during the restore's wait") << QStringLiteral("restoreWait") << LoginStatus::None;
+    }
+
+    void nothingSignsInOnTheWayOut()
+    {
+        QFETCH(QString, step);
+        QFETCH(LoginStatus, shown);
+        FlowRig rig;
+        LoginFlow flow(rig.services, &rig.phone);
+        if (step.startsWith(QLatin1String("answer"))) {
+            rig.openAndLogin(flow);
+            QVERIFY(flow.attemptRunning());
+        } else {
+            flow.opened(rig.view);
+            flow.showStatus(shown);
+        }
+        const int provisioned = int(rig.http.pins.size());
+        const int checks = rig.http.connectivityChecks;
+        const QStringList phoneCalls = rig.phone.calls;
+        rig.engine.clearCalls();
+
+        if (step == QLatin1String("restoreWait")) {
+            // The restore has signed in and waits; the way out comes meanwhile (a signal's box).
+            rig.sleeper.during = [&](int) { rig.flags.programEnding = true; };
+            flow.close();
+            QCOMPARE(rig.engine.callNames().count(QStringLiteral("dll_shutdown")), 1); // taken away again
+            QCOMPARE(rig.phone.calls.last(), QStringLiteral("show")); // still where the dialog was
+            QCOMPARE(rig.view.finished, std::optional<bool>(false));
+            QCOMPARE(rig.prompter.shown, QStringList());
+            return;
+        }
+        rig.flags.programEnding = true;
+        if (step == QLatin1String("close")) {
+            flow.close();
+        } else if (step == QLatin1String("login")) {
+            flow.login();
+        } else {
+            // The answer reaches no dialog; the wait's next tick gives the attempt up.
+            rig.answer(step == QLatin1String("answer200") ? 200 : 403);
+            rig.ticker.tick();
+        }
+
+        QCOMPARE(int(rig.http.pins.size()), provisioned);
+        QCOMPARE(rig.http.connectivityChecks, checks);
+        const QStringList engineCalls = rig.engine.callNames();
+        QVERIFY2(!engineCalls.contains(QStringLiteral("dll_init")), qPrintable(engineCalls.join(u' ')));
+        QVERIFY2(!engineCalls.contains(QStringLiteral("dll_registerAccount")), qPrintable(engineCalls.join(u' ')));
+        QCOMPARE(rig.phone.calls, phoneCalls);
+        QVERIFY(!rig.phone.taken);
+        QVERIFY(!flow.attemptRunning());
+        if (step != QLatin1String("login"))
+            QCOMPARE(rig.view.finished, std::optional<bool>(false));
+        QCOMPARE(rig.prompter.shown, QStringList());
     }
 
     // A close during the attempt's blocking steps (the desktop's close arrives while the

@@ -54,3 +54,21 @@ grep -qi "^Record-Route:.*127.0.0.1:$sip_port" <<<"$answer" ||
   fail "the echo line's answer carries no Record-Route through Kamailio:$answer"
 [ "$(grep -c '^BYE ' "$scratch/caller.messages")" = 1 ] || fail "the BYE was sent again: its 200 did not come back"
 echo "demo service: loopback only, the TLS proxy trusted, the echo line's dialog stays on Kamailio's route"
+
+# A server that does not start is named, and the service is not reported up: here a Kamailio that
+# ends at once, as one that cannot bind its port does.
+stop_demo_service
+mkdir -p "$scratch/broken-bin"
+printf '#!/bin/sh\necho "bind: Address already in use" >&2\nexit 255\n' >"$scratch/broken-bin/kamailio"
+chmod +x "$scratch/broken-bin/kamailio"
+if PATH="$scratch/broken-bin:$PATH" start_demo_service "$scratch/broken" >"$scratch/broken.out" 2>"$scratch/broken.err"; then
+  fail "the service was reported up without Kamailio"
+fi
+grep -q '^Demo service: Kamailio (registrar) did not start' "$scratch/broken.err" ||
+  fail "the missing Kamailio was not named: $(cat "$scratch/broken.err")"
+grep -q 'Demo service up' "$scratch/broken.out" && fail "\"Demo service up\" was printed without Kamailio"
+# The ports of one start are distinct.
+allocate_demo_ports
+[ "$(printf '%s\n' "$sip_port" "$challenge_port" "$echo_port" "$tls_port" "$srtp_echo_port" "$srtp_media_port" | sort -u | wc -l)" = 6 ] ||
+  fail "the demo's ports are not distinct: $sip_port $challenge_port $echo_port $tls_port $srtp_echo_port $srtp_media_port"
+echo "demo service: a server that does not start is named; the ports are distinct"

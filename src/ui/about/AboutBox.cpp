@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-AboutBox::AboutBox(const QString& engineVersion, QWidget* parent)
+AboutBox::AboutBox(const QString& engineVersion, QWidget* parent, const QString& keys)
     : CentredDialog<QDialog>(parent)
 {
     setObjectName(QStringLiteral("aboutBox"));
@@ -32,7 +32,11 @@ AboutBox::AboutBox(const QString& engineVersion, QWidget* parent)
     // Wrapped texts get a width of their own, so that the box can ask each for the height it needs
     // at that width: a wrapped label in a box of fixed width is otherwise squeezed or overlapped.
     const int textWidth = fontMetrics().averageCharWidth() * 42;
-    for (QLabel* text : {engine, licence}) {
+    auto* keyHelp = new QLabel(keys, this);
+    keyHelp->setObjectName(QStringLiteral("aboutKeys"));
+    keyHelp->setTextFormat(Qt::PlainText);
+    keyHelp->setVisible(!keys.isEmpty());
+    for (QLabel* text : {engine, licence, keyHelp}) {
         text->setWordWrap(true);
         text->setFixedWidth(textWidth);
     }
@@ -41,6 +45,7 @@ AboutBox::AboutBox(const QString& engineVersion, QWidget* parent)
     texts->addWidget(title);
     texts->addWidget(engine);
     texts->addWidget(licence);
+    texts->addWidget(keyHelp);
     auto* row = new QHBoxLayout;
     row->addWidget(icon);
     row->addLayout(texts, 1);

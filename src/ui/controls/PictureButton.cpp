@@ -1,5 +1,6 @@
 #include "ui/controls/PictureButton.h"
 
+#include "ui/controls/AccessibleButton.h"
 #include "ui/skin/SkinCatalog.h"
 
 #include <QEnterEvent>
@@ -10,6 +11,8 @@
 PictureButton::PictureButton(QWidget* parent)
     : QAbstractButton(parent)
 {
+    // Before anything asks for this button's accessible side.
+    registerAccessibleButtons();
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);

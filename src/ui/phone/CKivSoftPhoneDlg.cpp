@@ -63,7 +63,9 @@ CKivSoftPhoneDlg::CKivSoftPhoneDlg(const PhoneWindowServices& services, QWidget*
     connectControls();
     m_keys.describeShortcuts();
     // The desktop session is ending: leave at once, as on a termination signal.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { m_exits.terminate(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+        m_exits.terminate(QStringLiteral("the desktop session is ending"));
+    });
 }
 
 CKivSoftPhoneDlg::~CKivSoftPhoneDlg() = default;

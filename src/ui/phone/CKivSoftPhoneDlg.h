@@ -43,6 +43,7 @@ public:
     PhoneBalance& balance() { return m_balance; }
     PhoneSideWindowHost& sideWindowHost() { return m_sideWindowHost; }
     PhoneMenuAndTray& commands() { return m_commands; }
+    const PhoneKeyFilter& keys() const { return m_keys; }
     PhoneTimers& phoneTimers();
 
     // The volume logic behind the face's sliders and mute buttons; set once, before the opening.

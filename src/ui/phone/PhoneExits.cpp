@@ -1,9 +1,11 @@
 // Every way out of the phone window: the commands, the end of the process, save and shut down.
 #include "ui/phone/PhoneExits.h"
 
+#include "common/EndingNotice.h"
 #include "contacts/ContactBook.h"
 #include "engine/EngineApi.h"
 #include "enginesetup/LoginDialogAccess.h"
+#include "enginesetup/RegistrationFlags.h"
 #include "history/ExitSave.h"
 #include "history/RecentCalls.h"
 #include "phone/ModalGuard.h"
@@ -78,8 +80,10 @@ void PhoneExits::saveAndExit()
     leave();
 }
 
-void PhoneExits::terminate()
+void PhoneExits::terminate(const QString& reason)
 {
+    tellEnding(reason);
+    m_window.services().flags.programEnding = true;
     // Save first and leave at once: whoever ends the process does not wait for long. The engine's
     // shutdown takes the registration away.
     if (m_started) {
@@ -107,11 +111,17 @@ void PhoneExits::terminate()
 void PhoneExits::leave()
 {
     m_leaving = true;
+    m_window.services().flags.programEnding = true;
     shutdownEngine();
     m_window.trayIcon()->hide();
     m_window.phoneTimers().stop(PhoneTimers::kConnectivity);
     m_window.view().hideSideWindows();
     m_window.hide();
+    // An Account Login dialog still open (the tray's Exit, a refusal or the session's end came
+    // meanwhile) goes with the program, as cancelled: left open, its close would put the previous
+    // account back, signing in again in a program that is ending.
+    if (auto* login = qobject_cast<QDialog*>(m_window.signIn().openLoginWindow()))
+        login->done(QDialog::Rejected);
     if (m_runLoop)
         m_runLoop->quit();
 }
@@ -126,6 +136,9 @@ void PhoneExits::shutdownEngine()
 
 void PhoneExits::closePhoneWindow()
 {
+    if (m_leaving)
+        return;
+    tellEnding(QStringLiteral("the service refused the account"));
     saveAndExit();
 }
 

@@ -21,14 +21,15 @@ public:
     // shuts the engine down and closes the window. When the data folder cannot be made it does
     // nothing and the phone keeps running.
     void saveAndExit() override;
-    // The process is asked to end (SIGTERM, SIGHUP, SIGINT, the session's end): the same save, then
-    // every running loop ends, open boxes included. Before the window opened nothing was read, so
-    // nothing is written.
-    void terminate();
+    // The process is asked to end (SIGTERM, SIGHUP, SIGINT, the session's end), for `reason`, which
+    // goes to standard error: the same save, then every running loop ends, open boxes included.
+    // Before the window opened nothing was read, so nothing is written.
+    void terminate(const QString& reason);
     // Start-up's automatic-login fallback ends the window: it has written the account file its own way.
     void closeWithoutAccount();
 
-    // PhoneWindowEffects: the registration's results on the window.
+    // PhoneWindowEffects: the registration's results on the window; its closing is the service
+    // refusing the account.
     void showMessage(const QString& text) override;
     void closePhoneWindow() override;
 

@@ -61,7 +61,7 @@ struct PhoneFace
     SkinButton* micMute;
     SkinButton* speakerMute;
 
-    // The account fields, kept on the window but out of view
+    // The account fields, kept on the window but out of view and empty
     QLineEdit* brandPinField;
     QLineEdit* userNameField;
     QLineEdit* passwordField;

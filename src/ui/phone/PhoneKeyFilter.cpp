@@ -1,6 +1,7 @@
 // The phone window's keyboard: Escape, the F-keys, Tab, Enter, the Alt table and typed characters.
 #include "ui/phone/PhoneKeyFilter.h"
 
+#include "ui/controls/AccessibleButton.h"
 #include "ui/controls/CheckPictureButton.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/CaptionPictureButton.h"
@@ -11,6 +12,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+
+#include <algorithm>
 
 PhoneKeyFilter::PhoneKeyFilter(CKivSoftPhoneDlg& window) : m_window(window)
 {
@@ -93,8 +96,22 @@ QList<std::pair<int, QAbstractButton*>> PhoneKeyFilter::shortcutButtons() const
 
 void PhoneKeyFilter::describeShortcuts()
 {
-    for (const auto& [shortcut, button] : shortcutButtons())
-        button->setAccessibleDescription(QKeySequence(Qt::ALT | Qt::Key(shortcut)).toString(QKeySequence::NativeText));
+    for (const auto& [shortcut, button] : shortcutButtons()) {
+        const QKeySequence keys(Qt::ALT | Qt::Key(shortcut));
+        button->setAccessibleDescription(keys.toString(QKeySequence::NativeText));
+        setAccessibleKeyBinding(*button, keys);
+    }
+}
+
+QString PhoneKeyFilter::keysHelp() const
+{
+    QStringList keys{QStringLiteral("Digits, * and # type the number"), QStringLiteral("Enter calls or hangs up"),
+                     QStringLiteral("Escape or F4 closes")};
+    QList<std::pair<int, QAbstractButton*>> buttons = shortcutButtons();
+    std::sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [shortcut, button] : buttons)
+        keys << QStringLiteral("%1 %2").arg(accessibleKeyBinding(*button), button->accessibleName());
+    return QStringLiteral("Keys: %1.").arg(keys.join(QStringLiteral(", ")));
 }
 
 // Alt + a letter or digit reaches every button on the face, since Tab does not move through them.

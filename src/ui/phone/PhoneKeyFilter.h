@@ -18,8 +18,12 @@ public:
     explicit PhoneKeyFilter(CKivSoftPhoneDlg& window);
     ~PhoneKeyFilter() override;
 
-    // Each button's Alt key in its accessible description, for a screen reader to tell.
+    // Each button's Alt key as its accessible key binding and in its description, for a screen
+    // reader to tell.
     void describeShortcuts();
+    // The keys of the window in words, for its About box: "Keys: Enter calls or hangs up, ..., Alt+H
+    // Place call on hold, ...".
+    QString keysHelp() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -85,7 +85,7 @@ void PhoneMenuAndTray::openAboutBox()
 {
     m_window.view().hideSideWindows();
     ModalGuard::Hold hold(m_window.services().modalGuard);
-    AboutBox box(m_window.services().engine.version(), &m_window);
+    AboutBox box(m_window.services().engine.version(), &m_window, m_window.keys().keysHelp());
     box.exec();
 }
 

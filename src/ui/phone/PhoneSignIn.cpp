@@ -1,6 +1,7 @@
 // The phone window's account: the engine set-up's reads and writes, the login hand-over, Account Login.
 #include "ui/phone/PhoneSignIn.h"
 
+#include "common/EndingNotice.h"
 #include "common/Sleeper.h"
 #include "enginesetup/EngineSetup.h"
 #include "enginesetup/RegistrationFlags.h"
@@ -21,24 +22,25 @@ void PhoneSignIn::takeOpeningAccount(const AccountRecord& account, const QString
 {
     m_account = account;
     m_window.model().session().signIn(registeredUser, accountId);
-    accountToFields();
+    showSavePassword();
 }
 
 bool PhoneSignIn::runSequence()
 {
+    // A program on its way out signs in no more.
+    if (m_window.services().flags.programEnding)
+        return false;
     m_skipBalance = false;
     m_window.exits().engineSetUpAgain();
     const PhoneWindowServices& services = m_window.services();
     return services.setup.runPhoneWindowSequence(*this, services.loginDialog) == EngineSetup::Outcome::Configured;
 }
 
-void PhoneSignIn::accountToFields()
+void PhoneSignIn::showSavePassword()
 {
-    const PhoneFace& face = m_window.face();
-    face.brandPinField->setText(m_account.brandPin);
-    face.userNameField->setText(m_account.userName);
-    face.passwordField->setText(m_account.password);
-    face.savePasswordBox->setChecked(m_account.savePassword != 0);
+    // The account's texts stay in the account: the window's own fields, kept out of view, hold none
+    // of them, so that no brand pin, user name or password outlives the dialog that showed it.
+    m_window.face().savePasswordBox->setChecked(m_account.savePassword != 0);
 }
 
 bool PhoneSignIn::mayOpenAccountLogin()
@@ -61,7 +63,7 @@ bool PhoneSignIn::mayOpenAccountLogin()
 
 void PhoneSignIn::accountLoginCommand()
 {
-    if (!mayOpenAccountLogin())
+    if (m_window.services().flags.programEnding || !mayOpenAccountLogin())
         return;
     const PhoneWindowServices& services = m_window.services();
     RegistrationFlags& flags = services.flags;
@@ -77,8 +79,12 @@ void PhoneSignIn::accountLoginCommand()
         flags.reloginPending = false;
         return;
     }
+    // A way out taken during the wait (a signal, the session's end) ends the command too.
+    if (flags.programEnding)
+        return;
     if (flags.reloginRejected) {
         dialog->close();
+        tellEnding(QStringLiteral("the service refused the account"));
         closePhoneWindow();
         return;
     }
@@ -93,7 +99,7 @@ void PhoneSignIn::accountLoginCommand()
     m_window.exits().engineSetUpAgain();
     if (confirmed) {
         m_account = *confirmed;
-        accountToFields();
+        showSavePassword();
         m_window.model().showReadyStatus();
     }
 }
@@ -155,7 +161,7 @@ void PhoneSignIn::showPhoneWindowAt(const QPoint& topLeft)
 void PhoneSignIn::takeLogin(const AccountRecord& account, const QString& registeredUser, int accountId)
 {
     m_account = account;
-    accountToFields();
+    showSavePassword();
     m_window.model().session().signIn(registeredUser, accountId);
 }
 

@@ -51,7 +51,7 @@ public:
     void setInternetUp(bool up) override;
 
 private:
-    void accountToFields();
+    void showSavePassword();
     bool mayOpenAccountLogin();
 
     CKivSoftPhoneDlg& m_window;

@@ -2,6 +2,7 @@
 // first argument, watching for termination signals as the program does. It prints "ready" once
 // the window runs, then "ended <shutdowns>" when the run is over.
 #include "PhoneWindowRig.h"
+#include "common/EndingNotice.h"
 #include "history/TerminationWatcher.h"
 
 #include <QApplication>
@@ -16,7 +17,9 @@ int main(int argc, char* argv[])
     PhoneWindowWorld world;
     CKivSoftPhoneDlg window(world.services());
     TerminationWatcher termination;
-    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window, [&] { window.exits().terminate(); });
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window, [&](int signalNumber) {
+        window.exits().terminate(signalEndingReason(signalNumber));
+    });
     window.open(PhoneWindowWorld::aliceAccount());
     // Something that only the exit save writes: a finished call.
     world.recentCalls.addRecentCall(QStringLiteral("100"), QStringLiteral("00:00:05"), QLatin1Char('D'));

@@ -15,14 +15,17 @@
 #include "ui/controls/CheckPictureButton.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/login/LoginWindow.h"
+#include "ui/login/ReopenedMainLogin.h"
 #include "ui/sidewindows/TreeToolTip.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -200,10 +203,14 @@ private Q_SLOTS:
     void accountLogin();
     void accountLoginClosedLeavesTheEngineLive();
     void terminationWhileAccountLoginIsOpen();
+    void aWayOutWhileAccountLoginIsOpenSignsInNoMore_data();
+    void aWayOutWhileAccountLoginIsOpenSignsInNoMore();
     void registrationMessagesWaitForTheAboutBox();
     void trayHidesAndShowsTheAccountLoginDialog();
     void linesAndFeaturesByMouseAndKeyboard();
     void everyControlIsNamed();
+    void theAltKeysAreTheButtonsKeyBindings();
+    void hiddenFieldsAreNotInTheAccessibleTree();
     void readableByScreenReaders();
     void encryptedCallIsMarked_data();
     void encryptedCallIsMarked();
@@ -363,11 +370,13 @@ void PhoneWindowTest::waysOutSaveAndShutDown_data()
     QTest::addColumn<QString>("way");
     QTest::newRow("Close button, OK") << QStringLiteral("close");
     QTest::newRow("menu Exit, OK") << QStringLiteral("exit");
+    QTest::newRow("tray menu Exit, OK") << QStringLiteral("trayExit");
     QTest::newRow("Escape, OK") << QStringLiteral("escape");
     QTest::newRow("F4, OK") << QStringLiteral("f4");
     QTest::newRow("window close request") << QStringLiteral("closeEvent");
     QTest::newRow("start-up's automatic-login fallback") << QStringLiteral("fallback");
     QTest::newRow("terminated") << QStringLiteral("terminate");
+    QTest::newRow("the account refused in service") << QStringLiteral("refused");
 }
 
 void PhoneWindowTest::waysOutSaveAndShutDown()
@@ -380,6 +389,8 @@ void PhoneWindowTest::waysOutSaveAndShutDown()
         phone.click("closeButton");
     else if (way == QLatin1String("exit"))
         phone.window.menu()->findChild<QAction*>(QStringLiteral("exitAction"))->trigger();
+    else if (way == QLatin1String("trayExit"))
+        phone.window.trayIcon()->contextMenu()->findChild<QAction*>(QStringLiteral("exitAction"))->trigger();
     else if (way == QLatin1String("escape"))
         QTest::keyClick(phone.keys(), Qt::Key_Escape);
     else if (way == QLatin1String("f4"))
@@ -388,10 +399,14 @@ void PhoneWindowTest::waysOutSaveAndShutDown()
         phone.window.QWidget::close();
     else if (way == QLatin1String("fallback"))
         phone.window.close();
+    else if (way == QLatin1String("refused"))
+        phone.window.exits().closePhoneWindow();
     else
-        phone.window.exits().terminate();
+        phone.window.exits().terminate(QStringLiteral("signal SIGTERM received"));
 
-    if (way != QLatin1String("fallback") && way != QLatin1String("terminate")) {
+    const bool confirmed = way != QLatin1String("fallback") && way != QLatin1String("terminate") &&
+                           way != QLatin1String("refused");
+    if (confirmed) {
         QCOMPARE(phone.prompter.shown.value(0), QStringLiteral("Are you sure you want to close the Application?"));
         QCOMPARE(phone.prompter.titles, QStringList{QStringLiteral("Confirm to Quit")});
     }
@@ -406,6 +421,16 @@ void PhoneWindowTest::waysOutSaveAndShutDown()
         QCOMPARE(saved.userName, QStringLiteral("alice"));
         QCOMPARE(saved.password, QStringLiteral("secret"));
     }
+
+    // On the way out nothing signs in again: neither an Account Login nor the phone window's
+    // sequence (a restore) starts the engine, registers or asks the provisioning server.
+    QVERIFY(phone.flags.programEnding);
+    const int provisioned = int(phone.provisioning.pins.size());
+    phone.fakeEngine.clearCalls();
+    phone.window.signIn().accountLoginCommand();
+    phone.window.signIn().runPhoneWindowSequenceAndBalance();
+    QCOMPARE(int(phone.provisioning.pins.size()), provisioned);
+    QCOMPARE(phone.fakeEngine.callNames(), QStringList());
 }
 
 void PhoneWindowTest::cancelOrCallKeepsRunning_data()
@@ -607,7 +632,7 @@ void PhoneWindowTest::terminationWhileAccountLoginIsOpen()
     OpenedPhone phone(nullptr, &relogin);
     bool filesWrittenAtOnce = false;
     relogin.whileOpen = [&] {
-        phone.window.exits().terminate();
+        phone.window.exits().terminate(QStringLiteral("signal SIGTERM received"));
         filesWrittenAtOnce = phone.filesWritten();
     };
     phone.window.signIn().accountLoginCommand();
@@ -616,6 +641,75 @@ void PhoneWindowTest::terminationWhileAccountLoginIsOpen()
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!phone.window.isVisible());
     QCOMPARE(phone.engineCalls("dll_shutdown"), 1); // Account Login's; nothing registered since
+}
+
+// A way out that comes while the Account Login dialog is open (the tray's Exit, the account refused,
+// the session's end) ends the dialog with the program: the dialog does not stay up, and its close
+// does not put the previous account back (a provisioning exchange, an engine start and a
+// registration in a program on its way out).
+void PhoneWindowTest::aWayOutWhileAccountLoginIsOpenSignsInNoMore_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("tray menu Exit, OK") << QStringLiteral("trayExit");
+    QTest::newRow("the account refused") << QStringLiteral("refused");
+    QTest::newRow("the session ends") << QStringLiteral("terminate");
+}
+
+void PhoneWindowTest::aWayOutWhileAccountLoginIsOpenSignsInNoMore()
+{
+    QFETCH(QString, way);
+    // The real login dialog, built when Account Login asks for it.
+    struct LaterFactory : ReopenedLoginDialogFactory
+    {
+        std::optional<MainLoginFactory> real;
+        std::unique_ptr<ReopenedLoginDialog> create(PhoneWindowForLogin& phone, const AccountRecord& account) override
+        {
+            return real->create(phone, account);
+        }
+    } factory;
+    OpenedPhone phone(nullptr, &factory);
+    PhoneWindowEffectsForwarder effects(phone.modalGuard);
+    effects.setTarget(&phone.window.exits());
+    RegistrationStateHandler handler(phone.flags, effects);
+    factory.real.emplace(LoginServices{phone.setup, phone.engine, phone.prompter, phone.balanceHttp,
+                                       QByteArrayLiteral("https://connect.test/"), 100, phone.sleeper, phone.flags,
+                                       handler, nullptr, nullptr});
+    phone.provisioning.answer(acceptingReply());
+
+    int provisioned = -1;
+    QPointer<QWidget> dialog;
+    bool opened = false;
+    bool leftOpen = false;
+    // (Timers owned by the window: none outlives the test.)
+    QTimer::singleShot(0, &phone.window, [&] {
+        dialog = QApplication::activeModalWidget();
+        opened = qobject_cast<LoginWindow*>(dialog) != nullptr;
+        provisioned = int(phone.provisioning.pins.size());
+        phone.fakeEngine.clearCalls();
+        if (way == QLatin1String("trayExit"))
+            phone.window.trayIcon()->contextMenu()->findChild<QAction*>(QStringLiteral("exitAction"))->trigger();
+        else if (way == QLatin1String("refused"))
+            phone.window.exits().closePhoneWindow();
+        else
+            phone.window.exits().terminate(QStringLiteral("the desktop session is ending"));
+        // The user closes whatever is still open.
+        QTimer::singleShot(0, &phone.window, [&] {
+            leftOpen = dialog && dialog->isVisible();
+            if (leftOpen)
+                dialog->close();
+        });
+    });
+    phone.window.signIn().accountLoginCommand();
+    QCoreApplication::processEvents(); // the user's close, had the dialog stayed
+
+    QVERIFY(opened);
+    QVERIFY(!leftOpen);
+    QVERIFY(phone.filesWritten());
+    QCOMPARE(int(phone.provisioning.pins.size()), provisioned);
+    const QStringList engineCalls = phone.fakeEngine.callNames();
+    QVERIFY2(!engineCalls.contains(QStringLiteral("dll_init")), qPrintable(engineCalls.join(u' ')));
+    QVERIFY2(!engineCalls.contains(QStringLiteral("dll_registerAccount")), qPrintable(engineCalls.join(u' ')));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void PhoneWindowTest::registrationMessagesWaitForTheAboutBox()
@@ -709,6 +803,73 @@ void PhoneWindowTest::everyControlIsNamed()
     }
     QVERIFY(checked > 30);
     QCOMPARE(phone.control("holdButton")->accessibleDescription(), QKeySequence(QStringLiteral("Alt+H")).toString(QKeySequence::NativeText));
+}
+
+// A screen reader's key-binding field (AT-SPI GetKeyBinding reads the first action's key binding)
+// holds each button's Alt key, and the About box lists the keys.
+void PhoneWindowTest::theAltKeysAreTheButtonsKeyBindings()
+{
+    OpenedPhone phone;
+    const QList<std::pair<const char*, QString>> keys{
+        {"lineButton1", QStringLiteral("Alt+1")},   {"lineButton6", QStringLiteral("Alt+6")},
+        {"holdButton", QStringLiteral("Alt+H")},    {"transferButton", QStringLiteral("Alt+T")},
+        {"conferenceButton", QStringLiteral("Alt+C")}, {"autoAnswerButton", QStringLiteral("Alt+A")},
+        {"doNotDisturbButton", QStringLiteral("Alt+D")}, {"endButton", QStringLiteral("Alt+E")},
+        {"recentCallsButton", QStringLiteral("Alt+R")}, {"contactsButton", QStringLiteral("Alt+K")},
+        {"menuButton", QStringLiteral("Alt+M")},    {"accountButton", QStringLiteral("Alt+P")},
+        {"minimizeButton", QStringLiteral("Alt+N")}};
+    for (const auto& [name, key] : keys) {
+        const QString expected = QKeySequence(key).toString(QKeySequence::NativeText);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(phone.control(name));
+        QAccessibleActionInterface* actions = accessible->actionInterface();
+        QVERIFY2(actions && !actions->actionNames().isEmpty(), name);
+        QCOMPARE(actions->keyBindingsForAction(actions->actionNames().first()), QStringList{expected});
+        QCOMPARE(accessible->text(QAccessible::Accelerator), expected);
+    }
+    // A button without an Alt key has none, and keeps its name and role.
+    QAccessibleInterface* call = QAccessible::queryAccessibleInterface(phone.control("callButton"));
+    QCOMPARE(call->text(QAccessible::Accelerator), QString());
+    QCOMPARE(call->text(QAccessible::Name), QStringLiteral("Dial"));
+    QCOMPARE(call->role(), QAccessible::Button);
+    QCOMPARE(QAccessible::queryAccessibleInterface(phone.control("holdButton"))->role(), QAccessible::CheckBox);
+
+    bool listed = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* about = QApplication::activeModalWidget()) {
+            const QString text = about->findChild<QLabel*>(QStringLiteral("aboutKeys"))->text();
+            listed = text.contains(QStringLiteral("Alt+H Place call on hold")) &&
+                     text.contains(QStringLiteral("Alt+1 Line 1")) && text.contains(QStringLiteral("Alt+N Minimize"));
+            saveWidgetShots(*about, QStringLiteral("about-keys"));
+            about->close();
+        }
+    });
+    phone.window.commands().helpCommand();
+    QVERIFY(listed);
+}
+
+// The account fields the window keeps out of view hold no account text, and a screen reader's walk
+// of the window does not meet them (nor any other hidden control).
+void PhoneWindowTest::hiddenFieldsAreNotInTheAccessibleTree()
+{
+    OpenedPhone phone;
+    for (const char* name : {"brandPinField", "userNameField", "passwordField"})
+        QCOMPARE(phone.control<QLineEdit>(name)->text(), QString());
+    QList<QAccessibleInterface*> walk{QAccessible::queryAccessibleInterface(&phone.window)};
+    int seen = 0;
+    while (!walk.isEmpty()) {
+        QAccessibleInterface* node = walk.takeFirst();
+        ++seen;
+        if (auto* widget = qobject_cast<QWidget*>(node->object()))
+            QVERIFY2(!widget->isHidden(), qPrintable(widget->objectName()));
+        QVERIFY(node->role() != QAccessible::EditableText);
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            QVERIFY(child);
+            QCOMPARE(node->indexOfChild(child), i);
+            walk << child;
+        }
+    }
+    QVERIFY(seen > 30);
 }
 
 // The window reaches assistive technology as a window named by its title; each label is read by

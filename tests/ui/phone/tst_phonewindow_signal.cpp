@@ -9,7 +9,8 @@
 
 #include <csignal>
 
-// SIGTERM to a running phone (the session manager, `kill`) saves as every other way out does.
+// SIGTERM to a running phone (the session manager, `kill`) saves as every other way out does, and
+// says on standard error which signal ended it.
 class PhoneWindowSignalTest : public QObject
 {
     Q_OBJECT
@@ -22,15 +23,16 @@ private Q_SLOTS:
 void PhoneWindowSignalTest::terminationSavesEveryFile_data()
 {
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::addColumn<QByteArray>("told");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << QByteArray("quarn: ending: signal SIGTERM received\n");
+    QTest::newRow("SIGHUP") << int(SIGHUP) << QByteArray("quarn: ending: signal SIGHUP received\n");
 }
 
 void PhoneWindowSignalTest::terminationSavesEveryFile()
 {
     QFETCH(int, signalNumber);
+    QFETCH(QByteArray, told);
     QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(qEnvironmentVariable("PHONEWINDOW_CHILD"), {});
     QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
 
@@ -45,6 +47,9 @@ void PhoneWindowSignalTest::terminationSavesEveryFile()
     output += child.readAllStandardOutput();
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
+    const QByteArray errors = child.readAllStandardError();
+    QVERIFY2(errors.contains(told), errors.constData());
+    QCOMPARE(errors.count("quarn: ending:"), 1);
     QVERIFY2(output.contains("ended 1"), output.constData()); // the engine was shut down once
 
     for (const QString& name : {QString(accountFileName), QString(contactFileName), QString(callLogFileName)})
