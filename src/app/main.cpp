@@ -220,6 +220,9 @@ int main(int argc, char* argv[])
 
     // No sleep and no blank screen while any line has a connected call.
     CallInhibitor inhibitor(QDBusConnection::systemBus(), [&] { return phoneWindow.model().state().anyConnected(); });
+    // Both look at the calls after every call event, and on their own only while a call needs it.
+    QObject::connect(&callEvents, &EngineEventQueue::delivered, &incomingCalls, &IncomingCallNotifier::update);
+    QObject::connect(&callEvents, &EngineEventQueue::delivered, &inhibitor, &CallInhibitor::update);
 
     TerminationWatcher termination;
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &phoneWindow,
