@@ -1,39 +1,49 @@
 #include "SipSockets.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <set>
-#include <string>
 
 #include <dirent.h>
-#include <unistd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 namespace {
 
-// The inodes of the sockets in a kernel table (/proc/net/udp, tcp, udp6 or tcp6) that `wanted`
-// accepts, given the local port.
-template <typename Wanted>
-void collect(const char* table, Wanted wanted, std::set<unsigned long>& inodes)
+int socketOption(int descriptor, int option)
 {
-    FILE* file = std::fopen(table, "re");
-    if (!file)
-        return;
-    char line[512];
-    std::fgets(line, sizeof line, file);  // the column names
-    while (std::fgets(line, sizeof line, file)) {
-        unsigned localPort = 0;
-        unsigned long inode = 0;
-        // sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode
-        if (std::sscanf(line, " %*d: %*[0-9A-Fa-f]:%x %*[0-9A-Fa-f]:%*x %*x %*x:%*x %*x:%*x %*x %*u %*u %lu",
-                        &localPort, &inode) == 2 &&
-            inode != 0 && wanted(int(localPort)))
-            inodes.insert(inode);
-    }
-    std::fclose(file);
+    int value = -1;
+    socklen_t length = sizeof value;
+    return getsockopt(descriptor, SOL_SOCKET, option, &value, &length) == 0 ? value : -1;
+}
+
+int localPort(int descriptor)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return -1;
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return -1;
 }
 
 } // namespace
+
+bool SipSockets::isSipSocket(int descriptor, int udpPort)
+{
+    struct stat status{};
+    if (fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode))
+        return false;
+    const int domain = socketOption(descriptor, SO_DOMAIN);
+    if (domain != AF_INET && domain != AF_INET6)
+        return false;
+    const int protocol = socketOption(descriptor, SO_PROTOCOL);
+    if (protocol == IPPROTO_TCP)
+        return true;
+    return protocol == IPPROTO_UDP && udpPort > 0 && localPort(descriptor) == udpPort;
+}
 
 std::vector<int> SipSockets::find(LinphoneCore* core)
 {
@@ -44,31 +54,16 @@ std::vector<int> SipSockets::find(LinphoneCore* core)
     const int udpPort = linphone_transports_get_udp_port(used);
     linphone_transports_unref(used);
 
-    std::set<unsigned long> inodes;
-    // liblinphone's sockets may be IPv6 ones that also take IPv4.
-    for (const char* table : {"/proc/net/udp", "/proc/net/udp6"})
-        collect(table, [udpPort](int port) { return udpPort > 0 && port == udpPort; }, inodes);
-    // TCP: the listener and the connections to the registrar or a peer, whatever their local port.
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"})
-        collect(table, [](int) { return true; }, inodes);
-    if (inodes.empty())
-        return descriptors;
-
     DIR* fds = opendir("/proc/self/fd");
     if (!fds)
         return descriptors;
+    const int listing = dirfd(fds);
     while (dirent* entry = readdir(fds)) {
         if (entry->d_name[0] == '.')
             continue;
-        const std::string path = std::string("/proc/self/fd/") + entry->d_name;
-        char target[64];
-        const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
-        if (length <= 0)
-            continue;
-        target[length] = '\0';
-        unsigned long inode = 0;
-        if (std::sscanf(target, "socket:[%lu]", &inode) == 1 && inodes.count(inode))
-            descriptors.push_back(std::atoi(entry->d_name));
+        const int descriptor = std::atoi(entry->d_name);
+        if (descriptor != listing && isSipSocket(descriptor, udpPort))
+            descriptors.push_back(descriptor);
     }
     closedir(fds);
     return descriptors;
