@@ -9,6 +9,12 @@ presses Enter. The moment "Ready : USER" is on screen is the later of two events
 sends on the accessibility bus: a label's name becoming "Ready : USER", and the phone window being
 shown. Prints "enter_to_ready_ms <milliseconds>", and "enter_to_window_ms" and "enter_to_label_ms"
 for the two events; exits 1 when TIMEOUT seconds pass first.
+
+With IDLE_SECONDS set in the environment the phone is then left alone, signed in, for that long
+(after a settling pause of 5 s): "idle_cpu_pct" is its CPU time over the span, in % of a core,
+"idle_wakeups_per_s" its context switches per second (every thread; each one is a wake-up), and
+one "idle_thread NAME wakeups_per_s" line per thread that woke at all; "private_dirty_kb" and
+"pss_kb" come from its smaps_rollup at the end, "dirty_kb WHERE" lines from its smaps.
 """
 import os
 import signal
@@ -43,6 +49,75 @@ def height_of(accessible):
         return accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).height
     except Exception:
         return 0
+
+
+def thread_switches(pid):
+    """Context switches so far of each thread of PID, by thread id: (name, count)."""
+    result = {}
+    task = "/proc/%d/task" % pid
+    for tid in os.listdir(task):
+        try:
+            with open("%s/%s/comm" % (task, tid)) as comm:
+                name = comm.read().strip()
+            count = 0
+            with open("%s/%s/status" % (task, tid)) as status:
+                for line in status:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        count += int(line.split()[1])
+            result[tid] = (name, count)
+        except OSError:
+            continue
+    return result
+
+
+def cpu_ticks(pid):
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+
+def print_dirty_by_mapping(pid, top=12):
+    """Where the private dirty memory is: "dirty_kb WHAT KB" for the largest, by file (or [heap],
+    [stack], "anonymous": thread stacks and malloc's other arenas), and "dirty_kb libQt6 KB" and
+    "dirty_kb other-libraries KB" for the shared libraries' relocated data in all."""
+    by_name = {}
+    name = "anonymous"
+    with open("/proc/%d/smaps" % pid) as smaps:
+        for line in smaps:
+            fields = line.split()
+            if "-" in fields[0] and len(fields) >= 5 and ":" in fields[3]:
+                name = os.path.basename(fields[5]) if len(fields) > 5 else "anonymous"
+            elif fields[0] == "Private_Dirty:":
+                by_name[name] = by_name.get(name, 0) + int(fields[1])
+    for name, kb in sorted(by_name.items(), key=lambda item: -item[1])[:top]:
+        if kb:
+            print("dirty_kb %s %d" % (name.replace(" ", "_"), kb))
+    libraries = {n: kb for n, kb in by_name.items() if ".so" in n}
+    print("dirty_kb libQt6 %d" % sum(kb for n, kb in libraries.items() if n.startswith("libQt6")))
+    print("dirty_kb other-libraries %d" % sum(kb for n, kb in libraries.items() if not n.startswith("libQt6")))
+
+
+def measure_idle(pid, seconds):
+    time.sleep(5.0)
+    before, ticks, start = thread_switches(pid), cpu_ticks(pid), time.monotonic()
+    time.sleep(seconds)
+    after, used, span = thread_switches(pid), cpu_ticks(pid) - ticks, time.monotonic() - start
+    hz = os.sysconf("SC_CLK_TCK")
+    print("idle_cpu_pct %.3f" % (100.0 * used / hz / span))
+    by_name = {}
+    for tid, (name, count) in after.items():
+        woke = count - before.get(tid, (name, 0))[1]
+        by_name[name] = by_name.get(name, 0) + woke
+    print("idle_wakeups_per_s %.2f" % (sum(by_name.values()) / span))
+    for name, woke in sorted(by_name.items(), key=lambda item: -item[1]):
+        if woke:
+            print("idle_thread %s %.2f" % (name.replace(" ", "_"), woke / span))
+    print_dirty_by_mapping(pid)
+    with open("/proc/%d/smaps_rollup" % pid) as rollup:
+        for line in rollup:
+            key = line.split(":")[0]
+            if key in ("Private_Dirty", "Pss"):
+                print("%s_kb %s" % ("private_dirty" if key == "Private_Dirty" else "pss", line.split()[1]))
 
 
 def main():
@@ -107,6 +182,9 @@ def main():
         for name, key in (("enter_to_window_ms", "window"), ("enter_to_label_ms", "label")):
             print("%s %.0f" % (name, (times[key] - enter) * 1000))
         print("enter_to_ready_ms %.0f" % ((max(times["label"], times["window"]) - enter) * 1000))
+        idle = float(os.environ.get("IDLE_SECONDS", "0"))
+        if idle > 0:
+            measure_idle(process.pid, idle)
         return 0
     finally:
         process.send_signal(signal.SIGTERM)
