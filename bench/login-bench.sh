@@ -6,6 +6,8 @@
 # accessibility bus (bench/login_ready.py). Prints each run and the median as a Markdown table.
 # With IDLE_SECONDS=N each run then leaves the phone signed in and alone for N seconds and a second
 # table gives the medians of its idle CPU, wake-ups (all threads and each thread) and memory.
+# With SAVED_START=1 each run then starts the phone again, which signs in with the account it saved,
+# and the second table gives exec → phone window and exec → "Ready : alice" (see login_ready.py).
 # Usage: bench/login-bench.sh [build folder (build/x)] [runs (5)] [phone program (BUILD/bin/quarn)]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,6 +39,11 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 start_xvfb
 start_session_bus
+if [[ ${SAVED_START:-0} == 1 ]]; then
+  # The saved account's password lives in the Secret Service.
+  printf 'quarn-bench' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$scratch/keyring.log" 2>&1 &
+  session_pids+=($!)
+fi
 start_pulseaudio
 openbox >"$scratch/openbox.log" 2>&1 &
 session_pids+=($!)
@@ -67,11 +74,13 @@ echo "| median | $(col 1) | $(col 2) | $(col 3) |"
 
 if [[ -s $scratch/idle.txt ]]; then
   echo
-  echo "| idle, signed in (median of $runs runs, ${IDLE_SECONDS}s each) | value |"
+  echo "| after the sign-in (median of $runs runs; idle spans ${IDLE_SECONDS:-0} s) | value |"
   echo "|---|---|"
   awk '{key = $1; val = $2}
        $1 == "idle_thread" {key = "wake-ups/s, thread " $2; val = $3}
        $1 == "dirty_kb" {key = "Private_Dirty kB, " $2; val = $3}
+       $1 == "saved_start_to_window_ms" {key = "saved account: exec → phone window shown (ms)"}
+       $1 == "saved_start_to_ready_ms" {key = "saved account: exec → \"Ready : alice\" on screen (ms)"}
        {print key "\t" val}' \
     "$scratch/idle.txt" | sort -t$'\t' -k1,1 -k2,2n |
     awk -F'\t' '{v[$1] = v[$1] " " $2} END {for (k in v) {n = split(v[k], a, " "); print "| " k " | " a[int((n + 1) / 2)] " |"}}' | sort

@@ -15,6 +15,11 @@ With IDLE_SECONDS set in the environment the phone is then left alone, signed in
 "idle_wakeups_per_s" its context switches per second (every thread; each one is a wake-up), and
 one "idle_thread NAME wakeups_per_s" line per thread that woke at all; "private_dirty_kb" and
 "pss_kb" come from its smaps_rollup at the end, "dirty_kb WHERE" lines from its smaps.
+
+With SAVED_START=1 "Save Password" is ticked; after the sign-in (and the idle span) the phone is
+ended and started again, signing in with the saved account by itself: "saved_start_to_window_ms"
+is exec to the phone window shown, "saved_start_to_ready_ms" to "Ready : USER" on screen too (the
+session needs a Secret Service for the password: the sign-in benchmark starts gnome-keyring).
 """
 import os
 import signal
@@ -120,8 +125,17 @@ def measure_idle(pid, seconds):
                 print("%s_kb %s" % ("private_dirty" if key == "Private_Dirty" else "pss", line.split()[1]))
 
 
+def stop(process):
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+
+
 def main():
     phone, user, password, pin, timeout = sys.argv[1:6]
+    saved_start = os.environ.get("SAVED_START") == "1"
     ready_text = "Ready : " + user
     deadline = time.monotonic() + float(timeout)
     process = subprocess.Popen([phone], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -156,6 +170,14 @@ def main():
                  "window:activate"):
         pyatspi.Registry.registerEventListener(on_event, kind)
 
+    def wait_for_ready():
+        GLib.timeout_add(int(max(0.0, deadline - time.monotonic()) * 1000), pyatspi.Registry.stop)
+        pyatspi.Registry.start()
+        if not finished():
+            print("timed out: %s" % sorted(times), file=sys.stderr)
+            return False
+        return True
+
     try:
         dialog = wait_for_login_dialog(deadline)
         if not dialog:
@@ -169,14 +191,14 @@ def main():
         subprocess.run(["xdotool", "type", "--delay", "30", user], check=True)
         subprocess.run(["xdotool", "key", "Tab"], check=True)
         subprocess.run(["xdotool", "type", "--delay", "30", password], check=True)
+        if saved_start:
+            # "Save Password" follows the password field.
+            subprocess.run(["xdotool", "key", "Tab", "space"], check=True)
         time.sleep(0.3)
         # The X server has the key once xdotool has returned; the clock starts just before.
         times["enter"] = time.monotonic()
         subprocess.run(["xdotool", "key", "Return"], check=True)
-        GLib.timeout_add(int(max(0.0, deadline - time.monotonic()) * 1000), pyatspi.Registry.stop)
-        pyatspi.Registry.start()
-        if not finished():
-            print("timed out: %s" % sorted(times), file=sys.stderr)
+        if not wait_for_ready():
             return 1
         enter = times["enter"]
         for name, key in (("enter_to_window_ms", "window"), ("enter_to_label_ms", "label")):
@@ -185,13 +207,20 @@ def main():
         idle = float(os.environ.get("IDLE_SECONDS", "0"))
         if idle > 0:
             measure_idle(process.pid, idle)
+        if saved_start:
+            # The next start signs in with the saved account by itself: exec to the phone window.
+            stop(process)
+            times.clear()
+            times["enter"] = time.monotonic()
+            process = subprocess.Popen([phone], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if not wait_for_ready():
+                return 1
+            start = times["enter"]
+            print("saved_start_to_window_ms %.0f" % ((times["window"] - start) * 1000))
+            print("saved_start_to_ready_ms %.0f" % ((max(times["label"], times["window"]) - start) * 1000))
         return 0
     finally:
-        process.send_signal(signal.SIGTERM)
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
+        stop(process)
 
 
 if __name__ == "__main__":
