@@ -57,6 +57,8 @@
 #include <memory>
 #include <optional>
 
+#include <malloc.h>
+
 namespace {
 
 // Before sign-in the login dialog (or a box over it) is what comes forward.
@@ -91,6 +93,9 @@ int main(int argc, char* argv[])
 {
     // Before anything holds a secret.
     keepMemoryPrivate();
+    // Each thread that allocates would otherwise get a malloc arena of its own, each holding freed
+    // pages: two serve the phone's few busy threads, and the idle phone keeps about 1.2 MB less.
+    mallopt(M_ARENA_MAX, 2);
     // --help and --version need no display.
     if (const std::optional<int> status = answerWithoutPhone(CommandLine::parseEarly(argc, argv)))
         return *status;
