@@ -20,7 +20,7 @@ public:
     ~CallInhibitor() override;
 
     // Brings the lock in line with the calls; runs on its own every half second while a call is
-    // connected or the lock is held or asked for, and not at all otherwise.
+    // connected, and not at all otherwise.
     // Call after every call event (a call's start is not looked for meanwhile).
     void update();
     // Whether it runs on its own now.
