@@ -66,7 +66,10 @@ void Engine::init(int maxCalls, int sipPort)
     hooks.activity = [this] { return activity(); };
     hooks.stop = [this] { stopCore(true); };
     hooks.descriptors = [this] { return m_wakeDescriptors; };
-    hooks.descriptorsWoke = [this] { m_socketsChanged = true; };
+    hooks.descriptorWoke = [this](int descriptor, short revents) {
+        if (SipSockets::gone(descriptor, revents))
+            m_socketsChanged = true;
+    };
     if (!m_worker.start(std::move(hooks))) {
         // No thread at all: the folder is still ours to remove.
         std::error_code ignored;
@@ -173,8 +176,8 @@ void Engine::turn()
 
 void Engine::lookForSockets(LinphoneCore* core)
 {
-    // New TCP connections come with registrations, calls and SIP messages (a connection accepted or
-    // closed wakes the worker); nothing else changes the set.
+    // New TCP connections come with registrations and calls (an accepted one brings the call's
+    // INVITE); a closed one shows when it wakes the worker. Nothing else changes the set.
     if (!m_socketsChanged)
         return;
     m_socketsChanged = false;

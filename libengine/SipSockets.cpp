@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -45,6 +46,14 @@ bool SipSockets::isSipSocket(int descriptor, int udpPort)
     return protocol == IPPROTO_UDP && udpPort > 0 && localPort(descriptor) == udpPort;
 }
 
+bool SipSockets::gone(int descriptor, short revents)
+{
+    if (revents & (POLLNVAL | POLLHUP | POLLERR))
+        return true;
+    struct stat status{};
+    return fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode);
+}
+
 std::vector<int> SipSockets::find(LinphoneCore* core)
 {
     std::vector<int> descriptors;
@@ -66,5 +75,16 @@ std::vector<int> SipSockets::find(LinphoneCore* core)
             descriptors.push_back(descriptor);
     }
     closedir(fds);
-    return descriptors;
+    // A connection that ended would wake the worker at every sleep until its owner closes it: it
+    // has nothing more to say.
+    std::vector<pollfd> ended;
+    for (const int descriptor : descriptors)
+        ended.push_back({descriptor, 0, 0});
+    ::poll(ended.data(), ended.size(), 0);
+    std::vector<int> live;
+    for (const pollfd& entry : ended) {
+        if (!(entry.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            live.push_back(entry.fd);
+    }
+    return live;
 }

@@ -8,7 +8,7 @@
 // (the SIP port's listener and the connections belle-sip made). liblinphone shows none of them, so
 // they are found among the process's open descriptors (/proc/self/fd), each asked what it is. The
 // worker sleeps on them, so that a SIP message is handled the moment it arrives. Looked for once per
-// change (a registration or call event, a wake by one of them), never on a timer.
+// change (a registration or call event, one of them gone), never on a timer.
 namespace SipSockets {
 
 // Empty when none could be found (no procfs): the worker then turns at its own pace.
@@ -17,5 +17,9 @@ std::vector<int> find(LinphoneCore* core);
 // Whether the open descriptor is one of them: a UDP socket bound to `udpPort` (when above 0) or any
 // TCP socket, of IPv4 or IPv6 (liblinphone's sockets may be IPv6 ones that also take IPv4).
 bool isSipSocket(int descriptor, int udpPort);
+
+// Whether a descriptor that woke the worker with poll's `revents` is no longer a socket it should
+// sleep on: closed (its number perhaps taken by a file that is always readable), hung up or failed.
+bool gone(int descriptor, short revents);
 
 } // namespace SipSockets

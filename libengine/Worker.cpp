@@ -59,15 +59,18 @@ void Worker::sleep(Cadence::Clock::duration wait)
     }
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
     ::poll(watched.data(), watched.size(), int(ms));
-    bool socketWoke = false;
-    for (std::size_t i = 1; i < watched.size(); ++i)
-        socketWoke = socketWoke || watched[i].revents != 0;
-    if (socketWoke) {
+    for (std::size_t i = 1; i < watched.size(); ++i) {
+        if (!watched[i].revents)
+            continue;
         // liblinphone leaves part of its answer to a message (a 180, an ACK) to its next turn.
         m_socketWake = Cadence::Clock::now();
         m_cadence.hurry(m_socketWake);
-        // A connection accepted, closed or made in answer: the set of sockets may have changed.
-        guarded(m_hooks.descriptorsWoke);
+        if (m_hooks.descriptorWoke) {
+            try {
+                m_hooks.descriptorWoke(watched[i].fd, watched[i].revents);
+            } catch (...) {
+            }
+        }
     }
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t read = ::read(m_wake, &count, sizeof count);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -159,9 +160,24 @@ private Q_SLOTS:
         int ends[2];
         QVERIFY(pipe(ends) == 0);
         QVERIFY(!SipSockets::isSipSocket(ends[0], 5060));
+        // A watched socket's number taken by a pipe wakes the worker as readable: the set is
+        // looked for again.
+        QVERIFY(SipSockets::gone(ends[0], POLLIN));
         close(ends[0]);
         close(ends[1]);
         QVERIFY(!SipSockets::isSipSocket(ends[0], 5060)); // closed
+        QVERIFY(SipSockets::gone(ends[0], POLLNVAL));
+    }
+
+    // A SIP message wakes the worker: the sockets stay as they are; a connection that ended does not.
+    void onlyAnEndedSocketChangesTheSet()
+    {
+        const auto [descriptor, port] = boundSocket(AF_INET, SOCK_DGRAM);
+        QVERIFY(port > 0);
+        QVERIFY(!SipSockets::gone(descriptor, POLLIN));
+        QVERIFY(SipSockets::gone(descriptor, POLLIN | POLLHUP));
+        QVERIFY(SipSockets::gone(descriptor, POLLERR));
+        close(descriptor);
     }
 
     void newIntervalGetsANewCoreAndKeepsIt()
