@@ -6,8 +6,8 @@
 //   - warm calls: dial command to INVITE out, to ACK out, to the first RTP packet of audio out (not
 //     the STUN requests liblinphone sends to the media port first);
 //   - incoming calls: INVITE in to 180 Ringing out;
-//   - idle CPU while registered, over a plain sleep;
-//   - CPU during a PCMU call, the client's and the sound server's;
+//   - idle CPU and wake-ups (context switches of every thread) while registered, over a plain sleep;
+//   - CPU and wake-ups during a PCMU call, the client's and the sound server's;
 //   - resident memory growth per call over many calls, read 35 s after the last one.
 //   - where a cold start's time goes: the moments the client writes ("at <what> <ns>", see
 //     quarn_bench_host) and its first REGISTER on the wire.
@@ -69,6 +69,23 @@ double cpuSeconds(qint64 pid)
     return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Context switches so far of every thread of the process: each one is a wake-up.
+double wakeUps(qint64 pid)
+{
+    QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    double count = 0;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                count += line.mid(line.indexOf(':') + 1).trimmed().toDouble();
+        }
+    }
+    return count;
+}
+
 double residentKiB(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -114,6 +131,7 @@ struct Results
     std::vector<std::pair<QString, std::vector<double>>> coldMoments;
     std::vector<double> afterLoad;  // library loaded -> 200 OK in, ms
     double idleCpu = -1, callCpu = -1, soundServerCpu = -1, rssPerCall = -1;
+    double idleWakeUps = -1, callWakeUps = -1, soundServerWakeUps = -1;  // per second
     int failedCalls = 0;
 };
 
@@ -214,8 +232,10 @@ public:
         // Idle, registered: the client's CPU over a plain sleep.
         sleepSeconds(2);
         const double idleBefore = cpuSeconds(client->pid());
+        const double idleWokenBefore = wakeUps(client->pid());
         sleepSeconds(IdleSeconds);
         results.idleCpu = 100.0 * (cpuSeconds(client->pid()) - idleBefore) / IdleSeconds;
+        results.idleWakeUps = (wakeUps(client->pid()) - idleWokenBefore) / IdleSeconds;
 
         results.toRinging = ringTimes(sipPort);
 
@@ -280,9 +300,13 @@ public:
         const qint64 pulse = m_environment.soundServerPid();
         const double clientBefore = cpuSeconds(client->pid());
         const double pulseBefore = cpuSeconds(pulse);
+        const double clientWokenBefore = wakeUps(client->pid());
+        const double pulseWokenBefore = wakeUps(pulse);
         sleepSeconds(CallSeconds);
         results.callCpu = 100.0 * (cpuSeconds(client->pid()) - clientBefore) / CallSeconds;
         results.soundServerCpu = 100.0 * (cpuSeconds(pulse) - pulseBefore) / CallSeconds;
+        results.callWakeUps = (wakeUps(client->pid()) - clientWokenBefore) / CallSeconds;
+        results.soundServerWakeUps = (wakeUps(pulse) - pulseWokenBefore) / CallSeconds;
         client->hangUp();
         sleepSeconds(1);
         client->stop();
@@ -450,12 +474,16 @@ int main(int argc, char** argv)
     row("cold start -> REGISTER 200 OK, ms", median(lin.coldStart), median(bare.coldStart), median(quarn.coldStart),
         "<= 150");
     row("idle CPU, % of one core", lin.idleCpu, bare.idleCpu, quarn.idleCpu, "<= 0.05", 2);
+    row("idle wake-ups per s (all threads)", lin.idleWakeUps, bare.idleWakeUps, quarn.idleWakeUps, "-", 2);
     row("warm dial -> INVITE out, ms", median(lin.toInvite), median(bare.toInvite), median(quarn.toInvite), "-");
     row("warm dial -> ACK out, ms", median(lin.toAck), median(bare.toAck), median(quarn.toAck), "<= 5");
     row("warm dial -> first RTP (audio) out, ms", median(lin.toRtp), median(bare.toRtp), median(quarn.toRtp), "<= 20");
     row("INVITE in -> 180 out, ms", median(lin.toRinging), median(bare.toRinging), median(quarn.toRinging), "<= 5");
     row("PCMU call: client CPU, % of one core", lin.callCpu, bare.callCpu, quarn.callCpu, "-", 2);
     row("PCMU call: sound server CPU, %", lin.soundServerCpu, bare.soundServerCpu, quarn.soundServerCpu, "-", 2);
+    row("PCMU call: client wake-ups per s", lin.callWakeUps, bare.callWakeUps, quarn.callWakeUps, "-", 0);
+    row("PCMU call: sound server wake-ups per s", lin.soundServerWakeUps, bare.soundServerWakeUps,
+        quarn.soundServerWakeUps, "<= baresip", 0);
     const auto total = [](const Results& r) { return r.callCpu < 0 ? -1.0 : r.callCpu + r.soundServerCpu; };
     row("PCMU call: client + sound server, %", total(lin), total(bare), total(quarn), "<= linphonec", 2);
     row("RSS growth per call, KB", lin.rssPerCall, bare.rssPerCall, quarn.rssPerCall, "<= 3", 2);

@@ -4,6 +4,10 @@
 # (TLS provisioning, Kamailio, SIPp). Each run starts the phone with no saved account, types the
 # demo account with xdotool and reads the moment the phone shows "Ready : alice" from the
 # accessibility bus (bench/login_ready.py). Prints each run and the median as a Markdown table.
+# With IDLE_SECONDS=N each run then leaves the phone signed in and alone for N seconds and a second
+# table gives the medians of its idle CPU, wake-ups (all threads and each thread) and memory.
+# With SAVED_START=1 each run then starts the phone again, which signs in with the account it saved,
+# and the second table gives exec → phone window and exec → "Ready : alice" (see login_ready.py).
 # Usage: bench/login-bench.sh [build folder (build/x)] [runs (5)] [phone program (BUILD/bin/quarn)]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,6 +39,11 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 start_xvfb
 start_session_bus
+if [[ ${SAVED_START:-0} == 1 ]]; then
+  # The saved account's password lives in the Secret Service.
+  printf 'quarn-bench' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$scratch/keyring.log" 2>&1 &
+  session_pids+=($!)
+fi
 start_pulseaudio
 openbox >"$scratch/openbox.log" 2>&1 &
 session_pids+=($!)
@@ -48,7 +57,8 @@ for run in $(seq "$runs"); do
   # Debian's Python: pyatspi and gi are Debian packages.
   out=$(/usr/bin/python3 "$root/bench/login_ready.py" "$phone" alice alice-secret 1234567890 60) ||
     fail "run $run: $out"
-  results+=("$(printf '%s\n' "$out" | awk '{print $2}' | paste -sd' ')")
+  results+=("$(printf '%s\n' "$out" | head -3 | awk '{print $2}' | paste -sd' ')")
+  printf '%s\n' "$out" | tail -n +4 >>"$scratch/idle.txt"
   echo "run $run: $(printf '%s' "$out" | tr '\n' ' ')" >&2
 done
 
@@ -61,3 +71,17 @@ for i in "${!results[@]}"; do
 done
 col() { for r in "${results[@]}"; do echo "$r" | awk -v c="$1" '{print $c}'; done | median; }
 echo "| median | $(col 1) | $(col 2) | $(col 3) |"
+
+if [[ -s $scratch/idle.txt ]]; then
+  echo
+  echo "| after the sign-in (median of $runs runs; idle spans ${IDLE_SECONDS:-0} s) | value |"
+  echo "|---|---|"
+  awk '{key = $1; val = $2}
+       $1 == "idle_thread" {key = "wake-ups/s, thread " $2; val = $3}
+       $1 == "dirty_kb" {key = "Private_Dirty kB, " $2; val = $3}
+       $1 == "saved_start_to_window_ms" {key = "saved account: exec → phone window shown (ms)"}
+       $1 == "saved_start_to_ready_ms" {key = "saved account: exec → \"Ready : alice\" on screen (ms)"}
+       {print key "\t" val}' \
+    "$scratch/idle.txt" | sort -t$'\t' -k1,1 -k2,2n |
+    awk -F'\t' '{v[$1] = v[$1] " " $2} END {for (k in v) {n = split(v[k], a, " "); print "| " k " | " a[int((n + 1) / 2)] " |"}}' | sort
+fi

@@ -9,6 +9,17 @@ presses Enter. The moment "Ready : USER" is on screen is the later of two events
 sends on the accessibility bus: a label's name becoming "Ready : USER", and the phone window being
 shown. Prints "enter_to_ready_ms <milliseconds>", and "enter_to_window_ms" and "enter_to_label_ms"
 for the two events; exits 1 when TIMEOUT seconds pass first.
+
+With IDLE_SECONDS set in the environment the phone is then left alone, signed in, for that long
+(after a settling pause of 5 s): "idle_cpu_pct" is its CPU time over the span, in % of a core,
+"idle_wakeups_per_s" its context switches per second (every thread; each one is a wake-up), and
+one "idle_thread NAME wakeups_per_s" line per thread that woke at all; "private_dirty_kb" and
+"pss_kb" come from its smaps_rollup at the end, "dirty_kb WHERE" lines from its smaps.
+
+With SAVED_START=1 "Save Password" is ticked; after the sign-in (and the idle span) the phone is
+ended and started again, signing in with the saved account by itself: "saved_start_to_window_ms"
+is exec to the phone window shown, "saved_start_to_ready_ms" to "Ready : USER" on screen too (the
+session needs a Secret Service for the password: the sign-in benchmark starts gnome-keyring).
 """
 import os
 import signal
@@ -45,8 +56,86 @@ def height_of(accessible):
         return 0
 
 
+def thread_switches(pid):
+    """Context switches so far of each thread of PID, by thread id: (name, count)."""
+    result = {}
+    task = "/proc/%d/task" % pid
+    for tid in os.listdir(task):
+        try:
+            with open("%s/%s/comm" % (task, tid)) as comm:
+                name = comm.read().strip()
+            count = 0
+            with open("%s/%s/status" % (task, tid)) as status:
+                for line in status:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        count += int(line.split()[1])
+            result[tid] = (name, count)
+        except OSError:
+            continue
+    return result
+
+
+def cpu_ticks(pid):
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+
+def print_dirty_by_mapping(pid, top=12):
+    """Where the private dirty memory is: "dirty_kb WHAT KB" for the largest, by file (or [heap],
+    [stack], "anonymous": thread stacks and malloc's other arenas), and "dirty_kb libQt6 KB" and
+    "dirty_kb other-libraries KB" for the shared libraries' relocated data in all."""
+    by_name = {}
+    name = "anonymous"
+    with open("/proc/%d/smaps" % pid) as smaps:
+        for line in smaps:
+            fields = line.split()
+            if "-" in fields[0] and len(fields) >= 5 and ":" in fields[3]:
+                name = os.path.basename(fields[5]) if len(fields) > 5 else "anonymous"
+            elif fields[0] == "Private_Dirty:":
+                by_name[name] = by_name.get(name, 0) + int(fields[1])
+    for name, kb in sorted(by_name.items(), key=lambda item: -item[1])[:top]:
+        if kb:
+            print("dirty_kb %s %d" % (name.replace(" ", "_"), kb))
+    libraries = {n: kb for n, kb in by_name.items() if ".so" in n}
+    print("dirty_kb libQt6 %d" % sum(kb for n, kb in libraries.items() if n.startswith("libQt6")))
+    print("dirty_kb other-libraries %d" % sum(kb for n, kb in libraries.items() if not n.startswith("libQt6")))
+
+
+def measure_idle(pid, seconds):
+    time.sleep(5.0)
+    before, ticks, start = thread_switches(pid), cpu_ticks(pid), time.monotonic()
+    time.sleep(seconds)
+    after, used, span = thread_switches(pid), cpu_ticks(pid) - ticks, time.monotonic() - start
+    hz = os.sysconf("SC_CLK_TCK")
+    print("idle_cpu_pct %.3f" % (100.0 * used / hz / span))
+    by_name = {}
+    for tid, (name, count) in after.items():
+        woke = count - before.get(tid, (name, 0))[1]
+        by_name[name] = by_name.get(name, 0) + woke
+    print("idle_wakeups_per_s %.2f" % (sum(by_name.values()) / span))
+    for name, woke in sorted(by_name.items(), key=lambda item: -item[1]):
+        if woke:
+            print("idle_thread %s %.2f" % (name.replace(" ", "_"), woke / span))
+    print_dirty_by_mapping(pid)
+    with open("/proc/%d/smaps_rollup" % pid) as rollup:
+        for line in rollup:
+            key = line.split(":")[0]
+            if key in ("Private_Dirty", "Pss"):
+                print("%s_kb %s" % ("private_dirty" if key == "Private_Dirty" else "pss", line.split()[1]))
+
+
+def stop(process):
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+
+
 def main():
     phone, user, password, pin, timeout = sys.argv[1:6]
+    saved_start = os.environ.get("SAVED_START") == "1"
     ready_text = "Ready : " + user
     deadline = time.monotonic() + float(timeout)
     process = subprocess.Popen([phone], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -81,6 +170,14 @@ def main():
                  "window:activate"):
         pyatspi.Registry.registerEventListener(on_event, kind)
 
+    def wait_for_ready():
+        GLib.timeout_add(int(max(0.0, deadline - time.monotonic()) * 1000), pyatspi.Registry.stop)
+        pyatspi.Registry.start()
+        if not finished():
+            print("timed out: %s" % sorted(times), file=sys.stderr)
+            return False
+        return True
+
     try:
         dialog = wait_for_login_dialog(deadline)
         if not dialog:
@@ -94,26 +191,36 @@ def main():
         subprocess.run(["xdotool", "type", "--delay", "30", user], check=True)
         subprocess.run(["xdotool", "key", "Tab"], check=True)
         subprocess.run(["xdotool", "type", "--delay", "30", password], check=True)
+        if saved_start:
+            # "Save Password" follows the password field.
+            subprocess.run(["xdotool", "key", "Tab", "space"], check=True)
         time.sleep(0.3)
         # The X server has the key once xdotool has returned; the clock starts just before.
         times["enter"] = time.monotonic()
         subprocess.run(["xdotool", "key", "Return"], check=True)
-        GLib.timeout_add(int(max(0.0, deadline - time.monotonic()) * 1000), pyatspi.Registry.stop)
-        pyatspi.Registry.start()
-        if not finished():
-            print("timed out: %s" % sorted(times), file=sys.stderr)
+        if not wait_for_ready():
             return 1
         enter = times["enter"]
         for name, key in (("enter_to_window_ms", "window"), ("enter_to_label_ms", "label")):
             print("%s %.0f" % (name, (times[key] - enter) * 1000))
         print("enter_to_ready_ms %.0f" % ((max(times["label"], times["window"]) - enter) * 1000))
+        idle = float(os.environ.get("IDLE_SECONDS", "0"))
+        if idle > 0:
+            measure_idle(process.pid, idle)
+        if saved_start:
+            # The next start signs in with the saved account by itself: exec to the phone window.
+            stop(process)
+            times.clear()
+            times["enter"] = time.monotonic()
+            process = subprocess.Popen([phone], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if not wait_for_ready():
+                return 1
+            start = times["enter"]
+            print("saved_start_to_window_ms %.0f" % ((times["window"] - start) * 1000))
+            print("saved_start_to_ready_ms %.0f" % ((max(times["label"], times["window"]) - start) * 1000))
         return 0
     finally:
-        process.send_signal(signal.SIGTERM)
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
+        stop(process)
 
 
 if __name__ == "__main__":

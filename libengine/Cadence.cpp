@@ -4,8 +4,16 @@ Cadence::Clock::duration Cadence::wait(Clock::time_point now, Activity activity)
 {
     if (now < m_fastUntil)
         return FastTurn;
-    if (m_socketsWatched)
-        return activity == Activity::Idle ? IdleTurnOnSockets : CallTurn;
+    if (m_socketsWatched) {
+        switch (activity) {
+        case Activity::Idle:
+            return IdleTurnOnSockets;
+        case Activity::InCall:
+            return CallTurnOnSockets;
+        case Activity::Busy:
+            return CallTurn;
+        }
+    }
     if (activity == Activity::Busy)
         return FastTurn;
     return activity == Activity::InCall ? CallTurn : IdleTurn;

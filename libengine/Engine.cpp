@@ -19,8 +19,6 @@ namespace {
 // The keep-alive period the SIP stack starts with when no registration asked for another; a
 // registration asking for it (the service's usual 30 s) then needs no restart of the stack.
 constexpr int DefaultKeepAliveMs = 30000;
-// How often the SIP sockets are looked for again when nothing announced a change.
-constexpr auto SocketLookInterval = std::chrono::seconds(5);
 
 } // namespace
 
@@ -71,6 +69,10 @@ void Engine::init(int maxCalls, int sipPort)
     hooks.activity = [this] { return activity(); };
     hooks.stop = [this] { stopCore(true); };
     hooks.descriptors = [this] { return m_wakeDescriptors; };
+    hooks.descriptorWoke = [this](int descriptor, short revents) {
+        if (SipSockets::gone(descriptor, revents))
+            m_socketsChanged = true;
+    };
     if (!m_worker.start(std::move(hooks))) {
         // No thread at all: the folder is still ours to remove.
         std::error_code ignored;
@@ -201,12 +203,11 @@ void Engine::turn()
 
 void Engine::lookForSockets(LinphoneCore* core)
 {
-    // New TCP connections come with registrations and calls; the rest is looked for now and then.
-    const auto now = std::chrono::steady_clock::now();
-    if (!m_socketsChanged && now < m_nextSocketLook)
+    // New TCP connections come with registrations and calls (an accepted one brings the call's
+    // INVITE); a closed one shows when it wakes the worker. Nothing else changes the set.
+    if (!m_socketsChanged)
         return;
     m_socketsChanged = false;
-    m_nextSocketLook = now + SocketLookInterval;
     m_wakeDescriptors = SipSockets::find(core);
     if (!m_wakeDescriptors.empty() && m_routes && m_routes->descriptor() >= 0)
         m_wakeDescriptors.push_back(m_routes->descriptor());

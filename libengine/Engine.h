@@ -114,7 +114,6 @@ private:
     // What the worker sleeps on besides its commands: the SIP sockets and the route watch.
     std::vector<int> m_wakeDescriptors;
     bool m_socketsChanged = true;
-    std::chrono::steady_clock::time_point m_nextSocketLook{};
 
     std::atomic<bool> m_startFailed{false};  // the last dll_init could not start the engine
     std::mutex m_lifeMutex;                  // one dll_init or dll_shutdown at a time

@@ -1,39 +1,58 @@
 #include "SipSockets.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <set>
-#include <string>
 
 #include <dirent.h>
-#include <unistd.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 namespace {
 
-// The inodes of the sockets in a kernel table (/proc/net/udp, tcp, udp6 or tcp6) that `wanted`
-// accepts, given the local port.
-template <typename Wanted>
-void collect(const char* table, Wanted wanted, std::set<unsigned long>& inodes)
+int socketOption(int descriptor, int option)
 {
-    FILE* file = std::fopen(table, "re");
-    if (!file)
-        return;
-    char line[512];
-    std::fgets(line, sizeof line, file);  // the column names
-    while (std::fgets(line, sizeof line, file)) {
-        unsigned localPort = 0;
-        unsigned long inode = 0;
-        // sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode
-        if (std::sscanf(line, " %*d: %*[0-9A-Fa-f]:%x %*[0-9A-Fa-f]:%*x %*x %*x:%*x %*x:%*x %*x %*u %*u %lu",
-                        &localPort, &inode) == 2 &&
-            inode != 0 && wanted(int(localPort)))
-            inodes.insert(inode);
-    }
-    std::fclose(file);
+    int value = -1;
+    socklen_t length = sizeof value;
+    return getsockopt(descriptor, SOL_SOCKET, option, &value, &length) == 0 ? value : -1;
+}
+
+int localPort(int descriptor)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return -1;
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return -1;
 }
 
 } // namespace
+
+bool SipSockets::isSipSocket(int descriptor, int udpPort, bool tcp)
+{
+    struct stat status{};
+    if (fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode))
+        return false;
+    const int domain = socketOption(descriptor, SO_DOMAIN);
+    if (domain != AF_INET && domain != AF_INET6)
+        return false;
+    const int protocol = socketOption(descriptor, SO_PROTOCOL);
+    if (protocol == IPPROTO_TCP)
+        return tcp;
+    return protocol == IPPROTO_UDP && udpPort > 0 && localPort(descriptor) == udpPort;
+}
+
+bool SipSockets::gone(int descriptor, short revents)
+{
+    if (revents & (POLLNVAL | POLLHUP | POLLERR))
+        return true;
+    struct stat status{};
+    return fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode);
+}
 
 std::vector<int> SipSockets::find(LinphoneCore* core)
 {
@@ -42,40 +61,34 @@ std::vector<int> SipSockets::find(LinphoneCore* core)
     if (!used)
         return descriptors;
     const int udpPort = linphone_transports_get_udp_port(used);
-    // TLS runs over TCP: a TLS account's connection to its proxy is a TCP socket too.
+    // TLS runs over TCP: a TLS account's connection to its proxy is a TCP socket too. Otherwise the
+    // process's other TCP sockets (the phone's HTTPS) are none of the worker's business.
     const bool tcp = linphone_transports_get_tcp_port(used) > 0
         || linphone_transports_get_tls_port(used) != LC_SIP_TRANSPORT_DISABLED;
     linphone_transports_unref(used);
 
-    std::set<unsigned long> inodes;
-    // liblinphone's sockets may be IPv6 ones that also take IPv4.
-    for (const char* table : {"/proc/net/udp", "/proc/net/udp6"})
-        collect(table, [udpPort](int port) { return udpPort > 0 && port == udpPort; }, inodes);
-    // TCP, when the stack listens on it (the account's transport): the listener and the
-    // connections to the registrar or a peer, whatever their local port.
-    if (tcp) {
-        for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"})
-            collect(table, [](int) { return true; }, inodes);
-    }
-    if (inodes.empty())
-        return descriptors;
-
     DIR* fds = opendir("/proc/self/fd");
     if (!fds)
         return descriptors;
+    const int listing = dirfd(fds);
     while (dirent* entry = readdir(fds)) {
         if (entry->d_name[0] == '.')
             continue;
-        const std::string path = std::string("/proc/self/fd/") + entry->d_name;
-        char target[64];
-        const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
-        if (length <= 0)
-            continue;
-        target[length] = '\0';
-        unsigned long inode = 0;
-        if (std::sscanf(target, "socket:[%lu]", &inode) == 1 && inodes.count(inode))
-            descriptors.push_back(std::atoi(entry->d_name));
+        const int descriptor = std::atoi(entry->d_name);
+        if (descriptor != listing && isSipSocket(descriptor, udpPort, tcp))
+            descriptors.push_back(descriptor);
     }
     closedir(fds);
-    return descriptors;
+    // A connection that ended would wake the worker at every sleep until its owner closes it: it
+    // has nothing more to say.
+    std::vector<pollfd> ended;
+    for (const int descriptor : descriptors)
+        ended.push_back({descriptor, 0, 0});
+    ::poll(ended.data(), ended.size(), 0);
+    std::vector<int> live;
+    for (const pollfd& entry : ended) {
+        if (!(entry.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            live.push_back(entry.fd);
+    }
+    return live;
 }

@@ -60,10 +60,16 @@ void Worker::sleep(Cadence::Clock::duration wait)
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
     ::poll(watched.data(), watched.size(), int(ms));
     for (std::size_t i = 1; i < watched.size(); ++i) {
-        if (watched[i].revents) {
-            // liblinphone leaves part of its answer to a message (a 180, an ACK) to its next turn.
-            m_socketWake = Cadence::Clock::now();
-            m_cadence.hurry(m_socketWake);
+        if (!watched[i].revents)
+            continue;
+        // liblinphone leaves part of its answer to a message (a 180, an ACK) to its next turn.
+        m_socketWake = Cadence::Clock::now();
+        m_cadence.hurry(m_socketWake);
+        if (m_hooks.descriptorWoke) {
+            try {
+                m_hooks.descriptorWoke(watched[i].fd, watched[i].revents);
+            } catch (...) {
+            }
         }
     }
     std::uint64_t count = 0;

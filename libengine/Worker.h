@@ -24,6 +24,7 @@ public:
         std::function<Cadence::Activity()> activity;   // what is under way, for the next wait
         std::function<void()> stop;                    // on the thread, before it ends
         std::function<std::vector<int>()> descriptors; // readable: a turn is due at once
+        std::function<void(int, short)> descriptorWoke; // one of them woke the worker: it, poll's revents
     };
 
     // Starts the thread and waits for `hooks.start`. False when it failed or no thread could be made.

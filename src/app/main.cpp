@@ -62,6 +62,8 @@
 #include <memory>
 #include <optional>
 
+#include <malloc.h>
+
 namespace {
 
 // Before sign-in the login dialog (or a box over it) is what comes forward.
@@ -98,6 +100,9 @@ int main(int argc, char* argv[])
     keepMemoryPrivate();
     // Before any sound client connects.
     nameSoundStreams();
+    // Each thread that allocates would otherwise get a malloc arena of its own, each holding freed
+    // pages: two serve the phone's few busy threads, and the idle phone keeps about 1.2 MB less.
+    mallopt(M_ARENA_MAX, 2);
     // --help and --version need no display.
     if (const std::optional<int> status = answerWithoutPhone(CommandLine::parseEarly(argc, argv)))
         return *status;
@@ -234,6 +239,9 @@ int main(int argc, char* argv[])
 
     // No sleep and no blank screen while any line has a connected call.
     CallInhibitor inhibitor(QDBusConnection::systemBus(), [&] { return phoneWindow.model().state().anyConnected(); });
+    // Both look at the calls after every call event, and on their own only while a call needs it.
+    QObject::connect(&callEvents, &EngineEventQueue::delivered, &incomingCalls, &IncomingCallNotifier::update);
+    QObject::connect(&callEvents, &EngineEventQueue::delivered, &inhibitor, &CallInhibitor::update);
 
     TerminationWatcher termination;
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &phoneWindow,

@@ -44,6 +44,7 @@ void EngineEventQueue::deliver()
     if (m_delivering || m_pauses > 0)
         return; // the running handler's loop, or the end of the pause, picks the events up
     m_delivering = true;
+    bool handled = false;
     for (;;) {
         EngineEvent event;
         {
@@ -53,12 +54,16 @@ void EngineEventQueue::deliver()
             event = std::move(m_events.front());
             m_events.pop_front();
         }
-        if (m_sink)
+        if (m_sink) {
             m_sink->handleEngineEvent(event);
+            handled = true;
+        }
         if (m_pauses > 0)
             break; // a handler took a pause that outlives it
     }
     m_delivering = false;
+    if (handled)
+        Q_EMIT delivered();
 }
 
 EngineEventQueue::Pause::Pause(EngineEventQueue& queue) : m_queue(queue)

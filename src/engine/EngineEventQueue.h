@@ -30,6 +30,11 @@ public:
     // Handles every queued event now, unless a handler is already running or a Pause holds the queue.
     void deliver();
 
+Q_SIGNALS:
+    // Window thread: one or more events were handled by the sink (what follows the calls looks again).
+    void delivered();
+
+public:
     // Holds the queue while the window thread waits for something else.
     class Pause
     {

@@ -25,7 +25,6 @@ IncomingCallNotifier::IncomingCallNotifier(DesktopNotifications& notifications, 
     });
     m_poll.setInterval(250);
     connect(&m_poll, &QTimer::timeout, this, &IncomingCallNotifier::update);
-    m_poll.start();
 }
 
 IncomingCallNotifier::Notice IncomingCallNotifier::wanted()
@@ -46,11 +45,18 @@ IncomingCallNotifier::Notice IncomingCallNotifier::wanted()
 void IncomingCallNotifier::update()
 {
     const Notice notice = wanted();
-    if (notice == m_shown)
-        return;
-    withdraw();
-    if (notice.kind != Kind::None)
-        show(notice);
+    if (notice != m_shown) {
+        withdraw();
+        if (notice.kind != Kind::None)
+            show(notice);
+    }
+    // Without an offered call, a call answered from a notice or a notice up, only a call event can
+    // bring one: the window thread need not wake for it meanwhile.
+    const bool needed = m_handle != 0 || m_answeredCallId != -1 || m_phone.offeredCall().callId != -1;
+    if (!needed)
+        m_poll.stop();
+    else if (!m_poll.isActive())
+        m_poll.start();
 }
 
 void IncomingCallNotifier::show(const Notice& notice)

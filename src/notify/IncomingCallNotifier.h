@@ -38,8 +38,12 @@ public:
 
     IncomingCallNotifier(DesktopNotifications& notifications, Phone phone, QObject* parent = nullptr);
 
-    // Brings the notice in line with the phone; runs on its own every few hundred milliseconds.
+    // Brings the notice in line with the phone; runs on its own every few hundred milliseconds for as
+    // long as a call is offered or a notice is up, and not at all otherwise.
+    // Call after every call event (a call's start is not looked for meanwhile).
     void update();
+    // Whether it runs on its own now.
+    bool following() const { return m_poll.isActive(); }
 
 private:
     enum class Kind { None, Offered, Answered };

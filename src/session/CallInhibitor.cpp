@@ -12,7 +12,6 @@ CallInhibitor::CallInhibitor(QDBusConnection bus, std::function<bool()> callConn
 {
     m_poll.setInterval(500);
     connect(&m_poll, &QTimer::timeout, this, &CallInhibitor::update);
-    m_poll.start();
 }
 
 CallInhibitor::~CallInhibitor()
@@ -23,9 +22,13 @@ CallInhibitor::~CallInhibitor()
 void CallInhibitor::update()
 {
     const bool wanted = m_callConnected();
+    // A call becomes connected only through a call event, which calls update().
+    if (wanted && !m_poll.isActive())
+        m_poll.start();
     if (!wanted) {
         release();
         m_refused = false;
+        m_poll.stop();  // a lock that logind grants after the call lets go at once
         return;
     }
     if (holding() || m_asking || m_refused || !m_bus.isConnected())

@@ -19,8 +19,12 @@ public:
     CallInhibitor(QDBusConnection bus, std::function<bool()> callConnected, QObject* parent = nullptr);
     ~CallInhibitor() override;
 
-    // Brings the lock in line with the calls; runs on its own every half second.
+    // Brings the lock in line with the calls; runs on its own every half second while a call is
+    // connected, and not at all otherwise.
+    // Call after every call event (a call's start is not looked for meanwhile).
     void update();
+    // Whether it runs on its own now.
+    bool following() const { return m_poll.isActive(); }
     bool holding() const { return m_lock.isValid(); }
 
 private:

@@ -80,6 +80,9 @@ private Q_SLOTS:
         CallEventRig rig;
         FakeEngine& engine = rig.engine;
         RecordingSink& sink = rig.sink;
+        // What follows the calls hears of them once they were handled.
+        qsizetype handledAtSignal = -1;
+        QObject::connect(&rig.queue, &EngineEventQueue::delivered, [&] { handledAtSignal = sink.events.size(); });
 
         std::thread engineThread([&] {
             QVERIFY(engine.fireCallIncoming(9, "sip:200@example.net"));
@@ -95,6 +98,7 @@ private Q_SLOTS:
         for (int state = 1; state <= 6; ++state)
             QCOMPARE(sink.events.at(state), EngineEvent::callState(1, state));
         QVERIFY(!sink.wrongThread);
+        QTRY_COMPARE(handledAtSignal, 7);
     }
 
     void eventFiredWhileAHandlerRunsWaitsForIt()

@@ -253,7 +253,7 @@ private Q_SLOTS:
         const auto later = now + Cadence::AfterCommand;
         QCOMPARE(cadence.wait(later, Cadence::Activity::Idle), Cadence::IdleTurnOnSockets);
         QCOMPARE(cadence.wait(later, Cadence::Activity::Busy), Cadence::CallTurn);
-        QCOMPARE(cadence.wait(later, Cadence::Activity::InCall), Cadence::CallTurn);
+        QCOMPARE(cadence.wait(later, Cadence::Activity::InCall), Cadence::CallTurnOnSockets);
         cadence.hurry(later);
         QCOMPARE(cadence.wait(later, Cadence::Activity::Idle), Cadence::FastTurn);
     }

@@ -125,6 +125,30 @@ private Q_SLOTS:
         QCOMPARE(notifications.shown[1].body, QStringLiteral("300"));
     }
 
+    // A call event starts it; it then follows the window by itself while a call is offered or
+    // answered from a notice, and rests once no call needs it.
+    void followsThePhoneOnlyWhileACallNeedsIt()
+    {
+        NotifierRig r;
+        auto& [notifications, rig, notifier] = r;
+        QVERIFY(!notifier.following());
+        rig.away = false;
+        notifier.update();
+        QVERIFY(notifier.following());
+        // The window goes away with nothing else happening: the notice comes on its own.
+        rig.away = true;
+        QTRY_COMPARE_WITH_TIMEOUT(notifications.shown.size(), 1, 10000);
+        // Answered from the notice: still followed while connected.
+        Q_EMIT notifications.actionInvoked(1, QStringLiteral("answer"));
+        notifier.update();
+        QVERIFY(notifier.following());
+        rig.connectedCall = -1;
+        notifier.update();
+        QVERIFY(!notifier.following());
+        QCOMPARE(notifications.shown.size(), 2);
+        QCOMPARE(notifications.withdrawn, (QList<int>{1, 2}));
+    }
+
     void actionsRunTheCallOperations_data()
     {
         QTest::addColumn<QString>("key");

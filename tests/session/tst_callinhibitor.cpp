@@ -21,10 +21,15 @@ private Q_SLOTS:
         bool connected = false;
         {
             CallInhibitor inhibitor(QDBusConnection::sessionBus(), [&] { return connected; });
+            inhibitor.update();
+            QVERIFY(!inhibitor.following()); // no call: nothing runs on its own
             QTest::qWait(700);
             QVERIFY(logind.requests.isEmpty());
 
+            // A call event tells it of the connected call; it follows the call from then on.
             connected = true;
+            inhibitor.update();
+            QVERIFY(inhibitor.following());
             QTRY_VERIFY_WITH_TIMEOUT(inhibitor.holding(), 10000);
             QCOMPARE(logind.requests, (QList<QStringList>{{QStringLiteral("sleep:idle"), QStringLiteral("Quarn"),
                                                            QStringLiteral("A call is in progress"),
@@ -37,9 +42,11 @@ private Q_SLOTS:
             connected = false;
             QTRY_VERIFY_WITH_TIMEOUT(!logind.held(0), 10000);
             QVERIFY(!inhibitor.holding());
+            QVERIFY(!inhibitor.following());
 
             // The next call takes a new one; the phone exits during it.
             connected = true;
+            inhibitor.update();
             QTRY_COMPARE_WITH_TIMEOUT(logind.requests.size(), 2, 10000);
             QTRY_VERIFY_WITH_TIMEOUT(inhibitor.holding(), 10000);
             QVERIFY(logind.held(1));
@@ -54,6 +61,7 @@ private Q_SLOTS:
     {
         bool connected = true;
         CallInhibitor inhibitor(QDBusConnection::sessionBus(), [&] { return connected; });
+        inhibitor.update();
         QTest::qWait(1500);
         QVERIFY(!inhibitor.holding());
     }
