@@ -221,7 +221,7 @@ int main(int argc, char* argv[])
         IncomingCallNotifier::Phone{
             [&] {
                 const LineRecord& line = activeLine();
-                return line.offered() ? IncomingCallNotifier::Offer{line.callId, line.callerNumber}
+                return line.offered() ? IncomingCallNotifier::Offer{line.callId, line.callerNumber, line.callerName}
                                       : IncomingCallNotifier::Offer{};
             },
             [&] { return phoneWindow.isMinimized() || !phoneWindow.isVisible() || !phoneWindow.isActiveWindow(); },
