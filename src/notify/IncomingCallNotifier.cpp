@@ -75,11 +75,11 @@ void IncomingCallNotifier::show(const Notice& notice)
     }
     m_shown = notice;
     if (notice.kind == Kind::Offered) {
-        m_handle = m_notifications.show(QStringLiteral("Incoming call"), caller,
+        m_handle = m_notifications.show(DesktopNotifications::Kind::IncomingCall, QStringLiteral("Incoming call"), caller,
                                         {kDefault, QStringLiteral("Show"), kAnswer, QStringLiteral("Answer"), kDecline,
                                          QStringLiteral("Decline")});
     } else {
-        m_handle = m_notifications.show(QStringLiteral("Call in progress"), caller,
+        m_handle = m_notifications.show(DesktopNotifications::Kind::IncomingCall, QStringLiteral("Call in progress"), caller,
                                         {kDefault, QStringLiteral("Show"), kHangUp, QStringLiteral("Hang Up")});
     }
 }

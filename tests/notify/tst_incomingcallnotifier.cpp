@@ -1,31 +1,9 @@
-#include "notify/DesktopNotifications.h"
+#include "RecordingNotifications.h"
 #include "notify/IncomingCallNotifier.h"
 
 #include <QTest>
 
 namespace {
-
-class RecordingNotifications : public DesktopNotifications
-{
-public:
-    struct Shown
-    {
-        int handle;
-        QString summary;
-        QString body;
-        QStringList actions;
-    };
-    QList<Shown> shown;
-    QList<int> withdrawn;
-    int next = 1;
-
-    int show(const QString& summary, const QString& body, const QStringList& actions) override
-    {
-        shown.append({next, summary, body, actions});
-        return next++;
-    }
-    void withdraw(int handle) override { withdrawn << handle; }
-};
 
 // The phone as the notifier sees it: one offered call or none, a window shown or away.
 struct PhoneRig
