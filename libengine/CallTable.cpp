@@ -44,6 +44,9 @@ void CallTable::onStateChanged(LinphoneCall* call, LinphoneCallState state)
         // through the state callback too would offer it twice.
         entry.states.markTold(QUARN_CALL_INCOMING);
         {
+            const char* name = linphone_address_get_display_name(linphone_call_get_remote_address(call));
+            if (name && *name)
+                m_callbacks.named(id, name);
             char* uri = linphone_address_as_string_uri_only(linphone_call_get_remote_address(call));
             m_callbacks.incoming(id, uri ? uri : "");
             bctbx_free(uri);

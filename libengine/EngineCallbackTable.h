@@ -18,6 +18,7 @@ struct EngineCallbackTable
     std::atomic<QuarnTransferRequestCallback> transferRequest{nullptr};
     std::atomic<QuarnCallRedirectedCallback> callRedirected{nullptr};
     std::atomic<QuarnCallEndReasonCallback> endReason{nullptr};
+    std::atomic<QuarnCallerNameCallback> callerName{nullptr};
 
     void registration(int status) const { tell(regState, 0, status); }
     void state(int callId, int state) const { tell(callState, callId, state); }
@@ -34,6 +35,7 @@ struct EngineCallbackTable
     }
     void redirected(int callId, const char* target) const { tell(callRedirected, callId, target); }
     void ended(int callId, int reason) const { tell(endReason, callId, reason); }
+    void named(int callId, const char* name) const { tell(callerName, callId, name); }
 
 private:
     template <typename Callback, typename... Args>

@@ -241,6 +241,11 @@ void onCallEndReasonCallback(QuarnCallEndReasonCallback callback)
     guarded([&] { Engine::instance().callbacks.endReason = callback; });
 }
 
+void onCallerNameCallback(QuarnCallerNameCallback callback)
+{
+    guarded([&] { Engine::instance().callbacks.callerName = callback; });
+}
+
 const char* dll_version(void)
 {
     try {

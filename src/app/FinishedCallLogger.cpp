@@ -7,7 +7,10 @@ FinishedCallLogger::FinishedCallLogger(RecentCalls& recentCalls) : m_recentCalls
 
 void FinishedCallLogger::updaterecentcall(const LineRecord& line)
 {
-    m_recentCalls.updaterecentcall(finishedCallLine(line));
+    const FinishedCallLine finished = finishedCallLine(line);
+    m_recentCalls.updaterecentcall(finished);
+    if (finished.incoming && !finished.answered && m_missed)
+        m_missed(line);
 }
 
 FinishedCallLine FinishedCallLogger::finishedCallLine(const LineRecord& line)

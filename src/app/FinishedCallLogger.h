@@ -3,6 +3,8 @@
 #include "history/FinishedCallLine.h"
 #include "phone/CallServices.h"
 
+#include <functional>
+
 class RecentCalls;
 struct LineRecord;
 
@@ -13,6 +15,8 @@ public:
     explicit FinishedCallLogger(RecentCalls& recentCalls);
 
     void updaterecentcall(const LineRecord& line) override;
+    // Runs for each logged call that was offered and never answered, after it is in the log.
+    void setMissedCallHandler(std::function<void(const LineRecord& line)> missed) { m_missed = std::move(missed); }
 
     // What the call log reads of a line: placed (still dialling), offered (still incoming), answered,
     // connected, the direction and the numbers and duration.
@@ -20,4 +24,5 @@ public:
 
 private:
     RecentCalls& m_recentCalls;
+    std::function<void(const LineRecord& line)> m_missed;
 };

@@ -38,6 +38,7 @@
 #include "net/SystemConnectivity.h"
 #include "notify/FreedesktopNotifications.h"
 #include "notify/IncomingCallNotifier.h"
+#include "notify/MissedCallNotifier.h"
 #include "phone/ModalGuard.h"
 #include "phone/NumberCost.h"
 #include "provisioning/ProvisioningExchange.h"
@@ -221,7 +222,7 @@ int main(int argc, char* argv[])
         IncomingCallNotifier::Phone{
             [&] {
                 const LineRecord& line = activeLine();
-                return line.offered() ? IncomingCallNotifier::Offer{line.callId, line.callerNumber}
+                return line.offered() ? IncomingCallNotifier::Offer{line.callId, line.callerNumber, line.callerName}
                                       : IncomingCallNotifier::Offer{};
             },
             [&] { return phoneWindow.isMinimized() || !phoneWindow.isVisible() || !phoneWindow.isActiveWindow(); },
@@ -236,6 +237,20 @@ int main(int argc, char* argv[])
             },
             [&](int callId) { return activeLine().callId == callId && activeLine().connected; },
             [&] { phoneWindow.commands().bringForward(); }});
+
+    // A call that rang unanswered leaves a notice that opens the recent calls; opening them
+    // withdraws it.
+    MissedCallNotifier missedCalls(notifications, [&] {
+        phoneWindow.commands().bringForward();
+        phoneWindow.sideWindowHost().showRecentCallsWindow();
+    });
+    missedCalls.watch(&sideWindows.recentCallsWindow());
+    finishedCalls.setMissedCallHandler([&](const LineRecord& line) {
+        const std::optional<QString> contact = contactBook.contacts().nameForNumber(line.callerNumber);
+        missedCalls.missed(line.callerNumber, contact && !contact->isEmpty() ? *contact : line.callerName);
+    });
+    // Calls the window logs on its way out, after the notices are gone, are only logged.
+    QObject::connect(&missedCalls, &QObject::destroyed, [&] { finishedCalls.setMissedCallHandler({}); });
 
     // No sleep and no blank screen while any line has a connected call.
     CallInhibitor inhibitor(QDBusConnection::systemBus(), [&] { return phoneWindow.model().state().anyConnected(); });

@@ -68,4 +68,6 @@ public:
     virtual void setCallRedirectedCallback(QuarnCallRedirectedCallback /*callback*/) {}
     // An engine without it never tells why a call ended.
     virtual void setCallEndReasonCallback(QuarnCallEndReasonCallback /*callback*/) {}
+    // An engine without it never tells a caller's display name.
+    virtual void setCallerNameCallback(QuarnCallerNameCallback /*callback*/) {}
 };

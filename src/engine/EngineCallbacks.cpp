@@ -115,6 +115,13 @@ int onCallEndReason(int callId, int reason)
     return 1;
 }
 
+int onCallerName(int callId, const char* displayName)
+{
+    QString name = displayName ? QString::fromLocal8Bit(displayName) : QString();
+    withTarget(queueSlot(), [&](EngineEventQueue& queue) { queue.post(EngineEvent::callerName(callId, name)); });
+    return 1;
+}
+
 void installRegistrationCallback(EngineApi& engine)
 {
     engine.setRegStateCallback(&onRegState);
@@ -129,6 +136,7 @@ void installCallCallbacks(EngineApi& engine)
     engine.setTransferRequestCallback(&onTransferRequest);
     engine.setCallRedirectedCallback(&onCallRedirected);
     engine.setCallEndReasonCallback(&onCallEndReason);
+    engine.setCallerNameCallback(&onCallerName);
 }
 
 QueueAttachment::QueueAttachment(EngineEventQueue& queue)

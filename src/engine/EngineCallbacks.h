@@ -34,6 +34,7 @@ int onCallHoldConfirm(int callId);
 int onTransferRequest(int callId, const char* targetUri);
 int onCallRedirected(int callId, const char* targetUri);
 int onCallEndReason(int callId, int reason);
+int onCallerName(int callId, const char* displayName);
 
 // Hands the registration callback to the engine.
 void installRegistrationCallback(EngineApi& engine);

@@ -7,8 +7,9 @@ struct EngineEvent
 {
     // TransferRequest: the far end asks that the call be transferred to `callerUri`; CallRedirected:
     // the callee redirected the call attempt to `callerUri`. Both wait for the user. CallEndReason:
-    // why the call is ending (its state 6 follows).
-    enum class Kind { CallState, CallIncoming, TransferRequest, CallRedirected, CallEndReason };
+    // why the call is ending (its state 6 follows). CallerName: the display name of the caller whose
+    // CallIncoming follows, in `callerUri`, as the far end wrote it.
+    enum class Kind { CallState, CallIncoming, TransferRequest, CallRedirected, CallEndReason, CallerName };
 
     Kind kind = Kind::CallState;
     int callId = 0;
@@ -26,6 +27,8 @@ struct EngineEvent
     {
         return {Kind::CallRedirected, callId, 0, std::move(target)};
     }
+
+    static EngineEvent callerName(int callId, QString name) { return {Kind::CallerName, callId, 0, std::move(name)}; }
 
     static EngineEvent callEndReason(int callId, int reason)
     {

@@ -256,6 +256,11 @@ void EngineLibrary::setCallEndReasonCallback(QuarnCallEndReasonCallback callback
     QUARN_CALL(onCallEndReasonCallback, callback);
 }
 
+void EngineLibrary::setCallerNameCallback(QuarnCallerNameCallback callback)
+{
+    QUARN_CALL(onCallerNameCallback, callback);
+}
+
 bool loadEngineLibrary(EngineApi& engine, Prompter& prompter)
 {
     if (engine.load())

@@ -64,6 +64,7 @@ public:
     void setTransferRequestCallback(QuarnTransferRequestCallback callback) override;
     void setCallRedirectedCallback(QuarnCallRedirectedCallback callback) override;
     void setCallEndReasonCallback(QuarnCallEndReasonCallback callback) override;
+    void setCallerNameCallback(QuarnCallerNameCallback callback) override;
 
 private:
     template <typename Function> Function lookup(const char* exportName) const;

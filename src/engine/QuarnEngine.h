@@ -123,6 +123,13 @@ QUARN_ENGINE_EXPORT void onCallRedirectedCallback(QuarnCallRedirectedCallback ca
 typedef int (*QuarnCallEndReasonCallback)(int callId, int reason);
 QUARN_ENGINE_EXPORT void onCallEndReasonCallback(QuarnCallEndReasonCallback callback);
 
+/* Additive: the display name the caller's From address carries ("Alice" of "Alice" <sip:100@...>),
+   told just before QuarnCallIncomingCallback of the same call and only when it is not empty. It is
+   the far end's own text, at most 256 characters (longer From headers are refused before): the
+   phone shows it as plain text. The phone works without it (it then shows the number alone). */
+typedef int (*QuarnCallerNameCallback)(int callId, const char* displayName);
+QUARN_ENGINE_EXPORT void onCallerNameCallback(QuarnCallerNameCallback callback);
+
 #ifdef __cplusplus
 }
 #endif

@@ -12,8 +12,12 @@ class DesktopNotifications : public QObject
 public:
     using QObject::QObject;
 
+    // What a notification is about: a call ringing now (urgent, the phone rings itself) or a call
+    // that went unanswered (it stays until withdrawn or dismissed).
+    enum class Kind { IncomingCall, MissedCall };
+
     // Shows a notification; `actions` holds pairs of key and label. Returns its handle (never 0).
-    virtual int show(const QString& summary, const QString& body, const QStringList& actions) = 0;
+    virtual int show(Kind kind, const QString& summary, const QString& body, const QStringList& actions) = 0;
     // Takes the notification off the screen; nothing happens for a handle already gone.
     virtual void withdraw(int handle) = 0;
 

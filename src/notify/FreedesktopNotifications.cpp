@@ -33,19 +33,21 @@ FreedesktopNotifications::FreedesktopNotifications(const QString& iconName, QDBu
     });
 }
 
-int FreedesktopNotifications::show(const QString& summary, const QString& body, const QStringList& actions)
+int FreedesktopNotifications::show(Kind kind, const QString& summary, const QString& body, const QStringList& actions)
 {
     const int handle = m_nextHandle++;
     if (!m_bus.isConnected())
         return handle;
     QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     QVariantMap hints;
-    hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(2));
-    hints.insert(QStringLiteral("category"), QStringLiteral("call.incoming"));
+    const bool incoming = kind == Kind::IncomingCall;
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(incoming ? 2 : 1));
+    hints.insert(QStringLiteral("category"), incoming ? QStringLiteral("call.incoming") : QStringLiteral("call.unanswered"));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("org.quarn.Quarn"));
     hints.insert(QStringLiteral("resident"), true);
     // The phone rings itself.
-    hints.insert(QStringLiteral("suppress-sound"), true);
+    if (incoming)
+        hints.insert(QStringLiteral("suppress-sound"), true);
     // A server that reads markup in the body must not take a caller's name for markup.
     const QString shownBody = m_bodyMarkup ? body.toHtmlEscaped() : body;
     notify << QStringLiteral("Quarn") << uint(0) << m_iconName << summary << shownBody << actions << hints << int(0);

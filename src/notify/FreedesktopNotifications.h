@@ -15,7 +15,7 @@ public:
     explicit FreedesktopNotifications(const QString& iconName, QDBusConnection bus = QDBusConnection::sessionBus(),
                                       QObject* parent = nullptr);
 
-    int show(const QString& summary, const QString& body, const QStringList& actions) override;
+    int show(Kind kind, const QString& summary, const QString& body, const QStringList& actions) override;
     void withdraw(int handle) override;
 
 private Q_SLOTS:

@@ -63,18 +63,23 @@ void IncomingCallNotifier::show(const Notice& notice)
 {
     QString caller = m_answeredCaller;
     if (notice.kind == Kind::Offered) {
-        const QString number = m_phone.offeredCall().caller;
-        const std::optional<QString> name = m_phone.contactName(number);
-        caller = name && !name->isEmpty() ? *name : number;
+        const Offer offer = m_phone.offeredCall();
+        const std::optional<QString> contact = m_phone.contactName(offer.caller);
+        if (contact && !contact->isEmpty())
+            caller = *contact;
+        else if (!offer.name.isEmpty())
+            caller = QStringLiteral("%1 (%2)").arg(offer.name, offer.caller);
+        else
+            caller = offer.caller;
         m_answeredCaller = caller;
     }
     m_shown = notice;
     if (notice.kind == Kind::Offered) {
-        m_handle = m_notifications.show(QStringLiteral("Incoming call"), caller,
+        m_handle = m_notifications.show(DesktopNotifications::Kind::IncomingCall, QStringLiteral("Incoming call"), caller,
                                         {kDefault, QStringLiteral("Show"), kAnswer, QStringLiteral("Answer"), kDecline,
                                          QStringLiteral("Decline")});
     } else {
-        m_handle = m_notifications.show(QStringLiteral("Call in progress"), caller,
+        m_handle = m_notifications.show(DesktopNotifications::Kind::IncomingCall, QStringLiteral("Call in progress"), caller,
                                         {kDefault, QStringLiteral("Show"), kHangUp, QStringLiteral("Hang Up")});
     }
 }

@@ -10,7 +10,7 @@
 class DesktopNotifications;
 
 // The notice of an offered call whenever the phone window is not the active window: the caller (the
-// contact's name when known) with Answer and Decline, which run the call and end operations; a click
+// contact's name when known, else the number with the name the caller sent) with Answer and Decline, which run the call and end operations; a click
 // on the notice itself brings the phone forward. A call answered from the notice gets a notice of
 // its own with Hang Up for as long as it is connected and the window stays out of the way. Each
 // notice is withdrawn when its call moves on or the window becomes active; one the user dismissed is
@@ -23,6 +23,7 @@ public:
     {
         int callId = -1; // -1: no call is offered
         QString caller;  // the caller's number
+        QString name;    // the display name the caller sent, as the phone shows it; may be empty
     };
 
     struct Phone

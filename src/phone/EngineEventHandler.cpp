@@ -3,6 +3,7 @@
 #include "engine/EngineApi.h"
 #include "common/Sleeper.h"
 #include "phone/CallEndText.h"
+#include "phone/CallerName.h"
 #include "phone/CallOperations.h"
 #include "phone/CallServices.h"
 #include "phone/LineButtons.h"
@@ -46,6 +47,9 @@ void EngineEventHandler::handleEngineEvent(const EngineEvent& event)
     case EngineEvent::Kind::CallEndReason:
         onCallEndReason(event.callId, event.reason);
         break;
+    case EngineEvent::Kind::CallerName:
+        onCallerName(event.callId, event.callerUri);
+        break;
     }
 }
 
@@ -54,6 +58,12 @@ void EngineEventHandler::onCallEndReason(int callId, int reason)
     for (LineRecord& line : m_context.state.lineTable)
         if (line.callId == callId)
             line.endReason = reason;
+}
+
+void EngineEventHandler::onCallerName(int callId, const QString& displayName)
+{
+    m_namedCall = callId;
+    m_callerName = shownCallerName(displayName);
 }
 
 void EngineEventHandler::onCallState(int callId, int state)
@@ -444,6 +454,7 @@ void EngineEventHandler::resetEndedLine(int lineIndex)
 {
     LineRecord& line = m_context.state.lineTable[lineIndex];
     line.callerNumber.clear();
+    line.callerName.clear();
     line.transferTarget.clear();
     line.clearProgress();
     line.onHold = false;
@@ -515,6 +526,9 @@ void EngineEventHandler::onCallIncoming(int callId, const QString& remoteAddress
     CallState& state = m_context.state;
     const PhoneServices& services = m_context.services;
     const LineRecord& line = state.active();
+    const QString callerName = m_namedCall == callId ? m_callerName : QString();
+    m_namedCall = -1;
+    m_callerName.clear();
     if (line.incoming || line.dialing || line.connected) {
         // The selected line is busy: the new call is refused without a sign.
         services.engine.releaseCall(callId);
@@ -524,6 +538,8 @@ void EngineEventHandler::onCallIncoming(int callId, const QString& remoteAddress
     m_context.push();
     state.active().callerNumber = callerUserPart(remoteAddress);
     services.view.setLabelText(PhoneLabel::Number, state.active().callerNumber);
+    state.active().callerName = callerName;
+    services.view.setLabelText(PhoneLabel::PhoneName, callerName);
 
     onCallState(callId, Offered);
 
@@ -586,6 +602,7 @@ bool EngineEventHandler::legTakesOver(LineRecord& line)
     line.direction = 'C';
     line.dialedNumber = line.transferTarget;
     line.callerNumber.clear();
+    line.callerName.clear();
     line.transferTarget.clear();
     return true;
 }

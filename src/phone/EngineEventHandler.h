@@ -33,6 +33,8 @@ public:
     void onCallRedirected(int callId, const QString& target);
     // The engine told why a call is ending; its end (state 6) follows.
     void onCallEndReason(int callId, int reason);
+    // The display name of the caller whose offered call follows.
+    void onCallerName(int callId, const QString& displayName);
 
     // The user part of a caller's address: "sip:123@10.0.0.1" and "<sip:123@10.0.0.1>" give "123".
     static QString callerUserPart(const QString& remoteAddress);
@@ -68,4 +70,7 @@ private:
     // The redirect of the selected line's call attempt, offered when that attempt has ended.
     int m_redirectedCall = -1;
     QString m_redirectTarget;
+    // The display name told for the offered call that follows, as shown.
+    int m_namedCall = -1;
+    QString m_callerName;
 };

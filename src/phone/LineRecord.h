@@ -33,6 +33,7 @@ struct LineRecord
     int transferCallId = -1;   // the second call that is this line's transfer leg; -1: none
     QString dialedNumber;      // as the user dialled it, without the address around it
     QString callerNumber;      // the user part of an incoming caller's address
+    QString callerName;        // the incoming caller's display name as shown (see CallerName.h); may be empty
     QString transferTarget;    // the number a far end's transfer request, agreed to, is calling
     QString statusText = QStringLiteral("Ready To Call...");
     QString captionText;

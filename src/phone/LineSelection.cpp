@@ -77,6 +77,7 @@ void LineSelection::selectOrdinaryLine(int line)
         view.setLabelText(PhoneLabel::Number, record.dialedNumber);
     } else if (record.incoming || record.direction == 'I') {
         view.setLabelText(PhoneLabel::Number, record.callerNumber);
+        view.setLabelText(PhoneLabel::PhoneName, record.callerName);
     } else {
         view.setLabelText(PhoneLabel::Number, QString());
         view.setLabelText(PhoneLabel::PhoneName, QString());

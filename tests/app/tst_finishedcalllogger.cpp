@@ -57,6 +57,8 @@ private Q_SLOTS:
         SystemCallClock clock;
         RecentCalls recentCalls(contacts, clock);
         FinishedCallLogger logger(recentCalls);
+        QStringList missedNumbers;
+        logger.setMissedCallHandler([&](const LineRecord& missed) { missedNumbers << missed.callerNumber; });
 
         logger.updaterecentcall(line);
 
@@ -69,6 +71,8 @@ private Q_SLOTS:
         QTEST(entry.number, "number");
         if (category != CallCategory::Missed)
             QTEST(entry.duration, "duration");
+        // Only the missed call is told on, once.
+        QCOMPARE(missedNumbers, category == CallCategory::Missed ? QStringList{entry.number} : QStringList{});
     }
 };
 

@@ -1,31 +1,9 @@
-#include "notify/DesktopNotifications.h"
+#include "RecordingNotifications.h"
 #include "notify/IncomingCallNotifier.h"
 
 #include <QTest>
 
 namespace {
-
-class RecordingNotifications : public DesktopNotifications
-{
-public:
-    struct Shown
-    {
-        int handle;
-        QString summary;
-        QString body;
-        QStringList actions;
-    };
-    QList<Shown> shown;
-    QList<int> withdrawn;
-    int next = 1;
-
-    int show(const QString& summary, const QString& body, const QStringList& actions) override
-    {
-        shown.append({next, summary, body, actions});
-        return next++;
-    }
-    void withdraw(int handle) override { withdrawn << handle; }
-};
 
 // The phone as the notifier sees it: one offered call or none, a window shown or away.
 struct PhoneRig
@@ -62,7 +40,10 @@ struct NotifierRig
     PhoneRig phone;
     IncomingCallNotifier notifier{notifications, phone.phone()};
 
-    explicit NotifierRig(const QString& caller = QStringLiteral("200")) { phone.offer = {7, caller}; }
+    explicit NotifierRig(const QString& caller = QStringLiteral("200"), const QString& name = QString())
+    {
+        phone.offer = {7, caller, name};
+    }
 };
 
 } // namespace
@@ -75,16 +56,20 @@ private Q_SLOTS:
     void showsWhileAwayWithTheContactName_data()
     {
         QTest::addColumn<QString>("caller");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("body");
-        QTest::newRow("contact") << "200" << "Bob Builder";
-        QTest::newRow("unknown number") << "300" << "300";
+        QTest::newRow("contact") << "200" << "" << "Bob Builder";
+        QTest::newRow("contact before the caller's own name") << "200" << "Mallory" << "Bob Builder";
+        QTest::newRow("unknown number") << "300" << "" << "300";
+        QTest::newRow("the caller's name with the number") << "300" << "Alice Example" << "Alice Example (300)";
     }
 
     void showsWhileAwayWithTheContactName()
     {
         QFETCH(QString, caller);
+        QFETCH(QString, name);
         QFETCH(QString, body);
-        NotifierRig r(caller);
+        NotifierRig r(caller, name);
         auto& [notifications, rig, notifier] = r;
         notifier.update();
         notifier.update();
@@ -119,7 +104,7 @@ private Q_SLOTS:
         notifier.update();
         QCOMPARE(notifications.withdrawn, QList<int>{1});
         // The next call gets a notice of its own.
-        rig.offer = {8, "300"};
+        rig.offer = {8, "300", {}};
         notifier.update();
         QCOMPARE(notifications.shown.size(), 2);
         QCOMPARE(notifications.shown[1].body, QStringLiteral("300"));
@@ -171,7 +156,7 @@ private Q_SLOTS:
         auto& [notifications, rig, notifier] = r;
         notifier.update();
         if (!stillOffered)
-            rig.offer = {9, "400"};
+            rig.offer = {9, "400", {}};
         Q_EMIT notifications.actionInvoked(1, key);
         QCOMPARE(rig.answered, answered);
         QCOMPARE(rig.declined, declined);
@@ -207,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(notifications.shown.size(), 2);
 
         // Answered again on another call, which the far end ends: withdrawn.
-        rig.offer = {8, "300"};
+        rig.offer = {8, "300", {}};
         notifier.update();
         Q_EMIT notifications.actionInvoked(3, QStringLiteral("answer"));
         notifier.update();

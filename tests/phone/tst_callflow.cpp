@@ -1,6 +1,7 @@
 // Calls from start to end through the engine's call events: outgoing, incoming, transfer,
 // conference, lost connectivity, and calls on lines 5 and 6.
 #include "PhoneRig.h"
+#include "phone/CallerName.h"
 
 #include <QTest>
 
@@ -26,6 +27,9 @@ private Q_SLOTS:
     void incomingRefusedWhileBusy();
     void callerUserPart_data();
     void callerUserPart();
+    void callerDisplayName_data();
+    void callerDisplayName();
+    void callerNameOfAnotherCallIsNotShown();
     void offeredCallLandsOnSelectedFreeLine();
     void transferLeg_data();
     void transferLeg();
@@ -373,6 +377,52 @@ void CallFlowTest::callerUserPart()
     QFETCH(QString, address);
     QFETCH(QString, user);
     QCOMPARE(EngineEventHandler::callerUserPart(address), user);
+}
+
+// The far end writes the name: whatever it holds, the window gets one plain, short line of text,
+// and the number stays what the line (and so the call log) keeps.
+void CallFlowTest::callerDisplayName_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "Alice Example" << "Alice Example";
+    QTest::newRow("markup stays text") << "<b>Boss</b> <img src=x>" << "<b>Boss</b> <img src=x>";
+    QTest::newRow("spaces and line breaks") << "  Alice\r\n\tExample  " << "Alice Example";
+    QTest::newRow("control characters") << QStringLiteral("Al\u0007ice\u001b[31m") << "Alice[31m";
+    QTest::newRow("direction override") << QStringLiteral("Bob\u202Egnp.exe\u202C \u2067x\u2069")
+                                        << "Bobgnp.exe x";
+    QTest::newRow("zero-width and separators") << QStringLiteral("A\u200Bl\u2028i\uFEFFce") << "Al ice";
+    QTest::newRow("only invisible") << QStringLiteral("\u202E\u200B \t") << "";
+    QTest::newRow("long") << QString(256, QLatin1Char('x'))
+                          << QString(kCallerNameShownLength - 1, QLatin1Char('x')) + QChar(0x2026);
+    QTest::newRow("long, cut at a space") << QStringLiteral("a").repeated(38) + QStringLiteral(" bcdef")
+                                          << QStringLiteral("a").repeated(38) + QChar(0x2026);
+    QTest::newRow("characters beyond 16 bits") << QStringLiteral("\U0001F600").repeated(50)
+                                               << QStringLiteral("\U0001F600").repeated(39) + QChar(0x2026);
+}
+
+void CallFlowTest::callerDisplayName()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, shown);
+    PhoneRig rig;
+    rig.model.events().handleEngineEvent(EngineEvent::callerName(300, sent));
+    rig.offer(300, QStringLiteral("sip:555@10.0.0.1"));
+    QCOMPARE(rig.line(0).callerNumber, QStringLiteral("555"));
+    QCOMPARE(rig.line(0).callerName, shown);
+    QCOMPARE(rig.view.label(PhoneLabel::Number), QStringLiteral("555"));
+    QCOMPARE(rig.view.label(PhoneLabel::PhoneName), shown);
+    rig.fire(300, 6);
+    QCOMPARE(rig.line(0).callerName, QString());
+}
+
+void CallFlowTest::callerNameOfAnotherCallIsNotShown()
+{
+    PhoneRig rig;
+    rig.model.events().handleEngineEvent(EngineEvent::callerName(299, QStringLiteral("Mallory")));
+    rig.offer(300, QStringLiteral("sip:555@10.0.0.1"));
+    QCOMPARE(rig.line(0).callerName, QString());
+    QCOMPARE(rig.view.label(PhoneLabel::PhoneName), QString());
 }
 
 void CallFlowTest::offeredCallLandsOnSelectedFreeLine()

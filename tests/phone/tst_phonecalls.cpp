@@ -114,6 +114,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(line(0).incoming, kCallTimeoutMs);
         QCOMPARE(line(0).callerNumber, QStringLiteral("caller"));
         QCOMPARE(m_sides->view.label(PhoneLabel::Number), QStringLiteral("caller"));
+        // The caller's display name, beside the number as the text it is.
+        QCOMPARE(m_sides->view.label(PhoneLabel::PhoneName), QStringLiteral("Carol <i>Caller</i>"));
         QVERIFY(m_sides->sounds.played.contains(QStringLiteral("loop:ring.wav")));
 
         m_model->calls().call();

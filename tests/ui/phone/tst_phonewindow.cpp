@@ -1013,6 +1013,8 @@ void PhoneWindowTest::outsideTextsAreShownAsText_data()
     // Read as markup, the picture of an endless device never finishes loading.
     QTest::newRow("picture") << QStringLiteral("<img src=/dev/zero>");
     QTest::newRow("table") << QStringLiteral("<table><tr><td>Balance: 999.00 USD</td></tr></table>");
+    // The longest caller's name the phone shows.
+    QTest::newRow("long name") << QStringLiteral("Maximilian Alexander Fitzgerald-Worthin") + QChar(0x2026);
 }
 
 // The service's header, footer and balance reply and a contact's name are shown
