@@ -1,12 +1,11 @@
 #include "Redirects.h"
 
+#include "SipUriText.h"
+
 #include <cstring>
 #include <string>
 
 namespace {
-
-// As for a transfer target: beyond it the address is no target anyone means.
-constexpr std::size_t LongestTarget = 512;
 
 bool beingSetUp(LinphoneCall* call)
 {
@@ -25,13 +24,7 @@ bool beingSetUp(LinphoneCall* call)
 std::string contactTarget(belle_sip_response_t* response)
 {
     auto* contact = belle_sip_message_get_header_by_type(BELLE_SIP_MESSAGE(response), belle_sip_header_contact_t);
-    belle_sip_uri_t* uri = contact ? belle_sip_header_address_get_uri(BELLE_SIP_HEADER_ADDRESS(contact)) : nullptr;
-    if (!uri)
-        return {};
-    char* text = belle_sip_object_to_string(uri);
-    std::string target = text && std::strlen(text) <= LongestTarget ? text : "";
-    belle_sip_free(text);
-    return target;
+    return SipUriText::of(contact ? belle_sip_header_address_get_uri(BELLE_SIP_HEADER_ADDRESS(contact)) : nullptr);
 }
 
 } // namespace

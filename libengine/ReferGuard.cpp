@@ -1,15 +1,13 @@
 #include "ReferGuard.h"
 
+#include "SipUriText.h"
+
 #include <cstring>
 #include <strings.h>
 
 #include <linphone/core.h>
 
 namespace {
-
-// Far longer than any address a person transfers a call to; beyond it the target is refused
-// before anything is built from it.
-constexpr std::size_t LongestTarget = 512;
 
 bool plainTransport(const char* transport)
 {
@@ -31,10 +29,8 @@ int verdict(belle_sip_header_t* header)
         return 400;
     if (std::strchr(host, ':'))
         return 488;  // an IPv6 address: the engine's SIP runs on IPv4 only
-    char* text = belle_sip_object_to_string(uri);
-    const bool tooLong = !text || std::strlen(text) > LongestTarget;
-    LinphoneAddress* parsed = tooLong ? nullptr : linphone_address_new(text);
-    belle_sip_free(text);
+    const std::string text = SipUriText::of(uri);
+    LinphoneAddress* parsed = text.empty() ? nullptr : linphone_address_new(text.c_str());
     if (!parsed)
         return 400;
     linphone_address_unref(parsed);
@@ -54,9 +50,5 @@ std::string ReferGuard::target(belle_sip_request_t* refer)
     belle_sip_header_t* header = belle_sip_message_get_header(BELLE_SIP_MESSAGE(refer), "Refer-To");
     if (!header || !BELLE_SIP_OBJECT_IS_INSTANCE_OF(header, belle_sip_header_refer_to_t))
         return {};
-    belle_sip_uri_t* uri = belle_sip_header_address_get_uri(BELLE_SIP_HEADER_ADDRESS(header));
-    char* text = uri ? belle_sip_object_to_string(uri) : nullptr;
-    std::string result = text ? text : "";
-    belle_sip_free(text);
-    return result;
+    return SipUriText::of(belle_sip_header_address_get_uri(BELLE_SIP_HEADER_ADDRESS(header)));
 }

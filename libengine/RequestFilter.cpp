@@ -34,10 +34,7 @@ bool saneAddress(belle_sip_header_t* header, belle_sip_type_id_t type)
         return belle_sip_header_address_get_absolute_uri(address) != nullptr;  // tel: and the like
     if (!within(belle_sip_uri_get_user(uri), RequestFilter::LongestUser))
         return false;
-    char* text = belle_sip_object_to_string(uri);
-    const bool sane = within(text, RequestFilter::LongestAddress);
-    belle_sip_free(text);
-    return sane;
+    return !SipUriText::of(uri).empty();
 }
 
 bool saneContacts(belle_sip_message_t* message)

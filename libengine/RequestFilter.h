@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SipUriText.h"
+
 #include <belle-sip/belle-sip.h>
 
 // The first gate for every SIP request that reaches the phone, judged before liblinphone builds
@@ -12,7 +14,7 @@ namespace RequestFilter {
 // Far longer than any real caller's name or number; beyond them a request is refused.
 constexpr std::size_t LongestDisplayName = 256;
 constexpr std::size_t LongestUser = 256;
-constexpr std::size_t LongestAddress = 512;
+constexpr std::size_t LongestAddress = SipUriText::Longest;
 
 // What a 405 names as the methods the phone takes outside a call.
 constexpr const char* AllowedMethods = "INVITE, ACK, CANCEL, BYE, OPTIONS";
