@@ -103,6 +103,26 @@ click_tray() {
 }
 
 
+# Openbox has taken the screen over (it names its check window on the root window).
+window_manager_runs() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# The tray panel. Now and then a trayer started on a busy machine never maps its window; one that
+# has not shown in 10 s is ended and started again, up to three times.
+start_tray_panel() {
+  local try panel
+  for try in 1 2 3; do
+    trayer --edge top --align right --widthtype request --height 32 --SetDockType true >>"$scratch/trayer.log" 2>&1 &
+    panel=$!
+    session_pids+=($panel)
+    wait_for 10 xdotool search --class trayer && return 0
+    echo "trayer try $try: no panel after 10 s" >>"$scratch/trayer.log"
+    kill "$panel" 2>/dev/null || true
+  done
+  fail "trayer did not start: $(tail -5 "$scratch/trayer.log")"
+}
+
 start_x_desktop() {
   # The package, installed into a temporary root: a developer build, so that the demo service's
   # overrides reach it.
@@ -129,9 +149,8 @@ start_x_desktop() {
   start_pulseaudio
   openbox >"$scratch/openbox.log" 2>&1 &
   session_pids+=($!)
-  trayer --edge top --align right --widthtype request --height 32 --SetDockType true >"$scratch/trayer.log" 2>&1 &
-  session_pids+=($!)
-  wait_for 30 xdotool search --class trayer || fail "trayer did not start"
+  wait_for 30 window_manager_runs || fail "openbox did not start: $(tail -5 "$scratch/openbox.log")"
+  start_tray_panel
   "$build/bin/quarn_notification_server" --invoke answer >"$scratch/notifications.log" 2>&1 &
   session_pids+=($!)
   # A system bus of the session's own, where a recording logind sees the phone's inhibitor locks.
