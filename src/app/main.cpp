@@ -2,6 +2,7 @@
 #include "app/CKivSoftPhoneApp.h"
 #include "app/CommandLine.h"
 #include "app/CurrentLoginDialog.h"
+#include "app/ExitSave.h"
 #include "app/FinishedCallLogger.h"
 #include "app/InstanceChannel.h"
 #include "app/LinkRequests.h"
@@ -11,6 +12,7 @@
 #include "app/RuntimeFolder.h"
 #include "app/RuntimeSettings.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationWatcher.h"
 #include "audio/CVolumeInXXX.h"
 #include "audio/CVolumeOutWave.h"
 #include "audio/SavedVolumes.h"
@@ -33,9 +35,7 @@
 #include "enginesetup/RegistrationStateHandler.h"
 #include "history/CallClock.h"
 #include "history/RecentCalls.h"
-#include "history/TerminationWatcher.h"
 #include "net/CurlHttpClient.h"
-#include "net/SystemConnectivity.h"
 #include "notify/FreedesktopNotifications.h"
 #include "notify/IncomingCallNotifier.h"
 #include "notify/MissedCallNotifier.h"
@@ -178,19 +178,19 @@ int main(int argc, char* argv[])
     SystemCallClock clock;
     RecentCalls recentCalls(contactBook.contacts(), clock);
     FinishedCallLogger finishedCalls(recentCalls);
-    SystemConnectivity connectivity(http, settings.connectivityUrl.toUtf8());
-    RouteConnection connection(connectivity);
+    RouteConnection connection;
     SoundPlayer sounds(soundFolderFor(QCoreApplication::applicationDirPath()));
     CVolumeInXXX micVolume;
     CVolumeOutWave speakerVolume;
     SavedVolumes savedVolumes;
     VolumeMicrophoneCheck microphone(micVolume);
+    ExitFileSave exitFiles(dataFolder, contactBook, recentCalls, secrets);
     XdgAutostart autostart(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                            QStringLiteral("/autostart"));
 
     PhoneWindowServices phoneServices{
         engine, setup, currentLoginDialog, callEvents, prompter, modalGuard, flags, sounds, connection, microphone,
-        sleeper, http, BalanceQuerySettings{settings.balanceHttpsPort}, dataFolder, secrets, contactBook, recentCalls,
+        sleeper, http, BalanceQuerySettings{settings.balanceHttpsPort}, exitFiles, dataFolder, secrets, contactBook, recentCalls,
         finishedCalls, autostart, QCoreApplication::applicationFilePath()};
     phoneServices.reloginFactory = &reloginFactory;
     phoneServices.checkSoundCard = [&prompter] { checkSoundCard(prompter); };

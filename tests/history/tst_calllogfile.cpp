@@ -1,10 +1,10 @@
 #include "CallLogBytes.h"
 #include "MemorySecretStore.h"
 #include "TempDataFolder.h"
+#include "app/ExitSave.h"
 #include "contacts/ContactFile.h"
 #include "contacts/ContactList.h"
 #include "history/CallLogFile.h"
-#include "history/ExitSave.h"
 #include "storage/AccountFile.h"
 
 #include <QDir>

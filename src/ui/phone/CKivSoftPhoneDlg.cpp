@@ -202,7 +202,7 @@ void CKivSoftPhoneDlg::showVolumeControls()
 
 void CKivSoftPhoneDlg::exec()
 {
-    m_exits.run();
+    m_exitView.run();
 }
 
 void CKivSoftPhoneDlg::close()

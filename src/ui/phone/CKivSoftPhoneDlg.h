@@ -38,7 +38,7 @@ public:
 
     // The parts of the window, each for its side.
     PhoneFaceView& view() { return m_view; }
-    PhoneExits& exits() { return m_exits; }
+    ExitSequence& exits() { return m_exits; }
     PhoneSignIn& signIn() { return m_signIn; }
     PhoneBalance& balance() { return m_balance; }
     PhoneSideWindowHost& sideWindowHost() { return m_sideWindowHost; }
@@ -83,7 +83,8 @@ private:
     PhoneSignIn m_signIn;
     PhoneBalance m_balance;
     std::unique_ptr<CallModel> m_model;
-    PhoneExits m_exits{*this};
+    PhoneExits m_exitView{*this, m_exits};
+    ExitSequence m_exits{m_model->context(), m_services.engine, m_services.flags, m_services.exitFiles, m_exitView};
     PhoneSideWindowHost m_sideWindowHost{*this};
     PhoneMenuAndTray m_commands{*this};
     PhoneKeyFilter m_keys{*this}; // last: it watches the application's events from its start

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/BalanceQuery.h"
+#include "enginesetup/ExitSequence.h"
 
 #include <QString>
 
@@ -49,6 +50,7 @@ struct PhoneWindowServices
 
     // The stored files: the window loads the contacts and the call log when no side windows do it,
     // and every way out writes them back with the account.
+    ExitSequence::Files& exitFiles;
     const DataFolder& dataFolder;
     SecretStore& secrets;
     ContactBook& contactBook;

@@ -5,6 +5,7 @@
 #include "PhoneDoubles.h"
 #include "SetupDoubles.h"
 #include "TempDataFolder.h"
+#include "app/ExitSave.h"
 #include "app/FinishedCallLogger.h"
 #include "contacts/ContactBook.h"
 #include "engine/EngineEventQueue.h"
@@ -94,6 +95,7 @@ struct PhoneWindowWorld
     RecentCalls recentCalls{contactBook.contacts(), clock};
     FinishedCallLogger finishedCalls{recentCalls};
     MemoryAutostart autostart;
+    ExitFileSave exitFiles{data.folder(), contactBook, recentCalls, secrets};
 
     explicit PhoneWindowWorld(EngineApi* engineOverride = nullptr, const QJsonObject& reply = acceptingReply())
         : engine(engineOverride ? *engineOverride : fakeEngine)
@@ -107,7 +109,7 @@ struct PhoneWindowWorld
     {
         PhoneWindowServices s{engine,      setup,       loginDialog, callEvents, prompter,    modalGuard,
                               flags,       sounds,      connection,  microphone, sleeper,     balanceHttp,
-                              {},          data.folder(), secrets,   contactBook, recentCalls, finishedCalls,
+                              {},          exitFiles,   data.folder(), secrets, contactBook, recentCalls, finishedCalls,
                               autostart,   QStringLiteral("/usr/bin/quarn")};
         s.sideWindows = sideWindows;
         s.reloginFactory = factory;

@@ -2,8 +2,8 @@
 // first argument, watching for termination signals as the program does. It prints "ready" once
 // the window runs, then "ended <shutdowns>" when the run is over.
 #include "PhoneWindowRig.h"
+#include "app/TerminationWatcher.h"
 #include "common/EndingNotice.h"
-#include "history/TerminationWatcher.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,7 +1,9 @@
-#include "history/ExitSave.h"
+#include "app/ExitSave.h"
 
+#include "contacts/ContactBook.h"
 #include "contacts/ContactFile.h"
 #include "history/CallLogFile.h"
+#include "history/RecentCalls.h"
 #include "storage/AccountFile.h"
 #include "storage/DataFolder.h"
 
@@ -23,4 +25,14 @@ ExitSave saveFilesForExit(const DataFolder& folder, const ContactList& contacts,
         return ExitSave::FolderMissing;
     writeAccountFile(folder, account, secrets);
     return ExitSave::Done;
+}
+
+bool ExitFileSave::save(const AccountRecord& account)
+{
+    return saveFilesForExit(m_folder, m_contacts.contacts(), m_recentCalls.log(), account, m_secrets) == ExitSave::Done;
+}
+
+void ExitFileSave::saveWithoutAccount()
+{
+    saveContactsAndCallLog(m_folder, m_contacts.contacts(), m_recentCalls.log());
 }

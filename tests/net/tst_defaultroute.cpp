@@ -1,5 +1,4 @@
-#include "net/HttpClient.h"
-#include "net/SystemConnectivity.h"
+#include "net/DefaultRoute.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,27 +6,13 @@
 
 namespace {
 
-class RecordingHttp : public HttpClient
-{
-public:
-    bool reachable = true;
-    QList<QPair<QByteArray, int>> probes;
-
-    HttpResponse perform(const HttpRequest&) override { return {}; }
-    bool canConnect(const QByteArray& url, int timeoutMs) override
-    {
-        probes.append({url, timeoutMs});
-        return reachable;
-    }
-};
-
 const QByteArray ipv4Header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
 const QByteArray ipv6LoopbackReject = "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
                                       "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200       lo\n";
 
 } // namespace
 
-class TestConnectivity : public QObject
+class TestDefaultRoute : public QObject
 {
     Q_OBJECT
 
@@ -49,7 +34,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, table);
         QFETCH(bool, connected);
-        QCOMPARE(SystemConnectivity::hasIpv4DefaultRoute(table), connected);
+        QCOMPARE(DefaultRoute::hasIpv4DefaultRoute(table), connected);
     }
 
     void ipv6DefaultRoute_data()
@@ -71,7 +56,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, table);
         QFETCH(bool, connected);
-        QCOMPARE(SystemConnectivity::hasIpv6DefaultRoute(table), connected);
+        QCOMPARE(DefaultRoute::hasIpv6DefaultRoute(table), connected);
     }
 
     void readsTheRouteTables()
@@ -79,30 +64,17 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString v4 = dir.filePath(QStringLiteral("route"));
         const QString v6 = dir.filePath(QStringLiteral("ipv6_route"));
-        RecordingHttp http;
-        SystemConnectivity connectivity(http, "https://site.example/", 5000, v4, v6);
-        QVERIFY(!connectivity.isConnected()); // neither file exists
+        const DefaultRoute route(v4, v6);
+        QVERIFY(!route.exists()); // neither file exists
 
         QFile file(v6);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
                    "fd000000000000000000000000000001 00000400 00000002 00000000 00000003     eth0\n");
         file.close();
-        QVERIFY(connectivity.isConnected());
-        QVERIFY(http.probes.isEmpty()); // the connected state never touches the network
-    }
-
-    void siteCheckConnectsEveryTime()
-    {
-        RecordingHttp http;
-        SystemConnectivity connectivity(http, "https://site.example/", 4000);
-        QVERIFY(connectivity.checkSite());
-        http.reachable = false;
-        QVERIFY(!connectivity.checkSite());
-        QCOMPARE(http.probes.size(), 2);
-        QCOMPARE(http.probes.first(), qMakePair(QByteArray("https://site.example/"), 4000));
+        QVERIFY(route.exists());
     }
 };
 
-QTEST_GUILESS_MAIN(TestConnectivity)
-#include "tst_connectivity.moc"
+QTEST_GUILESS_MAIN(TestDefaultRoute)
+#include "tst_defaultroute.moc"

@@ -1,4 +1,4 @@
-#include "history/TerminationWatcher.h"
+#include "app/TerminationWatcher.h"
 
 #include <QSocketNotifier>
 

@@ -1,6 +1,4 @@
-#include "net/SystemConnectivity.h"
-
-#include "net/HttpClient.h"
+#include "net/DefaultRoute.h"
 
 #include <QFile>
 #include <QList>
@@ -31,14 +29,12 @@ bool isUsable(unsigned flags)
 
 } // namespace
 
-SystemConnectivity::SystemConnectivity(HttpClient& http, QByteArray siteUrl, int siteTimeoutMs,
-                                       QString ipv4RouteTable, QString ipv6RouteTable)
-    : m_http(http), m_siteUrl(std::move(siteUrl)), m_siteTimeoutMs(siteTimeoutMs),
-      m_ipv4RouteTable(std::move(ipv4RouteTable)), m_ipv6RouteTable(std::move(ipv6RouteTable))
+DefaultRoute::DefaultRoute(QString ipv4RouteTable, QString ipv6RouteTable)
+    : m_ipv4RouteTable(std::move(ipv4RouteTable)), m_ipv6RouteTable(std::move(ipv6RouteTable))
 {
 }
 
-bool SystemConnectivity::hasIpv4DefaultRoute(const QByteArray& table)
+bool DefaultRoute::hasIpv4DefaultRoute(const QByteArray& table)
 {
     // Iface Destination Gateway Flags RefCnt Use Metric Mask ...; the first line is the header.
     const QList<QByteArray> lines = table.split('\n');
@@ -52,7 +48,7 @@ bool SystemConnectivity::hasIpv4DefaultRoute(const QByteArray& table)
     return false;
 }
 
-bool SystemConnectivity::hasIpv6DefaultRoute(const QByteArray& table)
+bool DefaultRoute::hasIpv6DefaultRoute(const QByteArray& table)
 {
     // Destination, prefix length, source, source prefix, next hop, metric, refcount, use, flags, iface.
     // The kernel keeps an unreachable default route on "lo"; it is marked as a reject route.
@@ -67,12 +63,7 @@ bool SystemConnectivity::hasIpv6DefaultRoute(const QByteArray& table)
     return false;
 }
 
-bool SystemConnectivity::isConnected()
+bool DefaultRoute::exists() const
 {
     return hasIpv4DefaultRoute(readTable(m_ipv4RouteTable)) || hasIpv6DefaultRoute(readTable(m_ipv6RouteTable));
-}
-
-bool SystemConnectivity::checkSite()
-{
-    return m_http.canConnect(m_siteUrl, m_siteTimeoutMs);
 }

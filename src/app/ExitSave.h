@@ -1,8 +1,12 @@
 #pragma once
 
+#include "enginesetup/ExitSequence.h"
+
 class CallLog;
+class ContactBook;
 class ContactList;
 class DataFolder;
+class RecentCalls;
 class SecretStore;
 struct AccountRecord;
 
@@ -25,3 +29,22 @@ ExitSave saveFilesForExit(const DataFolder& folder, const ContactList& contacts,
 
 // Steps 1 to 3 alone, for an exit that writes the account file its own way.
 ExitSave saveContactsAndCallLog(const DataFolder& folder, const ContactList& contacts, const CallLog& log);
+
+// The exit sequence's files: the contacts and the call log of the run, the account it is given.
+class ExitFileSave : public ExitSequence::Files
+{
+public:
+    ExitFileSave(const DataFolder& folder, ContactBook& contacts, RecentCalls& recentCalls, SecretStore& secrets)
+        : m_folder(folder), m_contacts(contacts), m_recentCalls(recentCalls), m_secrets(secrets)
+    {
+    }
+
+    bool save(const AccountRecord& account) override;
+    void saveWithoutAccount() override;
+
+private:
+    const DataFolder& m_folder;
+    ContactBook& m_contacts;
+    RecentCalls& m_recentCalls;
+    SecretStore& m_secrets;
+};
