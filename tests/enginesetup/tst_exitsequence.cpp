@@ -1,66 +1,25 @@
 // Every way out of the phone window without a window: what is written, when the engine is shut
 // down, and when the phone keeps running instead.
-#include "PhoneRig.h"
-#include "enginesetup/ExitSequence.h"
-#include "enginesetup/RegistrationFlags.h"
+#include "ExitDoubles.h"
 
 #include <QTest>
 
 namespace {
 
-const AccountRecord alice{1, QStringLiteral("1234567890"), QStringLiteral("alice"), QStringLiteral("secret")};
-
-class RecordingFiles : public ExitSequence::Files
+// Takes a way out by its name.
+void take(ExitRig& rig, const QString& way)
 {
-public:
-    bool writable = true;
-    QList<AccountRecord> saved;
-    int savedWithoutAccount = 0;
-
-    bool save(const AccountRecord& account) override
-    {
-        if (writable)
-            saved.append(account);
-        return writable;
+    if (way == QLatin1String("exit command")) {
+        rig.prompter.answers = {true};
+        rig.exits.exitCommand();
+    } else if (way == QLatin1String("SIGTERM")) {
+        rig.exits.terminate(QStringLiteral("signal SIGTERM received"));
+    } else if (way == QLatin1String("account refused")) {
+        rig.exits.closePhoneWindow();
+    } else if (way == QLatin1String("automatic-login fallback")) {
+        rig.exits.closeWithoutAccount();
     }
-    void saveWithoutAccount() override { ++savedWithoutAccount; }
-};
-
-class RecordingExitView : public ExitSequence::View
-{
-public:
-    QStringList steps;
-
-    AccountRecord account() const override { return alice; }
-    bool sideWindowBoxOpen() const override { return false; }
-    void leaveWindow() override { steps << QStringLiteral("leave"); }
-    void endOpenBoxes() override { steps << QStringLiteral("end boxes"); }
-    void quitApplication() override { steps << QStringLiteral("quit"); }
-};
-
-struct ExitRig : PhoneRig
-{
-    RegistrationFlags flags;
-    RecordingFiles files;
-    RecordingExitView exitView;
-    ExitSequence exits{model.context(), engine, flags, files, exitView};
-
-    int shutdowns() const { return int(engine.callsNamed(QStringLiteral("dll_shutdown")).size()); }
-
-    void take(const QString& way)
-    {
-        if (way == QLatin1String("exit command")) {
-            prompter.answers = {true};
-            exits.exitCommand();
-        } else if (way == QLatin1String("SIGTERM")) {
-            exits.terminate(QStringLiteral("signal SIGTERM received"));
-        } else if (way == QLatin1String("account refused")) {
-            exits.closePhoneWindow();
-        } else if (way == QLatin1String("automatic-login fallback")) {
-            exits.closeWithoutAccount();
-        }
-    }
-};
+}
 
 } // namespace
 
@@ -116,7 +75,7 @@ void ExitSequenceTest::waysOut()
     rig.files.writable = writable;
     if (started)
         rig.exits.markStarted();
-    rig.take(way);
+    take(rig, way);
 
     QCOMPARE(rig.files.saved.size(), saves);
     for (const AccountRecord& account : rig.files.saved)
@@ -139,7 +98,7 @@ void ExitSequenceTest::theEngineIsShutDownOnceUntilSetUpAgain()
     // Account Login registered an account again: the next way out takes it away.
     rig.exits.engineSetUpAgain();
     rig.exits.markStarted();
-    rig.take(QStringLiteral("account refused"));
+    take(rig, QStringLiteral("account refused"));
     QCOMPARE(rig.shutdowns(), 2);
 }
 
@@ -147,14 +106,14 @@ void ExitSequenceTest::aSecondWayOutChangesNothing()
 {
     ExitRig rig;
     rig.exits.markStarted();
-    rig.take(QStringLiteral("exit command"));
-    rig.take(QStringLiteral("account refused"));
-    rig.take(QStringLiteral("exit command"));
+    take(rig, QStringLiteral("exit command"));
+    take(rig, QStringLiteral("account refused"));
+    take(rig, QStringLiteral("exit command"));
     QCOMPARE(rig.files.saved.size(), 1);
     QCOMPARE(rig.exitView.steps, QStringList{QStringLiteral("leave")});
     QCOMPARE(rig.shutdowns(), 1);
     // A signal after leaving still ends what is open over the window.
-    rig.take(QStringLiteral("SIGTERM"));
+    take(rig, QStringLiteral("SIGTERM"));
     QCOMPARE(rig.files.saved.size(), 1);
     QCOMPARE(rig.exitView.steps, (QStringList{QStringLiteral("leave"), QStringLiteral("end boxes")}));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ReopenedLoginDialog.h"
+#include "enginesetup/ReopenedLoginDialog.h"
 #include "ui/login/CMainLogin.h"
 
 // The login dialog of Account Login: a CMainLogin of its own, marked reopened from the phone window

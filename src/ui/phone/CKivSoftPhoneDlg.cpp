@@ -5,6 +5,7 @@
 #include "contacts/ContactBook.h"
 #include "enginesetup/LoginDialogAccess.h"
 #include "enginesetup/RegistrationFlags.h"
+#include "enginesetup/ReopenedLoginDialog.h"
 #include "history/RecentCalls.h"
 #include "phone/PhoneTimerSet.h"
 #include "ui/AccessibleWindows.h"
@@ -73,6 +74,12 @@ CKivSoftPhoneDlg::~CKivSoftPhoneDlg() = default;
 VolumeWidgets CKivSoftPhoneDlg::volumeWidgets() const
 {
     return {m_face.micSlider, m_face.speakerSlider, m_face.micMute, m_face.speakerMute};
+}
+
+QWidget* CKivSoftPhoneDlg::accountLoginWindow() const
+{
+    const ReopenedLoginDialog* dialog = m_accountLogin.openDialog();
+    return dialog ? dialog->window() : nullptr;
 }
 
 void CKivSoftPhoneDlg::setVolumeControls(VolumeControls* volume)

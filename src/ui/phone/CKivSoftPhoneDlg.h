@@ -40,6 +40,9 @@ public:
     PhoneFaceView& view() { return m_view; }
     ExitSequence& exits() { return m_exits; }
     PhoneSignIn& signIn() { return m_signIn; }
+    AccountLogin& accountLogin() { return m_accountLogin; }
+    // The Account Login dialog's window while it is up, else null.
+    QWidget* accountLoginWindow() const;
     PhoneBalance& balance() { return m_balance; }
     PhoneSideWindowHost& sideWindowHost() { return m_sideWindowHost; }
     PhoneMenuAndTray& commands() { return m_commands; }
@@ -85,6 +88,8 @@ private:
     std::unique_ptr<CallModel> m_model;
     PhoneExits m_exitView{*this, m_exits};
     ExitSequence m_exits{m_model->context(), m_services.engine, m_services.flags, m_services.exitFiles, m_exitView};
+    AccountLogin m_accountLogin{*m_model, m_services.flags, m_services.sleeper, m_exits, m_services.reloginFactory,
+                                m_signIn};
     PhoneSideWindowHost m_sideWindowHost{*this};
     PhoneMenuAndTray m_commands{*this};
     PhoneKeyFilter m_keys{*this}; // last: it watches the application's events from its start

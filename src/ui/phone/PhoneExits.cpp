@@ -48,7 +48,7 @@ void PhoneExits::leaveWindow()
     // An Account Login dialog still open (the tray's Exit, a refusal or the session's end came
     // meanwhile) goes with the program, as cancelled: left open, its close would put the previous
     // account back, signing in again in a program that is ending.
-    if (auto* login = qobject_cast<QDialog*>(m_window.signIn().openLoginWindow()))
+    if (auto* login = qobject_cast<QDialog*>(m_window.accountLoginWindow()))
         login->done(QDialog::Rejected);
     if (m_runLoop)
         m_runLoop->quit();

@@ -31,7 +31,7 @@ PhoneMenuAndTray::PhoneMenuAndTray(CKivSoftPhoneDlg& window)
 {
     m_menu->setObjectName(QStringLiteral("phoneMenu"));
     QAction* login = m_menu->addAction(QStringLiteral("Account Login"), this,
-                                       [this] { m_window.signIn().accountLoginCommand(); });
+                                       [this] { m_window.accountLogin().accountLoginCommand(); });
     login->setObjectName(QStringLiteral("accountLoginAction"));
     m_menu->addSeparator();
     QAction* about = m_menu->addAction(QStringLiteral("About..."), this, [this] { aboutCommand(); });
@@ -134,7 +134,7 @@ void PhoneMenuAndTray::trayActivated(int reason)
     case QSystemTrayIcon::Trigger: {
         // While Account Login is up, the icon hides and shows its dialog instead. Minimised, not
         // hidden: a hidden dialog would end as if it had been closed.
-        QWidget* target = loginDone ? &m_window : m_window.signIn().openLoginWindow();
+        QWidget* target = loginDone ? &m_window : m_window.accountLoginWindow();
         if (m_windowShown) {
             if (target)
                 target->showMinimized();

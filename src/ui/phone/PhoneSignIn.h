@@ -1,16 +1,14 @@
 #pragma once
 
+#include "enginesetup/AccountLogin.h"
 #include "enginesetup/PhoneWindowAccess.h"
-#include "enginesetup/PhoneWindowForLogin.h"
 #include "storage/AccountFile.h"
 
 class CKivSoftPhoneDlg;
-class QWidget;
-class ReopenedLoginDialog;
 
 // The account the phone window is signed in with: what the engine set-up reads and writes on the
-// window, the hand-over from a login dialog, and Account Login, which signs in again.
-class PhoneSignIn : public PhoneWindowAccess, public PhoneWindowForLogin
+// window, the hand-over from a login dialog, and the account Account Login confirms.
+class PhoneSignIn : public PhoneWindowAccess, public AccountLogin::View
 {
 public:
     explicit PhoneSignIn(CKivSoftPhoneDlg& window) : m_window(window) {}
@@ -22,11 +20,6 @@ public:
     // The balance query of a sign-in, unless the reply said to skip it.
     bool balanceDue() const { return !m_skipBalance; }
     const PhoneReplyValues& reply() const { return m_reply; }
-
-    // Menu item "Account Login": the engine is shut down and a login dialog signs in again.
-    void accountLoginCommand();
-    // The Account Login dialog's window while it is up, else null.
-    QWidget* openLoginWindow() const;
 
     // PhoneWindowAccess (and PhoneWindowForLogin::account)
     AccountRecord account() const override { return m_account; }
@@ -50,14 +43,15 @@ public:
     void closePhoneWindow() override;
     void setInternetUp(bool up) override;
 
+    // AccountLogin::View
+    void takeAccount(const AccountRecord& account) override;
+
 private:
     void showSavePassword();
-    bool mayOpenAccountLogin();
 
     CKivSoftPhoneDlg& m_window;
     AccountRecord m_account;
     QString m_statusCode;
     PhoneReplyValues m_reply;
     bool m_skipBalance = false;
-    ReopenedLoginDialog* m_openLogin = nullptr; // the Account Login dialog while it is up
 };

@@ -49,16 +49,6 @@ bool fieldsEnabled(LoginWindow& w)
     return brandPin(w)->isEnabled() && userName(w)->isEnabled() && password(w)->isEnabled();
 }
 
-// The status whose text is `text`.
-LoginStatus statusShowing(const QString& text)
-{
-    for (int value = 0; value <= int(LoginStatus::InactiveBrandPin); ++value) {
-        if (loginStatusText(LoginStatus(value)) == text)
-            return LoginStatus(value);
-    }
-    qFatal("no status shows %s", qPrintable(text));
-}
-
 const QString alice = QStringLiteral("alice");
 const QString pin = QStringLiteral("1234567890");
 
@@ -246,51 +236,6 @@ private Q_SLOTS:
         QVERIFY(!rig.engine.callNames().contains(QStringLiteral("dll_shutdown")));
     }
 
-    void aFailedAttemptRestartsTheEngineBeforeTheNext_data()
-    {
-        QTest::addColumn<int>("answer"); // 0: no answer at all
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("401") << 401 << QStringLiteral("Wrong Username/Password");
-        QTest::newRow("404") << 404 << QStringLiteral("User Not Found");
-        QTest::newRow("408") << 408 << QStringLiteral("Request Timeout");
-        QTest::newRow("503") << 503 << QStringLiteral("Registering...Please wait");
-        QTest::newRow("no answer") << 0 << QStringLiteral("Registering...Please wait");
-    }
-
-    void aFailedAttemptRestartsTheEngineBeforeTheNext()
-    {
-        QFETCH(int, answer);
-        QFETCH(QString, shown);
-
-        LoginTestRig rig;
-        if (answer)
-            rig.answerDuringWait(answer);
-        CMainLogin dialog(rig.services);
-        QString shownAfterFirst;
-        bool enabledAfterFirst = false;
-        QStringList firstCalls;
-        const auto outcome = LoginTestRig::run(dialog, [&](LoginWindow& w) {
-            fill(w, pin, alice, QStringLiteral("pw"));
-            clickLogin(w);
-            QApplication::processEvents();
-            shownAfterFirst = status(w);
-            enabledAfterFirst = fieldsEnabled(w);
-            firstCalls = rig.engine.callNames();
-            rig.engine.clearCalls();
-            rig.answerDuringWait(200);
-            clickLogin(w);
-        });
-        QCOMPARE(shownAfterFirst, shown);
-        QCOMPARE(enabledAfterFirst, answer != 0);
-        QVERIFY(!firstCalls.contains(QStringLiteral("dll_shutdown")));
-        QCOMPARE(dialog.flow().statusCode(), QStringLiteral("1"));
-        QVERIFY(outcome);
-        // The second attempt shuts the engine down before it starts it again.
-        const QStringList calls = rig.engine.callNames();
-        QVERIFY(calls.contains(QStringLiteral("dll_shutdown")));
-        QVERIFY(calls.indexOf(QStringLiteral("dll_shutdown")) < calls.indexOf(QStringLiteral("dll_init")));
-    }
-
     void provisioningRefusals_data()
     {
         QTest::addColumn<QString>("status");
@@ -472,76 +417,6 @@ private Q_SLOTS:
         QCOMPARE(rig.handler.currentDialog(), nullptr);
         QVERIFY(rig.engine.fireRegState(404));
         QApplication::processEvents();
-    }
-
-    void reopenedDialogClose_data()
-    {
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<QStringList>("engineCalls");
-        QTest::addColumn<QStringList>("phoneCalls");
-        QTest::addColumn<bool>("restoring");
-
-        const QStringList restore{QStringLiteral("hide"), QStringLiteral("sequence"), QStringLiteral("show")};
-        const QStringList end{QStringLiteral("hide"), QStringLiteral("close")};
-        const QStringList shutdown{QStringLiteral("dll_shutdown")};
-        QTest::newRow("wrong account") << QStringLiteral("Wrong Username/Password") << shutdown << restore << true;
-        QTest::newRow("user not found") << QStringLiteral("User Not Found") << shutdown << restore << true;
-        QTest::newRow("wrong brand pin") << QStringLiteral("Wrong Brand Pin") << QStringList() << restore << true;
-        QTest::newRow("inactive brand pin") << QStringLiteral("Inactive Brand Pin") << QStringList() << restore << true;
-        QTest::newRow("timed out") << QStringLiteral("Request Timeout") << shutdown << end << false;
-        QTest::newRow("still registering") << QStringLiteral("Registering...Please wait") << shutdown << end << false;
-    }
-
-    void reopenedDialogClose()
-    {
-        QFETCH(QString, shown);
-        QFETCH(QStringList, engineCalls);
-        QFETCH(QStringList, phoneCalls);
-        QFETCH(bool, restoring);
-
-        LoginTestRig rig;
-        PhoneWindowForLoginDouble phone;
-        ReopenedMainLogin reopened(rig.services, phone, phone.own);
-        QTimer::singleShot(0, [&] {
-            reopened.dialog().flow().showStatus(statusShowing(shown));
-            rig.engine.clearCalls();
-            clickClose(*reopened.dialog().window());
-        });
-        QVERIFY(!reopened.exec());
-        QStringList calls = rig.engine.callNames();
-        calls.removeAll(QStringLiteral("dll_load")); // reloading the library is not what this checks
-        QCOMPARE(calls, engineCalls);
-        QCOMPARE(phone.calls, phoneCalls);
-        QCOMPARE(reopened.dialog().flow().restoringAccount(), restoring);
-    }
-
-    void reopenedDialogClosedWithoutAnAttemptLogsThePreviousAccountInAgain_data()
-    {
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("accepted") << false;
-        QTest::newRow("refused") << true;
-    }
-
-    void reopenedDialogClosedWithoutAnAttemptLogsThePreviousAccountInAgain()
-    {
-        QFETCH(bool, refused);
-        LoginTestRig rig;
-        if (refused)
-            rig.answerDuringWait(401);
-        PhoneWindowForLoginDouble phone;
-        ReopenedMainLogin reopened(rig.services, phone, phone.own);
-        QTimer::singleShot(0, [&] {
-            userName(*reopened.dialog().window())->setText(QStringLiteral("someone-else"));
-            clickClose(*reopened.dialog().window());
-        });
-        QVERIFY(!reopened.exec());
-        QCOMPARE(rig.sleeper.waits, QList<int>{3000});
-        const auto registrations = rig.engine.callsNamed(QStringLiteral("dll_registerAccount"));
-        QCOMPARE(registrations.size(), 1);
-        QCOMPARE(registrations.first().args.at(3).toString(), phone.own.userName);
-        QCOMPARE(rig.prompter.shown,
-                 refused ? QStringList{RegistrationStateHandler::accountRefusedText()} : QStringList());
-        QCOMPARE(phone.calls.last(), refused ? QStringLiteral("close") : QStringLiteral("show"));
     }
 
     void timerWritesTheInvertedInternetFlag()

@@ -8,7 +8,7 @@
 #include "contacts/ContactFile.h"
 #include "history/CallLogFile.h"
 #include "storage/AccountFile.h"
-#include "ui/ReopenedLoginDialog.h"
+#include "enginesetup/ReopenedLoginDialog.h"
 #include "ui/SideWindowPair.h"
 #include "ui/controls/CKivLabel.h"
 #include "ui/controls/CaptionPictureButton.h"
@@ -427,7 +427,7 @@ void PhoneWindowTest::waysOutSaveAndShutDown()
     QVERIFY(phone.flags.programEnding);
     const int provisioned = int(phone.provisioning.pins.size());
     phone.fakeEngine.clearCalls();
-    phone.window.signIn().accountLoginCommand();
+    phone.window.accountLogin().accountLoginCommand();
     phone.window.signIn().runPhoneWindowSequenceAndBalance();
     QCOMPARE(int(phone.provisioning.pins.size()), provisioned);
     QCOMPARE(phone.fakeEngine.callNames(), QStringList());
@@ -586,7 +586,7 @@ void PhoneWindowTest::accountLogin()
     ScriptedRelogin relogin;
     relogin.answer = AccountRecord{1, QStringLiteral("999"), QStringLiteral("bob"), QStringLiteral("pw")};
     OpenedPhone phone(nullptr, &relogin);
-    phone.window.signIn().accountLoginCommand();
+    phone.window.accountLogin().accountLoginCommand();
     QCOMPARE(relogin.created, 1);
     QCOMPARE(phone.engineCalls("dll_shutdown"), 1);
     QCOMPARE(phone.sleeper.waits, QList<int>{1500});
@@ -597,7 +597,7 @@ void PhoneWindowTest::accountLogin()
     // A call in progress keeps the dialog away.
     phone.window.timerTick(PhoneTimers::kConnectivity);
     phone.connectCall(QStringLiteral("100"));
-    phone.window.signIn().accountLoginCommand();
+    phone.window.accountLogin().accountLoginCommand();
     QCOMPARE(relogin.created, 1);
     QCOMPARE(phone.prompter.shown, QStringList{QStringLiteral("Call is in progress")});
 
@@ -605,7 +605,7 @@ void PhoneWindowTest::accountLogin()
     ScriptedRelogin refused;
     OpenedPhone other(nullptr, &refused);
     other.flags.reloginRejected = true;
-    other.window.signIn().accountLoginCommand();
+    other.window.accountLogin().accountLoginCommand();
     QCOMPARE(refused.closed, 1);
     QVERIFY(other.filesWritten());
     QVERIFY(!other.window.isVisible());
@@ -617,9 +617,9 @@ void PhoneWindowTest::accountLoginClosedLeavesTheEngineLive()
     // that must take a registration away still calls the engine's shutdown.
     ScriptedRelogin relogin;
     OpenedPhone phone(nullptr, &relogin);
-    phone.window.signIn().accountLoginCommand();
+    phone.window.accountLogin().accountLoginCommand();
     QCOMPARE(phone.engineCalls("dll_shutdown"), 1);
-    phone.window.signIn().accountLoginCommand();
+    phone.window.accountLogin().accountLoginCommand();
     QCOMPARE(phone.engineCalls("dll_shutdown"), 2);
     phone.click("closeButton");
     QCOMPARE(phone.engineCalls("dll_shutdown"), 3);
@@ -635,7 +635,7 @@ void PhoneWindowTest::terminationWhileAccountLoginIsOpen()
         phone.window.exits().terminate(QStringLiteral("signal SIGTERM received"));
         filesWrittenAtOnce = phone.filesWritten();
     };
-    phone.window.signIn().accountLoginCommand();
+    phone.window.accountLogin().accountLoginCommand();
     QVERIFY(filesWrittenAtOnce);
     QCOMPARE(relogin.restores, 0); // the previous account was not put back first
     QVERIFY(!QApplication::activeModalWidget());
@@ -699,7 +699,7 @@ void PhoneWindowTest::aWayOutWhileAccountLoginIsOpenSignsInNoMore()
                 dialog->close();
         });
     });
-    phone.window.signIn().accountLoginCommand();
+    phone.window.accountLogin().accountLoginCommand();
     QCoreApplication::processEvents(); // the user's close, had the dialog stayed
 
     QVERIFY(opened);
@@ -742,7 +742,7 @@ void PhoneWindowTest::trayHidesAndShowsTheAccountLoginDialog()
             minimised << relogin.dialogWindow.isMinimized();
         }
     };
-    phone.window.signIn().accountLoginCommand();
+    phone.window.accountLogin().accountLoginCommand();
     QCOMPARE(minimised, (QList<bool>{true, false}));
     QVERIFY(!phone.window.isMinimized());
 }

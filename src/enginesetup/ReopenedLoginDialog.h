@@ -23,7 +23,7 @@ public:
     virtual QWidget* window() const = 0;
 };
 
-// Made by the composition root; the phone window asks it for each Account Login.
+// Made by the composition root; Account Login asks it for each dialog.
 class ReopenedLoginDialogFactory
 {
 public:
