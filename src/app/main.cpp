@@ -4,6 +4,7 @@
 #include "app/CurrentLoginDialog.h"
 #include "app/ExitSave.h"
 #include "app/FinishedCallLogger.h"
+#include "app/IncomingCallPhone.h"
 #include "app/InstanceChannel.h"
 #include "app/LinkRequests.h"
 #include "app/PhoneWindowEffectsForwarder.h"
@@ -93,6 +94,117 @@ std::optional<int> answerWithoutPhone(const CommandLine& line)
     return std::nullopt;
 }
 
+// What every part runs on: the data folder, the keyring, message boxes, HTTPS and the waits.
+struct Platform
+{
+    explicit Platform(const RuntimeSettings& settings) : settings(settings) {}
+
+    const RuntimeSettings& settings;
+    DataFolder dataFolder{settings.dataFolder};
+    SecretServiceStore secrets;
+    MessageBoxPrompter prompter;
+    CurlHttpClient http{settings.caFile};
+    ThreadSleeper sleeper;
+};
+
+// The engine library and what stands between it and the windows: the provisioning exchange, the
+// set-up sequences, the registration's results and the queue of call events.
+struct EngineSide
+{
+    explicit EngineSide(Platform& platform) : platform(platform) {}
+
+    Platform& platform;
+    EngineLibrary engine{platform.settings.engineLibrary};
+    ProvisioningExchange exchange{platform.http, platform.prompter, platform.settings.provisioningUrl.toUtf8()};
+    EngineSetup setup{engine, platform.prompter, exchange, platform.dataFolder};
+    RegistrationFlags flags;
+    ModalGuard modalGuard;
+    PhoneWindowEffectsForwarder phoneWindowEffects{modalGuard};
+    RegistrationStateHandler registration{flags, phoneWindowEffects};
+    EngineCallbacks::RegistrationAttachment registrationRoute{registration};
+    EngineEventQueue callEvents;
+    EngineCallbacks::QueueAttachment callRoute{callEvents};
+};
+
+// The stored lists and settings: contacts, the call log and the logging of finished calls, the
+// files every way out writes, the start-at-log-on entry.
+struct Stores
+{
+    explicit Stores(Platform& platform) : platform(platform) {}
+
+    Platform& platform;
+    ContactBook contactBook{platform.prompter};
+    SystemCallClock clock;
+    RecentCalls recentCalls{contactBook.contacts(), clock};
+    FinishedCallLogger finishedCalls{recentCalls};
+    ExitFileSave exitFiles{platform.dataFolder, contactBook, recentCalls, platform.secrets};
+    XdgAutostart autostart{QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/autostart")};
+};
+
+// The desktop around the phone: the sound server, the network's state, the web browser.
+struct Desktop
+{
+    explicit Desktop(const RuntimeSettings& settings) : settings(settings) {}
+
+    const RuntimeSettings& settings;
+    RouteConnection connection;
+    SoundPlayer sounds{soundFolderFor(QCoreApplication::applicationDirPath())};
+    CVolumeInXXX micVolume;
+    CVolumeOutWave speakerVolume;
+    SavedVolumes savedVolumes;
+    VolumeMicrophoneCheck microphone{micVolume};
+    BrowserOpener browser{settings.childEnvironment};
+};
+
+// What every login dialog works with.
+LoginServices loginServicesFor(Platform& platform, EngineSide& engineSide)
+{
+    return {.setup = engineSide.setup,
+            .engine = engineSide.engine,
+            .prompter = platform.prompter,
+            .http = platform.http,
+            .connectivityUrl = platform.settings.connectivityUrl.toUtf8(),
+            .connectivityTimeoutMs = 5000,
+            .sleeper = platform.sleeper,
+            .flags = engineSide.flags,
+            .registration = engineSide.registration,
+            .secrets = &platform.secrets};
+}
+
+// What the phone window works with.
+PhoneWindowServices phoneWindowServicesFor(Platform& platform, EngineSide& engineSide, Stores& stores,
+                                           Desktop& desktop, const LoginDialogAccess& loginDialog,
+                                           ReopenedLoginDialogFactory& reloginFactory)
+{
+    Prompter& prompter = platform.prompter;
+    return {.engine = engineSide.engine,
+            .setup = engineSide.setup,
+            .loginDialog = loginDialog,
+            .callEvents = engineSide.callEvents,
+            .prompter = prompter,
+            .modalGuard = engineSide.modalGuard,
+            .flags = engineSide.flags,
+            .sounds = desktop.sounds,
+            .connection = desktop.connection,
+            .microphone = desktop.microphone,
+            .sleeper = platform.sleeper,
+            .http = platform.http,
+            .balanceSettings = BalanceQuerySettings{platform.settings.balanceHttpsPort},
+            .exitFiles = stores.exitFiles,
+            .dataFolder = platform.dataFolder,
+            .secrets = platform.secrets,
+            .contactBook = stores.contactBook,
+            .recentCalls = stores.recentCalls,
+            .finishedCalls = stores.finishedCalls,
+            .autostart = stores.autostart,
+            .programPath = QCoreApplication::applicationFilePath(),
+            .reloginFactory = &reloginFactory,
+            .checkSoundCard = [&prompter] { checkSoundCard(prompter); },
+            .homeRegion = homeRegionFor(QLocale::system()),
+            .browser = &desktop.browser};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -147,96 +259,49 @@ int main(int argc, char* argv[])
     if (!settings.dataFolderOverridden)
         QDir().mkpath(genericData);
 
-    DataFolder dataFolder(settings.dataFolder);
-    SecretServiceStore secrets;
-    EngineLibrary engine(settings.engineLibrary);
+    Platform platform(settings);
+    EngineSide engineSide(platform);
+    EngineLibrary& engine = engineSide.engine;
     engine.setPreloader(&enginePreload);
     engine.setTemporaryFolder(engineFolder);
     // The CA bundle that replaces the system's for provisioning does so for the TLS proxy as well.
     engine.setTrustedCaFile(settings.caFile);
-    MessageBoxPrompter prompter;
-    CurlHttpClient http(settings.caFile);
-    ProvisioningExchange exchange(http, prompter, settings.provisioningUrl.toUtf8());
-    EngineSetup setup(engine, prompter, exchange, dataFolder);
+    Stores stores(platform);
+    Desktop desktop(settings);
+    ContactBook& contactBook = stores.contactBook;
+    RegistrationFlags& flags = engineSide.flags;
+    MessageBoxPrompter& prompter = platform.prompter;
 
-    RegistrationFlags flags;
-    ModalGuard modalGuard;
-    PhoneWindowEffectsForwarder phoneWindowEffects(modalGuard);
-    RegistrationStateHandler registration(flags, phoneWindowEffects);
-    EngineCallbacks::RegistrationAttachment registrationRoute(registration);
-    EngineEventQueue callEvents;
-    EngineCallbacks::QueueAttachment callRoute(callEvents);
-
-    ThreadSleeper sleeper;
-    const LoginServices loginServices{setup,   engine, prompter,     http,    settings.connectivityUrl.toUtf8(), 5000,
-                                      sleeper, flags,  registration, &secrets};
+    // The windows: the start-up login dialog (and the one Account Login reopens), the phone window.
+    const LoginServices loginServices = loginServicesFor(platform, engineSide);
     CMainLogin loginDialog(loginServices);
-    CurrentLoginDialog currentLoginDialog(registration, loginDialog.flow());
+    CurrentLoginDialog currentLoginDialog(engineSide.registration, loginDialog.flow());
     MainLoginFactory reloginFactory(loginServices);
-
-    ContactBook contactBook(prompter);
-    SystemCallClock clock;
-    RecentCalls recentCalls(contactBook.contacts(), clock);
-    FinishedCallLogger finishedCalls(recentCalls);
-    RouteConnection connection;
-    SoundPlayer sounds(soundFolderFor(QCoreApplication::applicationDirPath()));
-    CVolumeInXXX micVolume;
-    CVolumeOutWave speakerVolume;
-    SavedVolumes savedVolumes;
-    VolumeMicrophoneCheck microphone(micVolume);
-    ExitFileSave exitFiles(dataFolder, contactBook, recentCalls, secrets);
-    XdgAutostart autostart(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                           QStringLiteral("/autostart"));
-
-    PhoneWindowServices phoneServices{
-        engine, setup, currentLoginDialog, callEvents, prompter, modalGuard, flags, sounds, connection, microphone,
-        sleeper, http, BalanceQuerySettings{settings.balanceHttpsPort}, exitFiles, dataFolder, secrets, contactBook, recentCalls,
-        finishedCalls, autostart, QCoreApplication::applicationFilePath()};
-    phoneServices.reloginFactory = &reloginFactory;
-    phoneServices.checkSoundCard = [&prompter] { checkSoundCard(prompter); };
-    phoneServices.homeRegion = homeRegionFor(QLocale::system());
-    const BrowserOpener browser(settings.childEnvironment);
-    phoneServices.browser = &browser;
-    CKivSoftPhoneDlg phoneWindow(phoneServices);
+    CKivSoftPhoneDlg phoneWindow(
+        phoneWindowServicesFor(platform, engineSide, stores, desktop, currentLoginDialog, reloginFactory));
     prompter.setParent(&phoneWindow);
-    phoneWindowEffects.setTarget(&phoneWindow.exits());
+    engineSide.phoneWindowEffects.setTarget(&phoneWindow.exits());
 
     FaceVolumeView volumeView(phoneWindow.volumeWidgets());
-    VolumeControls volume(volumeView, micVolume, speakerVolume, savedVolumes);
+    VolumeControls volume(volumeView, desktop.micVolume, desktop.speakerVolume, desktop.savedVolumes);
     phoneWindow.setVolumeControls(&volume);
 
     // The side windows live as long as the phone window; they read the contacts and the call log
     // now, so that every way out writes back what was read.
-    SideWindowPair sideWindows(recentCalls, contactBook, phoneWindow.sideWindowHost(), prompter);
-    sideWindows.setUp(dataFolder);
+    SideWindowPair sideWindows(stores.recentCalls, contactBook, phoneWindow.sideWindowHost(), prompter);
+    sideWindows.setUp(platform.dataFolder);
     sideWindows.setOwner(&phoneWindow);
     phoneWindow.setSideWindows(&sideWindows);
 
     // An offered call while the window is not the active window: a desktop notification with Answer
-    // and Decline, then Hang Up once answered from it. Incoming calls land on the active line, which
-    // the call and end operations work on.
+    // and Decline, then Hang Up once answered from it.
     FreedesktopNotifications notifications(QStringLiteral("org.quarn.Quarn"));
-    const auto activeLine = [&]() -> const LineRecord& { return phoneWindow.model().state().active(); };
     IncomingCallNotifier incomingCalls(
         notifications,
-        IncomingCallNotifier::Phone{
-            [&] {
-                const LineRecord& line = activeLine();
-                return line.offered() ? IncomingCallNotifier::Offer{line.callId, line.callerNumber, line.callerName}
-                                      : IncomingCallNotifier::Offer{};
-            },
+        incomingCallPhone(
+            phoneWindow.model(), contactBook,
             [&] { return phoneWindow.isMinimized() || !phoneWindow.isVisible() || !phoneWindow.isActiveWindow(); },
-            [&](const QString& number) { return contactBook.contacts().nameForNumber(number); },
-            [&](int callId) {
-                if (activeLine().callId == callId)
-                    phoneWindow.model().calls().call();
-            },
-            [&](int callId) {
-                if (activeLine().callId == callId)
-                    phoneWindow.model().calls().end();
-            },
-            [&](int callId) { return activeLine().callId == callId && activeLine().connected; },
-            [&] { phoneWindow.commands().bringForward(); }});
+            [&] { phoneWindow.commands().bringForward(); }));
 
     // A call that rang unanswered leaves a notice that opens the recent calls; opening them
     // withdraws it.
@@ -245,18 +310,19 @@ int main(int argc, char* argv[])
         phoneWindow.sideWindowHost().showRecentCallsWindow();
     });
     missedCalls.watch(&sideWindows.recentCallsWindow());
-    finishedCalls.setMissedCallHandler([&](const LineRecord& line) {
+    stores.finishedCalls.setMissedCallHandler([&](const LineRecord& line) {
         const std::optional<QString> contact = contactBook.contacts().nameForNumber(line.callerNumber);
         missedCalls.missed(line.callerNumber, contact && !contact->isEmpty() ? *contact : line.callerName);
     });
     // Calls the window logs on its way out, after the notices are gone, are only logged.
-    QObject::connect(&missedCalls, &QObject::destroyed, [&] { finishedCalls.setMissedCallHandler({}); });
+    QObject::connect(&missedCalls, &QObject::destroyed, [&] { stores.finishedCalls.setMissedCallHandler({}); });
 
     // No sleep and no blank screen while any line has a connected call.
     CallInhibitor inhibitor(QDBusConnection::systemBus(), [&] { return phoneWindow.model().state().anyConnected(); });
     // Both look at the calls after every call event, and on their own only while a call needs it.
-    QObject::connect(&callEvents, &EngineEventQueue::delivered, &incomingCalls, &IncomingCallNotifier::update);
-    QObject::connect(&callEvents, &EngineEventQueue::delivered, &inhibitor, &CallInhibitor::update);
+    QObject::connect(&engineSide.callEvents, &EngineEventQueue::delivered, &incomingCalls,
+                     &IncomingCallNotifier::update);
+    QObject::connect(&engineSide.callEvents, &EngineEventQueue::delivered, &inhibitor, &CallInhibitor::update);
 
     TerminationWatcher termination;
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &phoneWindow,
@@ -268,8 +334,14 @@ int main(int argc, char* argv[])
     InstanceChannel instanceChannel(settings.runtimeFolder);
     ApplicationService applicationService;
     std::optional<LinkRequests> linkRequests;
-    CKivSoftPhoneApp app(StartupServices{settings.runtimeFolder, dataFolder, secrets, engine, prompter, loginDialog,
-                                         phoneWindow, flags});
+    CKivSoftPhoneApp app(StartupServices{.runtimeFolder = settings.runtimeFolder,
+                                         .dataFolder = platform.dataFolder,
+                                         .secrets = platform.secrets,
+                                         .engine = engine,
+                                         .prompter = prompter,
+                                         .loginDialog = loginDialog,
+                                         .phoneWindow = phoneWindow,
+                                         .flags = flags});
     app.setInstanceLockTaken([&] {
         linkRequests.emplace(LinkRequests::Phone{[&] { return flags.loginDone.load(); },
                                                  [&] { return phoneWindow.commands().linkMustWait(); },
@@ -289,6 +361,6 @@ int main(int argc, char* argv[])
     });
     app.adoptInstance(std::move(instance));
     app.initInstance();
-    phoneWindowEffects.setTarget(nullptr);
+    engineSide.phoneWindowEffects.setTarget(nullptr);
     return 0;
 }
