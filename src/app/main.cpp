@@ -7,6 +7,7 @@
 #include "app/IncomingCallPhone.h"
 #include "app/InstanceChannel.h"
 #include "app/LinkRequests.h"
+#include "app/PhoneLinks.h"
 #include "app/PhoneWindowEffectsForwarder.h"
 #include "app/ProcessHardening.h"
 #include "app/RouteConnection.h"
@@ -67,15 +68,6 @@
 #include <malloc.h>
 
 namespace {
-
-// Before sign-in the login dialog (or a box over it) is what comes forward.
-void raiseModalWindow()
-{
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        modal->raise();
-        modal->activateWindow();
-    }
-}
 
 // --help, --version and usage errors: the answer and the exit status; nothing for a run.
 std::optional<int> answerWithoutPhone(const CommandLine& line)
@@ -343,15 +335,7 @@ int main(int argc, char* argv[])
                                          .phoneWindow = phoneWindow,
                                          .flags = flags});
     app.setInstanceLockTaken([&] {
-        linkRequests.emplace(LinkRequests::Phone{[&] { return flags.loginDone.load(); },
-                                                 [&] { return phoneWindow.commands().linkMustWait(); },
-                                                 [&] {
-                                                     if (flags.loginDone)
-                                                         phoneWindow.commands().bringForward();
-                                                     else
-                                                         raiseModalWindow();
-                                                 },
-                                                 [&](const QString& address) { phoneWindow.commands().offerLink(address); }});
+        linkRequests.emplace(phoneLinks(flags, phoneWindow));
         QObject::connect(&instanceChannel, &InstanceChannel::requested, &*linkRequests, &LinkRequests::request);
         instanceChannel.listen();
         QObject::connect(&applicationService, &ApplicationService::requested, &*linkRequests, &LinkRequests::request);

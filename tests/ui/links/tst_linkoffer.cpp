@@ -1,6 +1,6 @@
 #include "PhoneWindowRig.h"
 #include "WidgetShots.h"
-#include "app/LinkRequests.h"
+#include "app/PhoneLinks.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -19,8 +19,7 @@ struct LinkedPhone : PhoneWindowWorld
 
     explicit LinkedPhone(const QString& region = QStringLiteral("GB"))
         : window(servicesIn(region)),
-          links({[this] { return flags.loginDone.load(); }, [this] { return window.commands().linkMustWait(); },
-                 [this] { window.commands().bringForward(); }, [this](const QString& address) { window.commands().offerLink(address); }})
+          links(phoneLinks(flags, window))
     {
         window.open(aliceAccount());
         window.show();
