@@ -4,18 +4,21 @@
 #include "phone/CallModel.h"
 
 IncomingCallNotifier::Phone incomingCallPhone(CallModel& model, const ContactBook& contacts,
-                                              std::function<bool()> windowAway, std::function<void()> bringForward)
+                                              std::function<bool()> windowAway,
+                                              std::function<void()> bringForward)
 {
     const auto isActive = [&model](int callId) { return model.state().active().callId == callId; };
     return {
         .offeredCall =
             [&model] {
                 const LineRecord& line = model.state().active();
-                return line.offered() ? IncomingCallNotifier::Offer{line.callId, line.callerNumber, line.callerName}
-                                      : IncomingCallNotifier::Offer{};
+                return line.offered()
+                           ? IncomingCallNotifier::Offer{line.callId, line.callerNumber, line.callerName}
+                           : IncomingCallNotifier::Offer{};
             },
         .windowAway = std::move(windowAway),
-        .contactName = [&contacts](const QString& number) { return contacts.contacts().nameForNumber(number); },
+        .contactName =
+            [&contacts](const QString& number) { return contacts.contacts().nameForNumber(number); },
         .answer =
             [&model, isActive](int callId) {
                 if (isActive(callId))
@@ -26,7 +29,8 @@ IncomingCallNotifier::Phone incomingCallPhone(CallModel& model, const ContactBoo
                 if (isActive(callId))
                     model.calls().end();
             },
-        .connected = [&model, isActive](int callId) { return isActive(callId) && model.state().active().connected; },
+        .connected = [&model,
+                      isActive](int callId) { return isActive(callId) && model.state().active().connected; },
         .bringForward = std::move(bringForward),
     };
 }

@@ -12,4 +12,5 @@ class ContactBook;
 // while their call is still that line's. The caller's name is the contact's when one has the number.
 // The window's side comes in as `windowAway` (not the active window) and `bringForward`.
 IncomingCallNotifier::Phone incomingCallPhone(CallModel& model, const ContactBook& contacts,
-                                              std::function<bool()> windowAway, std::function<void()> bringForward);
+                                              std::function<bool()> windowAway,
+                                              std::function<void()> bringForward);

@@ -1,4 +1,5 @@
-// Account Login: the checks, the engine's shutdown and the wait, the reopened dialog, the account it confirms.
+// Account Login: the checks, the engine's shutdown and the wait, the reopened dialog, the account it
+// confirms.
 #include "enginesetup/AccountLogin.h"
 
 #include "common/EndingNotice.h"
@@ -44,7 +45,8 @@ void AccountLogin::accountLoginCommand()
     if (m_flags.programEnding || !mayOpen())
         return;
     m_model.context().services.view.hideSideWindows();
-    std::unique_ptr<ReopenedLoginDialog> dialog = m_factory ? m_factory->create(m_view, m_view.account()) : nullptr;
+    std::unique_ptr<ReopenedLoginDialog> dialog =
+        m_factory ? m_factory->create(m_view, m_view.account()) : nullptr;
     m_flags.reloginPending = true;
     m_exits.shutdownEngine();
     m_flags.autoLoginPending = false;

@@ -8,7 +8,8 @@
 
 ExitSequence::ExitSequence(PhoneContext& context, EngineApi& engine, RegistrationFlags& flags, Files& files,
                            View& view)
-    : m_context(context), m_engine(engine), m_flags(flags), m_files(files), m_view(view), m_rules(context, *this)
+    : m_context(context), m_engine(engine), m_flags(flags), m_files(files), m_view(view),
+      m_rules(context, *this)
 {
 }
 

@@ -43,7 +43,8 @@ public:
         virtual void quitApplication() = 0;
     };
 
-    ExitSequence(PhoneContext& context, EngineApi& engine, RegistrationFlags& flags, Files& files, View& view);
+    ExitSequence(PhoneContext& context, EngineApi& engine, RegistrationFlags& flags, Files& files,
+                 View& view);
 
     void closeCommand();  // button 1079 and the window's close request
     void exitCommand();   // menu item "Exit"

@@ -13,8 +13,8 @@ struct NotifierRig : PhoneRig
     ContactBook contactBook{prompter};
     bool away = true;
     int broughtForward = 0;
-    IncomingCallNotifier::Phone phone =
-        incomingCallPhone(model, contactBook, [this] { return away; }, [this] { ++broughtForward; });
+    IncomingCallNotifier::Phone phone = incomingCallPhone(
+        model, contactBook, [this] { return away; }, [this] { ++broughtForward; });
 
     int engineCalls() const { return int(engine.callNames().size()); }
 };

@@ -6,7 +6,8 @@
 
 // The exit sequence on a registered call model, with its files and its window recorded.
 
-inline const AccountRecord alice{1, QStringLiteral("1234567890"), QStringLiteral("alice"), QStringLiteral("secret")};
+inline const AccountRecord alice{1, QStringLiteral("1234567890"), QStringLiteral("alice"),
+                                 QStringLiteral("secret")};
 
 class RecordingFiles : public ExitSequence::Files
 {

@@ -23,7 +23,8 @@ public:
     QStringList steps;
     PhoneWindowForLogin* target = nullptr; // the window the last dialog reaches
 
-    std::unique_ptr<ReopenedLoginDialog> create(PhoneWindowForLogin& phone, const AccountRecord& account) override
+    std::unique_ptr<ReopenedLoginDialog> create(PhoneWindowForLogin& phone,
+                                                const AccountRecord& account) override
     {
         steps << QStringLiteral("create for ") + account.userName;
         target = &phone;

@@ -47,18 +47,21 @@ void ExitSequenceTest::waysOut_data()
     const QStringList left{QStringLiteral("leave")};
     const QStringList none;
     QTest::newRow("exit") << "exit command" << true << true << 1 << 0 << left << 1;
-    QTest::newRow("exit, no data folder: keeps running") << "exit command" << true << false << 0 << 0 << none << 0;
+    QTest::newRow("exit, no data folder: keeps running")
+        << "exit command" << true << false << 0 << 0 << none << 0;
     QTest::newRow("exit before opening") << "exit command" << false << true << 0 << 0 << none << 0;
     QTest::newRow("SIGTERM") << "SIGTERM" << true << true << 1 << 0 << QStringList{"leave", "end boxes"} << 1;
     // The process ends whether or not the files could be written.
-    QTest::newRow("SIGTERM, no data folder") << "SIGTERM" << true << false << 0 << 0
-                                             << QStringList{"leave", "end boxes"} << 1;
+    QTest::newRow("SIGTERM, no data folder")
+        << "SIGTERM" << true << false << 0 << 0 << QStringList{"leave", "end boxes"} << 1;
     // Nothing was read, so nothing is written back.
-    QTest::newRow("SIGTERM before opening") << "SIGTERM" << false << true << 0 << 0
-                                            << QStringList{"quit", "end boxes"} << 1;
+    QTest::newRow("SIGTERM before opening")
+        << "SIGTERM" << false << true << 0 << 0 << QStringList{"quit", "end boxes"} << 1;
     QTest::newRow("account refused") << "account refused" << true << true << 1 << 0 << left << 1;
-    QTest::newRow("account refused, no data folder") << "account refused" << true << false << 0 << 0 << none << 0;
-    QTest::newRow("automatic-login fallback") << "automatic-login fallback" << true << true << 0 << 1 << left << 1;
+    QTest::newRow("account refused, no data folder")
+        << "account refused" << true << false << 0 << 0 << none << 0;
+    QTest::newRow("automatic-login fallback")
+        << "automatic-login fallback" << true << true << 0 << 1 << left << 1;
 }
 
 void ExitSequenceTest::waysOut()
