@@ -1,0 +1,70 @@
+#include "phone/LineTransitions.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+using P = LinePhase;
+using E = LineEffect;
+
+constexpr std::array kRows{
+    LineTransition{P::Idle, QUARN_CALL_CALLING, P::Dialing, E::Dialing},
+    // State 1 again for the line's own call keeps it dialing.
+    LineTransition{P::Dialing, QUARN_CALL_CALLING, P::Dialing, E::Dialing},
+    LineTransition{P::Idle, QUARN_CALL_INCOMING, P::Offered, E::Offer},
+    LineTransition{P::Dialing, QUARN_CALL_RINGING, P::Ringing, E::Progress},
+    LineTransition{P::Dialing, QUARN_CALL_ANSWERED, P::Answering, E::Progress},
+    // A placed call whose earlier states the line never heard goes on from where it is told.
+    LineTransition{P::Idle, QUARN_CALL_RINGING, P::Ringing, E::Progress},
+    LineTransition{P::Idle, QUARN_CALL_ANSWERED, P::Answering, E::Progress},
+    LineTransition{P::Ringing, QUARN_CALL_ANSWERED, P::Answering, E::Progress},
+    LineTransition{P::Offered, QUARN_CALL_ANSWERED, P::OfferAnswering, E::Progress},
+    // A call whose earlier states the line never heard connects all the same.
+    LineTransition{P::Idle, QUARN_CALL_CONNECTED, P::Connected, E::Connect},
+    LineTransition{P::Dialing, QUARN_CALL_CONNECTED, P::Connected, E::Connect},
+    LineTransition{P::Ringing, QUARN_CALL_CONNECTED, P::Connected, E::Connect},
+    LineTransition{P::Answering, QUARN_CALL_CONNECTED, P::Connected, E::Connect},
+    LineTransition{P::Offered, QUARN_CALL_CONNECTED, P::Connected, E::Connect},
+    LineTransition{P::OfferAnswering, QUARN_CALL_CONNECTED, P::Connected, E::Connect},
+    // The transfer leg that became the line's call when the line's own call ended connects.
+    LineTransition{P::Connected, QUARN_CALL_CONNECTED, P::Connected, E::Connect},
+    // A call that ends in any phase frees its line; an idle line with a placed call logs the attempt.
+    LineTransition{P::Idle, QUARN_CALL_ENDED, P::Idle, E::End},
+    LineTransition{P::Dialing, QUARN_CALL_ENDED, P::Idle, E::End},
+    LineTransition{P::Ringing, QUARN_CALL_ENDED, P::Idle, E::End},
+    LineTransition{P::Answering, QUARN_CALL_ENDED, P::Idle, E::End},
+    LineTransition{P::Offered, QUARN_CALL_ENDED, P::Idle, E::End},
+    LineTransition{P::OfferAnswering, QUARN_CALL_ENDED, P::Idle, E::End},
+    LineTransition{P::Connected, QUARN_CALL_ENDED, P::Idle, E::End},
+};
+} // namespace
+
+QString toString(LineEffect effect)
+{
+    switch (effect) {
+    case LineEffect::Dialing:
+        return QStringLiteral("Dialing");
+    case LineEffect::Offer:
+        return QStringLiteral("Offer");
+    case LineEffect::Progress:
+        return QStringLiteral("Progress");
+    case LineEffect::Connect:
+        return QStringLiteral("Connect");
+    case LineEffect::End:
+        return QStringLiteral("End");
+    }
+    return QString();
+}
+
+std::span<const LineTransition> lineTransitions()
+{
+    return kRows;
+}
+
+const LineTransition* lineTransition(LinePhase from, QuarnCallState event)
+{
+    const auto row = std::find_if(kRows.begin(), kRows.end(), [&](const LineTransition& candidate) {
+        return candidate.from == from && candidate.event == event;
+    });
+    return row == kRows.end() ? nullptr : &*row;
+}
