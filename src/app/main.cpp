@@ -235,7 +235,7 @@ int main(int argc, char* argv[])
                 if (activeLine().callId == callId)
                     phoneWindow.model().calls().end();
             },
-            [&](int callId) { return activeLine().callId == callId && activeLine().connected; },
+            [&](int callId) { return activeLine().callId == callId && activeLine().connected(); },
             [&] { phoneWindow.commands().bringForward(); }});
 
     // A call that rang unanswered leaves a notice that opens the recent calls; opening them

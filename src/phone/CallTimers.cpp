@@ -73,7 +73,7 @@ void CallTimers::durationTick(int lineIndex)
 {
     LineRecord& line = m_context.state.lineTable[lineIndex];
     const QString text = formatDuration(line.elapsedSeconds);
-    if (lineIndex == m_context.state.activeLine && line.connected)
+    if (lineIndex == m_context.state.activeLine && line.connected())
         m_context.services.view.setLabelText(PhoneLabel::CallTimer, text);
     line.durationText = text;
     ++line.elapsedSeconds;

@@ -1,7 +1,13 @@
 #include "phone/LineTransitions.h"
 
+#include "phone/LineRecord.h"
+
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <array>
+
+Q_DECLARE_LOGGING_CATEGORY(lcEngine)
 
 namespace {
 using P = LinePhase;
@@ -67,4 +73,11 @@ const LineTransition* lineTransition(LinePhase from, QuarnCallState event)
         return candidate.from == from && candidate.event == event;
     });
     return row == kRows.end() ? nullptr : &*row;
+}
+
+void enterPhase(LineRecord& line, int lineIndex, const LineTransition& row)
+{
+    qCDebug(lcEngine).noquote() << "line" << lineIndex + 1 << "call" << line.callId << toString(row.from)
+                                << "state" << int(row.event) << "->" << toString(row.to) << toString(row.effect);
+    line.phase = row.to;
 }

@@ -34,3 +34,9 @@ std::span<const LineTransition> lineTransitions();
 
 // The row for `event` in `from`, or nullptr.
 const LineTransition* lineTransition(LinePhase from, QuarnCallState event);
+
+struct LineRecord;
+
+// Moves `line` (the line at index `lineIndex`) on by `row` and logs the step in the engine's debug
+// category. The only writer of a line's phase besides the connectivity loss.
+void enterPhase(LineRecord& line, int lineIndex, const LineTransition& row);

@@ -65,7 +65,7 @@ void CallFlowTest::outgoingProgress_data()
     QTest::newRow("created") << Events{1} << "Calling..." << true << false << false << false;
     QTest::newRow("ringing") << Events{1, 3} << "Ringing..." << true << true << false << false;
     QTest::newRow("answering") << Events{1, 3, 4} << "Answer..." << true << true << true << false;
-    QTest::newRow("connected") << Events{1, 3, 4, 5} << "Connected..." << false << true << true << true;
+    QTest::newRow("connected") << Events{1, 3, 4, 5} << "Connected..." << false << false << true << true;
 }
 
 void CallFlowTest::outgoingProgress()
@@ -77,7 +77,7 @@ void CallFlowTest::outgoingProgress()
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")), QStringList{QStringLiteral("7,sip:123@10.0.0.1")});
     QCOMPARE(rig.line(0).callId, 100);
     QCOMPARE(rig.line(0).dialedNumber, QStringLiteral("123"));
-    QVERIFY(!rig.line(0).inUse); // busy only once the engine reports the call
+    QVERIFY(!rig.line(0).inUse()); // busy only once the engine reports the call
 
     for (int s : states)
         rig.fire(100, s);
@@ -89,12 +89,12 @@ void CallFlowTest::outgoingProgress()
     QFETCH(bool, connected);
     const LineRecord& line = rig.line(0);
     QCOMPARE(rig.status(), status);
-    QCOMPARE(line.statusText, status);
-    QVERIFY(line.inUse);
-    QCOMPARE(line.dialing, dialing);
-    QCOMPARE(line.ringing, ringing);
-    QCOMPARE(line.answering, answering);
-    QCOMPARE(line.connected, connected);
+    QCOMPARE(line.statusText(), status);
+    QVERIFY(line.inUse());
+    QCOMPARE(line.dialing(), dialing);
+    QCOMPARE(line.ringing(), ringing);
+    QCOMPARE(line.answering(), answering);
+    QCOMPARE(line.connected(), connected);
     QVERIFY(rig.view.isEnabled(PhoneButton::End));
     QCOMPARE(rig.timers.isRunning(PhoneTimers::durationId(0)), connected);
     QCOMPARE(rig.state().balanceRefreshDue, connected);
@@ -124,15 +124,15 @@ void CallFlowTest::outgoingEndLogsAndRefreshesBalanceOnce()
 
     QCOMPARE(rig.recentCalls.logged.size(), 1);
     const LineRecord& logged = rig.recentCalls.logged.first();
-    QVERIFY(logged.connected);
+    QVERIFY(logged.connected());
     QCOMPARE(logged.direction, 'C');
     QCOMPARE(logged.dialedNumber, QStringLiteral("123"));
     QCOMPARE(logged.durationText, QStringLiteral("00:00:02"));
 
     const LineRecord& line = rig.line(0);
     QCOMPARE(line.callId, -1);
-    QVERIFY(!line.inUse && !line.connected && !line.dialing);
-    QCOMPARE(line.statusText, QStringLiteral("Ready To Call..."));
+    QVERIFY(!line.inUse() && !line.connected() && !line.dialing());
+    QCOMPARE(line.statusText(), QStringLiteral("Ready To Call..."));
     QCOMPARE(line.dialedNumber, QStringLiteral("123")); // kept for redial
     QVERIFY(line.durationText.isEmpty());
     QCOMPARE(rig.view.label(PhoneLabel::Number), QString());
@@ -147,7 +147,7 @@ void CallFlowTest::outgoingEndLogsAndRefreshesBalanceOnce()
     rig.fire(101, 6);
     QCOMPARE(rig.balance.queries, 1);
     QCOMPARE(rig.recentCalls.logged.size(), 2);
-    QVERIFY(rig.recentCalls.logged.last().dialing);
+    QVERIFY(rig.recentCalls.logged.last().dialing());
 }
 
 void CallFlowTest::endWithoutConnectionTakesReducedPath()
@@ -160,7 +160,7 @@ void CallFlowTest::endWithoutConnectionTakesReducedPath()
     QVERIFY(rig.state().balanceRefreshDue); // asked for once the connection is back
     QCOMPARE(rig.recentCalls.logged.size(), 1);
     QCOMPARE(rig.line(0).callId, -1);
-    QVERIFY(!rig.line(0).inUse);
+    QVERIFY(!rig.line(0).inUse());
     QCOMPARE(rig.status(), QStringLiteral("Ready : alice"));
     QCOMPARE(rig.view.keypadShown, 0);
 }
@@ -229,7 +229,7 @@ void CallFlowTest::lostMediaEndsThroughTheNormalPath()
     QCOMPARE(rig.status(), QStringLiteral("Connection is lost"));
     QCOMPARE(rig.balance.queries, 1);
     QCOMPARE(rig.recentCalls.logged.size(), 1);
-    QVERIFY(rig.recentCalls.logged.first().connected);
+    QVERIFY(rig.recentCalls.logged.first().connected());
     QCOMPARE(rig.line(0).callId, -1);
     rig.model.timers().onTimer(PhoneTimers::kEndReason);
     QCOMPARE(rig.status(), QStringLiteral("Ready : alice"));
@@ -287,7 +287,7 @@ void CallFlowTest::incomingCall()
 
     if (!doNotDisturb && !autoAnswer) {
         QCOMPARE(rig.status(), QStringLiteral("Incoming..."));
-        QVERIFY(rig.line(0).incoming && rig.line(0).inUse);
+        QVERIFY(rig.line(0).incoming() && rig.line(0).inUse());
         rig.model.calls().call();
         QVERIFY(!rig.view.isEnabled(PhoneButton::Call));
         QVERIFY(rig.view.isEnabled(PhoneButton::End));
@@ -309,8 +309,8 @@ void CallFlowTest::incomingCall()
     QCOMPARE(rig.recentCalls.logged.size(), 1);
     const LineRecord& logged = rig.recentCalls.logged.first();
     QCOMPARE(logged.callerNumber, QStringLiteral("555"));
-    QCOMPARE(logged.connected, answered);
-    QCOMPARE(logged.incoming, !answered);
+    QCOMPARE(logged.connected(), answered);
+    QCOMPARE(logged.incoming(), !answered);
     if (answered) {
         QCOMPARE(rig.status(), QStringLiteral("Ready : alice"));
         QCOMPARE(rig.balance.queries, 1);
@@ -431,7 +431,7 @@ void CallFlowTest::offeredCallLandsOnSelectedFreeLine()
     rig.select(2);
     rig.offer(300, QStringLiteral("sip:555@10.0.0.1"));
     QCOMPARE(rig.state().lineOwning(300), 2);
-    QVERIFY(rig.line(2).incoming);
+    QVERIFY(rig.line(2).incoming());
     QCOMPARE(rig.line(2).callerNumber, QStringLiteral("555"));
     QCOMPARE(rig.line(0).callId, -1);
     rig.model.calls().call();
@@ -475,7 +475,7 @@ void CallFlowTest::transferLeg()
     QCOMPARE(rig.line(0).callId, callId);
     QCOMPARE(rig.line(0).transferCallId, transferCallId);
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_releaseCall")), released);
-    QVERIFY(rig.line(0).connected); // the line's call (or its successor) is still up
+    QVERIFY(rig.line(0).connected()); // the line's call (or its successor) is still up
     QCOMPARE(rig.status(), QStringLiteral("Connected..."));
     QVERIFY(rig.recentCalls.logged.isEmpty());
     QCOMPARE(rig.state().balanceRefreshDue, caption == QLatin1String("Transfer Succed..."));
@@ -566,7 +566,7 @@ void CallFlowTest::farEndTransferOfHeldLine()
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_holdCall")), held);
     QCOMPARE(rig.line(1).callId, selected);
     QCOMPARE(rig.line(1).transferCallId, -1);
-    QVERIFY(rig.line(1).connected);
+    QVERIFY(rig.line(1).connected());
     QCOMPARE(rig.status(), QStringLiteral("Connected..."));
 }
 
@@ -662,7 +662,7 @@ void CallFlowTest::conferenceMemberEnds()
     QCOMPARE(rig.state().activeLine, 3); // the other member is selected
     QVERIFY(!rig.state().conferenceActive);
     QVERIFY(!rig.line(3).inConference && !rig.line(1).inConference);
-    QVERIFY(rig.line(3).connected && !rig.line(3).onHold);
+    QVERIFY(rig.line(3).connected() && !rig.line(3).onHold);
     QCOMPARE(rig.state().conferenceText, QStringLiteral("Conference Line (4)"));
     QCOMPARE(rig.status(), QStringLiteral("Connected..."));
     QCOMPARE(rig.view.lineImages[1], LineButtonImage::Idle);
@@ -688,11 +688,11 @@ void CallFlowTest::callOnOtherLineConnectsOnHold()
     rig.fire(100, 1);
     rig.select(0);
     rig.fire(100, 3);
-    QVERIFY(rig.line(1).ringing);
-    QCOMPARE(rig.line(1).statusText, QStringLiteral("Ringing..."));
+    QVERIFY(rig.line(1).ringing());
+    QCOMPARE(rig.line(1).statusText(), QStringLiteral("Ringing..."));
     rig.fire(100, 5);
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_holdCall")), QStringList{QStringLiteral("100")});
-    QVERIFY(rig.line(1).onHold && rig.line(1).connected);
+    QVERIFY(rig.line(1).onHold && rig.line(1).connected());
     QCOMPARE(rig.line(1).direction, 'C');
     QCOMPARE(rig.view.lineImages[1], LineButtonImage::OnHold);
     QCOMPARE(rig.view.lineToolTips[1], QStringLiteral("ON HOLD"));
@@ -712,7 +712,7 @@ void CallFlowTest::lostConnectivityDuringCall()
     QCOMPARE(rig.status(), QString());
     QVERIFY(!rig.model.session().internetUp);
     const LineRecord& line = rig.line(0);
-    QVERIFY(!line.connected && !line.inUse && !line.dialing);
+    QVERIFY(!line.connected() && !line.inUse() && !line.dialing());
     QCOMPARE(line.callId, id); // no new call on the line until the engine reports the end
 
     rig.model.calls().call(); // offline: nothing happens
@@ -740,7 +740,7 @@ void CallFlowTest::lineFiveStaysControllable()
     rig.select(0); // away before the call connects
     rig.fire(100, 3);
     rig.fire(100, 5);
-    QVERIFY(rig.line(4).connected && rig.line(4).onHold);
+    QVERIFY(rig.line(4).connected() && rig.line(4).onHold);
     QCOMPARE(rig.view.lineImages[4], LineButtonImage::OnHold);
     QCOMPARE(rig.view.lineToolTips[4], QStringLiteral("ON HOLD"));
 
@@ -770,7 +770,7 @@ void CallFlowTest::lineSixCallFoundWhileLineOneSelected()
         rig.fire(id, 2);
     QCOMPARE(rig.state().lineOwning(305), 4);
     rig.fire(300, 5);
-    QVERIFY(rig.line(5).connected && rig.line(5).onHold);
+    QVERIFY(rig.line(5).connected() && rig.line(5).onHold);
     QVERIFY(rig.timers.isRunning(PhoneTimers::durationId(5)));
     rig.model.timers().onTimer(PhoneTimers::durationId(5));
     QCOMPARE(rig.line(5).durationText, QStringLiteral("00:00:00"));
@@ -787,7 +787,7 @@ void CallFlowTest::heldCallEndedByFarEndFreesItsLine()
     const LineRecord& line = rig.line(0);
     QCOMPARE(line.callId, -1);
     QVERIFY(!line.busy());
-    QCOMPARE(line.statusText, QStringLiteral("Ready To Call..."));
+    QCOMPARE(line.statusText(), QStringLiteral("Ready To Call..."));
     QCOMPARE(rig.recentCalls.logged.size(), 1);
     QCOMPARE(rig.recentCalls.logged.first().direction, 'C');
     QVERIFY(!rig.timers.isRunning(PhoneTimers::durationId(0)));
@@ -811,11 +811,11 @@ void CallFlowTest::offerGivenUpOnOtherLineStopsFlashing()
     QVERIFY(rig.timers.isRunning(PhoneTimers::kFlash));
     rig.fire(300, 6);
     QVERIFY(!rig.timers.isRunning(PhoneTimers::kFlash));
-    QVERIFY(!rig.line(1).incoming && !rig.line(1).inUse);
+    QVERIFY(!rig.line(1).incoming() && !rig.line(1).inUse());
     QCOMPARE(rig.recentCalls.logged.size(), 1);
-    QVERIFY(rig.recentCalls.logged.first().incoming); // a missed call
+    QVERIFY(rig.recentCalls.logged.first().incoming()); // a missed call
     QCOMPARE(rig.view.lineImages[1], LineButtonImage::Idle);
-    QVERIFY(rig.line(0).connected);
+    QVERIFY(rig.line(0).connected());
 }
 
 void CallFlowTest::backgroundMemberEndEndsTwoPartyConference()
@@ -828,7 +828,7 @@ void CallFlowTest::backgroundMemberEndEndsTwoPartyConference()
     rig.fire(101, 6); // line 4's call ends while line 2 is selected
     QVERIFY(!rig.state().conferenceActive);
     QVERIFY(!rig.line(1).inConference && !rig.line(3).inConference);
-    QVERIFY(rig.line(1).connected && !rig.line(1).onHold);
+    QVERIFY(rig.line(1).connected() && !rig.line(1).onHold);
     QCOMPARE(rig.line(3).callId, -1);
     QCOMPARE(rig.status(), QStringLiteral("Connected..."));
     QVERIFY(rig.engine.calls().isEmpty());
@@ -860,7 +860,7 @@ void CallFlowTest::unknownStatesAndCallsChangeNothing()
     rig.fire(999, 3);
     rig.fire(999, 6);
     QCOMPARE(rig.status(), status);
-    QVERIFY(rig.line(0).connected);
+    QVERIFY(rig.line(0).connected());
     QCOMPARE(rig.line(0).callId, id);
     QVERIFY(rig.recentCalls.logged.isEmpty());
     rig.fire(999, 2); // an offer nobody can place still flashes

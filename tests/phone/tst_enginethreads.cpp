@@ -55,7 +55,7 @@ void EngineThreadsTest::callbacksFromEngineThreadAreHandledOnWindowThread()
 
     QTRY_COMPARE(rig.recentCalls.logged.size(), 1);
     const LineRecord& logged = rig.recentCalls.logged.first();
-    QVERIFY(logged.connected); // 5 was handled before 6
+    QVERIFY(logged.connected()); // 5 was handled before 6
     QCOMPARE(logged.direction, 'I');
     QCOMPARE(logged.callerNumber, QStringLiteral("555"));
     QCOMPARE(rig.view.labelThreads, std::set<QThread*>{QThread::currentThread()});
@@ -77,7 +77,7 @@ void EngineThreadsTest::eventsWaitWhileHandlerBoxIsOpen()
             engine.fireCallState(300, 6);
         });
         QTest::qWait(50); // the box's own event loop
-        connectedWhileOpen = rig.line(0).connected || !rig.recentCalls.logged.isEmpty();
+        connectedWhileOpen = rig.line(0).connected() || !rig.recentCalls.logged.isEmpty();
     };
     wired.fromEngineThread([](FakeEngine& engine) { engine.fireCallIncoming(300, QByteArrayLiteral("sip:555@h")); });
 
@@ -85,7 +85,7 @@ void EngineThreadsTest::eventsWaitWhileHandlerBoxIsOpen()
     QVERIFY(!connectedWhileOpen);
     QCOMPARE(rig.prompter.shown, QStringList{QStringLiteral("Call cannot be processed \nPlease connect a Microphone")});
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_answerCall")), QStringList{QStringLiteral("300,200")});
-    QVERIFY(rig.recentCalls.logged.first().connected);
+    QVERIFY(rig.recentCalls.logged.first().connected());
 }
 
 void EngineThreadsTest::detachedModelGetsNothing()

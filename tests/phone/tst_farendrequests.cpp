@@ -83,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(!rig.modalGuard.isSet());
         // The call itself goes on as it was.
         QCOMPARE(rig.line(0).callId, 300);
-        QVERIFY(rig.line(0).connected);
+        QVERIFY(rig.line(0).connected());
     }
 
     void transferRequestRefusedWithoutABox_data()

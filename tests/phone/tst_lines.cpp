@@ -41,7 +41,7 @@ void LinesTest::resetLeavesSixIdleLines()
         QCOMPARE(line.callId, -1);
         QCOMPARE(line.transferCallId, -1);
         QVERIFY(!line.busy());
-        QCOMPARE(line.statusText, QStringLiteral("Ready To Call..."));
+        QCOMPARE(line.statusText(), QStringLiteral("Ready To Call..."));
         QVERIFY(line.dialedNumber.isEmpty());
         QCOMPARE(rig.state().lineChecks[n], n == 0 ? 1 : 0);
     }
@@ -161,7 +161,7 @@ void LinesTest::lineButtonLook()
     PhoneRig rig;
     LineRecord& line = rig.line(2);
     line.onHold = onHold;
-    line.incoming = incoming;
+    line.phase = incoming ? LinePhase::Offered : LinePhase::Idle;
     line.inConference = inConference;
     rig.model.lineButtons().showLineButton(2);
     QCOMPARE(rig.view.lineImages[2], image);
@@ -177,7 +177,7 @@ void LinesTest::holdAndRetrieve()
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_holdCall")), QStringList{QString::number(id)});
     QVERIFY(rig.view.isButtonChecked(PhoneButton::Hold));
     QCOMPARE(rig.view.lineImages[0], LineButtonImage::OnHold);
-    QCOMPARE(rig.line(0).statusText, QStringLiteral("Connected...")); // the line's own text stays
+    QCOMPARE(rig.line(0).statusText(), QStringLiteral("Connected...")); // the line's own text stays
 
     rig.model.features().hold();
     QCOMPARE(rig.status(), QStringLiteral("Connected..."));

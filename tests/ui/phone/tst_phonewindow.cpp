@@ -928,7 +928,7 @@ void PhoneWindowTest::encryptedCallIsMarked()
     const int id = phone.connectCall(QStringLiteral("100"));
 
     QCOMPARE(phone.text("encryptionLabel"), mark);
-    QCOMPARE(phone.model().state().active().connected, connects);
+    QCOMPARE(phone.model().state().active().connected(), connects);
     QCOMPARE(phone.text("statusLabel") == QLatin1String("Connected..."), connects);
     QCOMPARE(phone.timers.isRunning(PhoneTimers::durationId(0)), connects);
     const bool released = !phone.fakeEngine.callsNamed(QStringLiteral("dll_releaseCall")).isEmpty();
