@@ -104,8 +104,11 @@ void EngineEventHandler::lineCallState(const CallRoute& route, int callId, Quarn
 {
     const LineTransition* row = lineTransition(m_context.state.lineTable[route.line].phase, event);
     if (!row) {
-        qCDebug(lcEngine) << "line" << route.line + 1 << "call" << callId << "state" << int(event) << "ignored in"
-                          << toString(m_context.state.lineTable[route.line].phase);
+        qCDebug(lcEngine).noquote() << QStringLiteral("line %1, call %2: state %3 left alone in %4")
+                                           .arg(route.line + 1)
+                                           .arg(callId)
+                                           .arg(int(event))
+                                           .arg(toString(m_context.state.lineTable[route.line].phase));
         return;
     }
     switch (row->effect) {

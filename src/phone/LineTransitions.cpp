@@ -77,7 +77,11 @@ const LineTransition* lineTransition(LinePhase from, QuarnCallState event)
 
 void enterPhase(LineRecord& line, int lineIndex, const LineTransition& row)
 {
-    qCDebug(lcEngine).noquote() << "line" << lineIndex + 1 << "call" << line.callId << toString(row.from)
-                                << "state" << int(row.event) << "->" << toString(row.to) << toString(row.effect);
+    qCDebug(lcEngine).noquote() << QStringLiteral("line %1, call %2: %3 on state %4 -> %5 (%6)")
+                                       .arg(lineIndex + 1)
+                                       .arg(line.callId)
+                                       .arg(toString(row.from))
+                                       .arg(int(row.event))
+                                       .arg(toString(row.to), toString(row.effect));
     line.phase = row.to;
 }

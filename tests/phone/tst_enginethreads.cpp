@@ -46,10 +46,10 @@ void EngineThreadsTest::callbacksFromEngineThreadAreHandledOnWindowThread()
     PhoneRig& rig = wired.rig;
     wired.fromEngineThread([](FakeEngine& engine) {
         QVERIFY(engine.fireCallIncoming(300, QByteArrayLiteral("sip:555@10.0.0.1")));
-        QVERIFY(engine.fireCallState(300, 5));
+        QVERIFY(engine.fireCallState(300, QUARN_CALL_CONNECTED));
         QVERIFY(engine.fireDtmfDigit(300, 5));
         QVERIFY(engine.fireCallHoldConfirm(300));
-        QVERIFY(engine.fireCallState(300, 6));
+        QVERIFY(engine.fireCallState(300, QUARN_CALL_ENDED));
     });
     QCOMPARE(rig.line(0).callId, -1); // nothing handled on the engine's thread
 
@@ -73,8 +73,8 @@ void EngineThreadsTest::eventsWaitWhileHandlerBoxIsOpen()
     bool connectedWhileOpen = false;
     rig.prompter.whileOpen = [&] {
         wired.fromEngineThread([](FakeEngine& engine) {
-            engine.fireCallState(300, 5);
-            engine.fireCallState(300, 6);
+            engine.fireCallState(300, QUARN_CALL_CONNECTED);
+            engine.fireCallState(300, QUARN_CALL_ENDED);
         });
         QTest::qWait(50); // the box's own event loop
         connectedWhileOpen = rig.line(0).connected() || !rig.recentCalls.logged.isEmpty();
@@ -100,7 +100,7 @@ void EngineThreadsTest::detachedModelGetsNothing()
         rig.model.attachTo(queue);
     } // the model is gone: its queue no longer points at it
     QCOMPARE(queue.sink(), nullptr);
-    std::thread engineThread([&] { engine.fireCallState(1, 1); });
+    std::thread engineThread([&] { engine.fireCallState(1, QUARN_CALL_CALLING); });
     engineThread.join();
     QTest::qWait(20); // delivered to no one, without a crash
 }

@@ -78,7 +78,7 @@ void LinesTest::selectionWithTransferLegSkipsEngine()
 {
     PhoneRig rig;
     rig.connectOutgoing(QStringLiteral("123"));
-    rig.fire(200, 1); // transfer leg
+    rig.fire(200, QUARN_CALL_CALLING); // transfer leg
     rig.engine.clearCalls();
     rig.select(1);
     QVERIFY(rig.line(0).onHold);
@@ -122,7 +122,7 @@ void LinesTest::selectOfferedLineRingsAndAutoAnswers()
     QFETCH(bool, autoAnswer);
     PhoneRig rig;
     rig.connectOutgoing(QStringLiteral("123"));
-    rig.fire(300, 2); // offered on line 2 while line 1 talks
+    rig.fire(300, QUARN_CALL_INCOMING); // offered on line 2 while line 1 talks
     QCOMPARE(rig.state().lineOwning(300), 1);
     QCOMPARE(rig.view.lineImages[1], LineButtonImage::Incoming);
     QCOMPARE(rig.view.lineToolTips[1], QStringLiteral("INCOMING CALL"));
