@@ -76,14 +76,6 @@ struct LineRecord
             return LineMark::UnderWay;
         return LineMark::None;
     }
-
-    // Forgets how far the call had come when the connection is lost; the identifiers and the hold
-    // flag stay until the engine reports the end.
-    void clearProgress()
-    {
-        phase = LinePhase::Idle;
-        encrypted = false;
-    }
 };
 
 using LineTable = std::array<LineRecord, kLineCount>;

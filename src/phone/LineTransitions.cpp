@@ -85,3 +85,13 @@ void enterPhase(LineRecord& line, int lineIndex, const LineTransition& row)
                                        .arg(toString(row.to), toString(row.effect));
     line.phase = row.to;
 }
+
+void dropProgress(LineRecord& line, int lineIndex)
+{
+    qCDebug(lcEngine).noquote() << QStringLiteral("line %1, call %2: %3 -> Idle (connection lost)")
+                                       .arg(lineIndex + 1)
+                                       .arg(line.callId)
+                                       .arg(toString(line.phase));
+    line.phase = LinePhase::Idle;
+    line.encrypted = false;
+}

@@ -38,5 +38,10 @@ const LineTransition* lineTransition(LinePhase from, QuarnCallState event);
 struct LineRecord;
 
 // Moves `line` (the line at index `lineIndex`) on by `row` and logs the step in the engine's debug
-// category. The only writer of a line's phase besides the connectivity loss.
+// category. With `dropProgress` the only writer of a line's phase.
 void enterPhase(LineRecord& line, int lineIndex, const LineTransition& row);
+
+// The connection was lost: the line forgets how far its call had come, logged the same way. Its
+// call identifiers and its hold mark stay until the engine reports the end, so no new call is placed
+// on it meanwhile.
+void dropProgress(LineRecord& line, int lineIndex);

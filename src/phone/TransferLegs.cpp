@@ -7,7 +7,10 @@
 #include "phone/ModalGuard.h"
 #include "phone/PhoneContext.h"
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
+
+Q_DECLARE_LOGGING_CATEGORY(lcEngine)
 
 // The other party's transfer request would place a call that the subscriber pays for: only the
 // user's yes places it, auto answer or not, and the box names the target and what it may cost. A
@@ -44,6 +47,12 @@ void TransferLegs::onTransferRequest(int callId, const QString& target)
 void TransferLegs::legState(const CallRoute& route, int callId, QuarnCallState event, bool encrypted)
 {
     LineRecord& line = m_context.state.lineTable[route.line];
+    qCDebug(lcEngine).noquote() << QStringLiteral("line %1, call %2: state %3 of %4")
+                                       .arg(route.line + 1)
+                                       .arg(callId)
+                                       .arg(int(event))
+                                       .arg(route.leg() ? QStringLiteral("its transfer leg")
+                                                        : QStringLiteral("its own call, the leg stays"));
     switch (event) {
     case QUARN_CALL_CALLING:
         line.captionText = QStringLiteral("Transfering...");

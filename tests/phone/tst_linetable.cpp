@@ -142,6 +142,14 @@ void LineTableTest::stepsAreLogged()
     rig.fire(100, QUARN_CALL_RINGING);
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^line 1, call 100: Connected on state 6 -> Idle")));
     rig.fire(100, QUARN_CALL_ENDED);
+
+    rig.enterNumber(QStringLiteral("456"));
+    rig.model.calls().call();
+    QTest::ignoreMessage(QtDebugMsg, "line 1, call 101: Idle on state 1 -> Dialing (Dialing)");
+    rig.fire(101, QUARN_CALL_CALLING);
+    QTest::ignoreMessage(QtDebugMsg, "line 1, call 101: Dialing -> Idle (connection lost)");
+    rig.connection.connected = false;
+    rig.model.timers().onTimer(PhoneTimers::kConnectivity);
     QLoggingCategory::setFilterRules(QString());
 }
 
