@@ -86,10 +86,9 @@ void EngineEventHandler::callState(int callId, QuarnCallState event)
     }
     if (route.leg()) {
         m_legs.legState(route, callId, event, encrypted);
-        if (route.role == CallRole::BackgroundLeg && event == QUARN_CALL_CONNECTED) {
-            connectBackground(route.line, nullptr, encrypted);
-            m_context.stopRingTimer();
-        }
+        // Once connected, the leg of a line the user has left is that line's call and connects as one.
+        if (route.role == CallRole::BackgroundLeg && event == QUARN_CALL_CONNECTED)
+            lineCallState({CallRole::BackgroundCall, route.line}, callId, event, encrypted);
     } else if (route.role != CallRole::None) {
         lineCallState(route, callId, event, encrypted);
     } else if (event == QUARN_CALL_CONNECTED) {
@@ -125,7 +124,7 @@ void EngineEventHandler::lineCallState(const CallRoute& route, int callId, Quarn
         if (route.selected()) {
             connectSelected(*row, encrypted);
         } else {
-            connectBackground(route.line, row, encrypted);
+            connectBackground(route.line, *row, encrypted);
             m_context.stopRingTimer();
         }
         break;
@@ -182,7 +181,7 @@ void EngineEventHandler::connectSelected(const LineTransition& row, bool encrypt
     m_context.stopRingTimer();
 }
 
-void EngineEventHandler::connectBackground(int lineIndex, const LineTransition* row, bool encrypted)
+void EngineEventHandler::connectBackground(int lineIndex, const LineTransition& row, bool encrypted)
 {
     LineRecord& line = m_context.state.lineTable[lineIndex];
     if (line.dialing())
@@ -196,8 +195,7 @@ void EngineEventHandler::connectBackground(int lineIndex, const LineTransition* 
         line.onHold = true;
         m_buttons.showLineButton(lineIndex);
     }
-    if (row)
-        enterPhase(line, lineIndex, *row);
+    enterPhase(line, lineIndex, row);
     line.encrypted = encrypted;
     m_context.startDurationTimer(lineIndex);
 }

@@ -54,7 +54,7 @@ private:
     void progress(const CallRoute& route, const LineTransition& row);
     void connectSelected(const LineTransition& row, bool encrypted);
     // A call on a line the user has left connected: its own, or the transfer leg that took it over.
-    void connectBackground(int line, const LineTransition* row, bool encrypted);
+    void connectBackground(int line, const LineTransition& row, bool encrypted);
     void callEnded(const CallRoute& route, int callId);
     void offerRedirect(const QString& target);
 

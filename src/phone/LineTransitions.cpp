@@ -32,7 +32,8 @@ constexpr std::array kRows{
     LineTransition{P::Answering, QUARN_CALL_CONNECTED, P::Connected, E::Connect},
     LineTransition{P::Offered, QUARN_CALL_CONNECTED, P::Connected, E::Connect},
     LineTransition{P::OfferAnswering, QUARN_CALL_CONNECTED, P::Connected, E::Connect},
-    // The transfer leg that became the line's call when the line's own call ended connects.
+    // The transfer leg that took the line over connects as its call: on a line the user has left, or
+    // after the line's own call ended first.
     LineTransition{P::Connected, QUARN_CALL_CONNECTED, P::Connected, E::Connect},
     // A call that ends in any phase frees its line; an idle line with a placed call logs the attempt.
     LineTransition{P::Idle, QUARN_CALL_ENDED, P::Idle, E::End},

@@ -78,8 +78,8 @@ void TransferLegs::legState(const CallRoute& route, int callId, QuarnCallState e
     }
 }
 
-// The leg takes the line over; on a line the user has left the line's call is then treated as
-// connected there (EngineEventHandler).
+// The leg takes the line over; on a line the user has left it then connects as the line's own call
+// (EngineEventHandler).
 void TransferLegs::legConnected(const CallRoute& route, int callId, bool encrypted)
 {
     CallState& state = m_context.state;
