@@ -16,10 +16,10 @@ void FinishedCallLogger::updaterecentcall(const LineRecord& line)
 FinishedCallLine FinishedCallLogger::finishedCallLine(const LineRecord& line)
 {
     FinishedCallLine finished;
-    finished.outgoing = line.dialing;
-    finished.incoming = line.incoming;
-    finished.answered = line.answering;
-    finished.connected = line.connected;
+    finished.outgoing = line.dialing();
+    finished.incoming = line.incoming();
+    finished.answered = line.answering();
+    finished.connected = line.connected();
     finished.direction = line.direction ? QChar::fromLatin1(line.direction) : QChar();
     finished.dialedNumber = line.dialedNumber;
     finished.callerNumber = line.callerNumber;

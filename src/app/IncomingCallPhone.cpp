@@ -30,7 +30,7 @@ IncomingCallNotifier::Phone incomingCallPhone(CallModel& model, const ContactBoo
                     model.calls().end();
             },
         .connected = [&model,
-                      isActive](int callId) { return isActive(callId) && model.state().active().connected; },
+                      isActive](int callId) { return isActive(callId) && model.state().active().connected(); },
         .bringForward = std::move(bringForward),
     };
 }

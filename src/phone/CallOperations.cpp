@@ -43,7 +43,7 @@ void CallOperations::call()
     }
 
     LineRecord& line = state.active();
-    if (line.incoming && !line.connected) {
+    if (line.incoming()) {
         services.engine.answerCall(line.callId, kAnswerOk);
         m_context.focusSink();
         services.view.setButtonEnabled(PhoneButton::Call, false);
@@ -102,12 +102,12 @@ void CallOperations::end()
         state.dialString.clear();
     }
 
-    if (line.inUse) {
+    if (line.inUse()) {
         if (line.callId != -1) {
             if (!conference)
                 services.engine.releaseCall(line.callId);
             services.view.setButtonEnabled(PhoneButton::End, false);
-            if (line.incoming) {
+            if (line.incoming()) {
                 services.sounds.stop();
                 m_context.stopRingTimer();
             }
@@ -126,7 +126,7 @@ void CallOperations::redial()
     CallState& state = m_context.state;
     m_context.pull();
     const LineRecord& line = state.active();
-    if (!line.dialedNumber.isEmpty() && !line.inUse) {
+    if (!line.dialedNumber.isEmpty() && !line.inUse()) {
         m_context.services.view.setLabelText(PhoneLabel::Number, line.dialedNumber);
         call();
     }
@@ -138,7 +138,7 @@ void CallOperations::enterPressed()
 {
     const CallState& state = m_context.state;
     const LineRecord& line = state.active();
-    if (!line.dialing && !line.connected && !line.ringing && !line.transferSent)
+    if (!line.dialing() && !line.connected() && !line.transferSent)
         call();
     else if (!state.localHangup)
         end();

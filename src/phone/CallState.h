@@ -49,7 +49,7 @@ struct CallState
     bool anyConnected() const
     {
         for (const LineRecord& line : lineTable) {
-            if (line.connected)
+            if (line.connected())
                 return true;
         }
         return false;

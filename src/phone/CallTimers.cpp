@@ -1,6 +1,7 @@
 #include "phone/CallTimers.h"
 
 #include "phone/CallOperations.h"
+#include "phone/LineTransitions.h"
 #include "phone/PhoneContext.h"
 #include "phone/PhoneEnvironment.h"
 #include "phone/PhoneTimers.h"
@@ -63,9 +64,7 @@ void CallTimers::connectivityCheck()
     view.setLabelText(PhoneLabel::CallTimer, QString());
     view.setButtonEnabled(PhoneButton::End, true);
     session.connectivityNeverLost = false;
-    // The line keeps its call identifier (and hold flag) until the engine reports the end, so no
-    // new call is placed on it meanwhile.
-    m_context.active().clearProgress();
+    dropProgress(m_context.active(), m_context.state.activeLine);
     session.readyStatusShown = false;
 }
 
@@ -73,7 +72,7 @@ void CallTimers::durationTick(int lineIndex)
 {
     LineRecord& line = m_context.state.lineTable[lineIndex];
     const QString text = formatDuration(line.elapsedSeconds);
-    if (lineIndex == m_context.state.activeLine && line.connected)
+    if (lineIndex == m_context.state.activeLine && line.connected())
         m_context.services.view.setLabelText(PhoneLabel::CallTimer, text);
     line.durationText = text;
     ++line.elapsedSeconds;

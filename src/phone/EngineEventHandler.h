@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/EngineEvent.h"
-#include "phone/LineRecord.h"
-#include "phone/LinkNumber.h"
+#include "engine/QuarnEngine.h"
+#include "phone/CallEnd.h"
+#include "phone/CallRoute.h"
+#include "phone/TransferLegs.h"
 
 #include <QString>
 
@@ -11,15 +13,19 @@ class LineButtons;
 class LineSelection;
 class MidCallFeatures;
 class PhoneContext;
+struct LineTransition;
 
-// Moves the lines on the engine's call events: the call states 1 to 6 and offered calls. It runs on
-// the window thread, one event at a time, as the engine event queue delivers them.
+// Moves the lines on the engine's call events: the call states (QUARN_CALL_*) and offered calls. It
+// runs on the window thread, one event at a time, as the engine event queue delivers them. Each call
+// state is routed once (CallRoute.h); a line's own call then moves through the line table
+// (LineTransitions.h), a transfer leg through TransferLegs.
 class EngineEventHandler : public EngineEventSink
 {
 public:
     EngineEventHandler(PhoneContext& context, LineButtons& buttons, LineSelection& selection,
                        CallOperations& calls, MidCallFeatures& features)
-        : m_context(context), m_buttons(buttons), m_selection(selection), m_calls(calls), m_features(features)
+        : m_context(context), m_buttons(buttons), m_calls(calls), m_legs(context, features),
+          m_end(context, buttons, selection, features)
     {
     }
 
@@ -28,7 +34,7 @@ public:
     void onCallState(int callId, int state);
     void onCallIncoming(int callId, const QString& remoteAddress);
     // A far end asks that its call be transferred to `target`: a question for the user.
-    void onTransferRequest(int callId, const QString& target);
+    void onTransferRequest(int callId, const QString& target) { m_legs.onTransferRequest(callId, target); }
     // The callee redirected the call attempt to `target`: offered in the number display once it ended.
     void onCallRedirected(int callId, const QString& target);
     // The engine told why a call is ending; its end (state 6) follows.
@@ -40,33 +46,23 @@ public:
     static QString callerUserPart(const QString& remoteAddress);
 
 private:
-    void callCreated(int callId);
-    bool takeBackgroundTransferLeg(int callId);
-    void callOffered(int callId);
-    void markProgress(int callId, bool LineRecord::*flag, const QString& text);
-    void callRinging(int callId);
-    void callAnswering(int callId);
-    void callConnected(int callId);
-    void callEnded(int callId);
-    // False when the reduced path was taken and nothing more may run.
-    bool cleanUpActiveLine();
-    void finishReduced();
-    void endBackgroundCall(int line);
-    bool endBackgroundTransfer(int callId);
-    void resetEndedLine(int line);
-    void leaveConference(int line);
-    void dropFromConferenceText(int line);
-    void commonTail();
-    // True when the line's leg was one the user agreed to.
-    bool legTakesOver(LineRecord& line);
+    void callState(int callId, QuarnCallState event);
+    // The line's own call moves through the line table.
+    void lineCallState(const CallRoute& route, int callId, QuarnCallState event, bool encrypted);
+    void dialing(const CallRoute& route, const LineTransition& row);
+    void offer(const CallRoute& route, const LineTransition& row);
+    void progress(const CallRoute& route, const LineTransition& row);
+    void connectSelected(const LineTransition& row, bool encrypted);
+    // A call on a line the user has left connected: its own, or the transfer leg that took it over.
+    void connectBackground(int line, const LineTransition& row, bool encrypted);
+    void callEnded(const CallRoute& route, int callId);
     void offerRedirect(const QString& target);
-    LinkNumber farEndNumber(const QString& target) const;
 
     PhoneContext& m_context;
     LineButtons& m_buttons;
-    LineSelection& m_selection;
     CallOperations& m_calls;
-    MidCallFeatures& m_features;
+    TransferLegs m_legs;
+    CallEnd m_end;
     // The redirect of the selected line's call attempt, offered when that attempt has ended.
     int m_redirectedCall = -1;
     QString m_redirectTarget;

@@ -14,7 +14,7 @@ void LineButtons::showLineButton(int line)
         image = LineButtonImage::OnHold;
         toolTip = QStringLiteral("ON HOLD");
     }
-    if (record.incoming) {
+    if (record.incoming()) {
         image = LineButtonImage::Incoming;
         toolTip = QStringLiteral("INCOMING CALL");
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "phone/LinePhase.h"
+
 #include <QString>
 
 #include <array>
@@ -16,16 +18,12 @@ enum class LineMark {
 };
 
 // One line's call bookkeeping. The engine knows calls only by their identifiers; the phone maps them
-// onto lines with these records. Flags hold 0 or 1.
+// onto lines with these records.
 struct LineRecord
 {
-    bool dialing = false;      // an outgoing call was placed here and is not yet connected
-    bool incoming = false;     // an incoming call is offered here and not yet connected
-    bool ringing = false;      // the called party is ringing
-    bool answering = false;    // the call reached its answer stage
-    bool connected = false;
+    LinePhase phase = LinePhase::Idle; // moved on by the line table (LineTransitions.h) alone
+
     bool onHold = false;
-    bool inUse = false;        // from the call's first engine event to its end
     bool transferSent = false; // a blind transfer of this call was asked for
     bool inConference = false;
     bool encrypted = false;    // the connected call's media is encrypted, as the engine reported it
@@ -35,7 +33,6 @@ struct LineRecord
     QString callerNumber;      // the user part of an incoming caller's address
     QString callerName;        // the incoming caller's display name as shown (see CallerName.h); may be empty
     QString transferTarget;    // the number a far end's transfer request, agreed to, is calling
-    QString statusText = QStringLiteral("Ready To Call...");
     QString captionText;
     QString durationText;      // "hh:mm:ss" of the connected call
     int elapsedSeconds = 0;
@@ -43,35 +40,41 @@ struct LineRecord
     char direction = 0;        // 'C' once an outgoing call connected, 'I' once an incoming one did
     int endReason = 0;         // why the engine said the call is ending; 0: an ordinary end
 
+    // The progress flags and the status text, read from the phase.
+    bool dialing() const
+    {
+        return phase == LinePhase::Dialing || phase == LinePhase::Ringing || phase == LinePhase::Answering;
+    }
+    bool incoming() const { return phase == LinePhase::Offered || phase == LinePhase::OfferAnswering; }
+    // The called party is ringing, or was until the call reached its answer stage.
+    bool ringing() const { return phase == LinePhase::Ringing || phase == LinePhase::Answering; }
+    // The call reached its answer stage (a connected call has passed it).
+    bool answering() const
+    {
+        return phase == LinePhase::Answering || phase == LinePhase::OfferAnswering || phase == LinePhase::Connected;
+    }
+    bool connected() const { return phase == LinePhase::Connected; }
+    // From the call's first engine event to its end.
+    bool inUse() const { return phase != LinePhase::Idle; }
+    QString statusText() const { return ::statusText(phase); }
+
     // True while anything at all is going on on the line (the checks before closing, the menu, the
     // connectivity loss).
-    bool busy() const { return dialing || incoming || inUse || connected || answering || ringing || onHold; }
+    bool busy() const { return inUse() || onHold; }
 
     // A call is under way in one of the ways that keep About and Account Login away.
-    bool callInProgress() const { return inUse || dialing || ringing || answering || connected; }
+    bool callInProgress() const { return inUse(); }
 
     // An incoming call is offered and not yet answered.
-    bool offered() const { return incoming && !connected && callId != -1; }
+    bool offered() const { return incoming() && callId != -1; }
 
     LineMark mark() const
     {
-        if (connected && !onHold && !inConference)
+        if (connected() && !onHold && !inConference)
             return LineMark::Connected;
-        if ((dialing || ringing || answering || callId >= 0) && !connected && !incoming && !onHold)
+        if ((inUse() || callId >= 0) && !connected() && !incoming() && !onHold)
             return LineMark::UnderWay;
         return LineMark::None;
-    }
-
-    // Forgets how far the call had come; the identifiers and the hold flag stay.
-    void clearProgress()
-    {
-        dialing = false;
-        incoming = false;
-        inUse = false;
-        connected = false;
-        encrypted = false;
-        answering = false;
-        ringing = false;
     }
 };
 

@@ -62,20 +62,20 @@ void LineSelection::selectOrdinaryLine(int line)
     view.setButtonChecked(PhoneButton::Hold, false);
     view.setButtonChecked(PhoneButton::Transfer, false);
     view.setButtonChecked(PhoneButton::Conference, false);
-    m_context.setStatus(state.phoneReady ? record.statusText : QStringLiteral("Registering..."));
+    m_context.setStatus(state.phoneReady ? record.statusText() : QStringLiteral("Registering..."));
     m_context.setCaption(record.captionText);
     state.transferMode = false;
-    if (!record.connected)
+    if (!record.connected())
         view.setLabelText(PhoneLabel::CallTimer, QString());
 
-    if (record.incoming)
+    if (record.incoming())
         m_context.services.sounds.playLooped(QStringLiteral("Ring.wav"));
     else
         m_context.services.sounds.stop();
 
-    if (record.dialing || record.direction == 'C') {
+    if (record.dialing() || record.direction == 'C') {
         view.setLabelText(PhoneLabel::Number, record.dialedNumber);
-    } else if (record.incoming || record.direction == 'I') {
+    } else if (record.incoming() || record.direction == 'I') {
         view.setLabelText(PhoneLabel::Number, record.callerNumber);
         view.setLabelText(PhoneLabel::PhoneName, record.callerName);
     } else {
@@ -84,20 +84,20 @@ void LineSelection::selectOrdinaryLine(int line)
         state.dialString.clear();
     }
 
-    if (record.connected && record.onHold)
+    if (record.connected() && record.onHold)
         retrieveLine(line);
 
     for (int other = 0; other < kLineCount; ++other) {
         if (other == line)
             continue;
         const LineRecord& otherRecord = state.lineTable[other];
-        if (otherRecord.connected && !otherRecord.onHold)
+        if (otherRecord.connected() && !otherRecord.onHold)
             holdLine(other);
-        else if (otherRecord.incoming)
+        else if (otherRecord.incoming())
             m_buttons.showLineButton(other);
     }
 
-    if (state.autoAnswer && record.incoming)
+    if (state.autoAnswer && record.incoming())
         m_calls.call();
 }
 
@@ -120,12 +120,12 @@ void LineSelection::selectConferenceMember(int line)
         view.setButtonChecked(PhoneButton::Conference, false);
         record.inConference = false;
         m_buttons.showLineButton(line);
-        m_context.setStatus(record.statusText);
+        m_context.setStatus(record.statusText());
     }
 
     for (int other = 0; other < kLineCount; ++other) {
         LineRecord& otherRecord = state.lineTable[other];
-        if (!otherRecord.connected)
+        if (!otherRecord.connected())
             continue;
         if (!otherRecord.onHold && !otherRecord.inConference && other != line)
             holdLine(other);
@@ -135,7 +135,7 @@ void LineSelection::selectConferenceMember(int line)
         }
     }
     for (int other = 0; other < kLineCount; ++other) {
-        if (other != line && state.lineTable[other].incoming)
+        if (other != line && state.lineTable[other].incoming())
             m_buttons.showLineButton(other);
     }
 }

@@ -70,3 +70,10 @@ LinkNumber linkNumber(const QString& address, const QString& homeRegion)
         return refused(QStringLiteral("You can enter upto 25 digits"));
     return LinkNumber{read.number, read.cost, QString()};
 }
+
+LinkNumber farEndNumber(const QString& target, const QString& homeRegion)
+{
+    if (!target.contains(QLatin1Char('@')))
+        return LinkNumber{QString(), NumberCost::Ordinary, QStringLiteral("Please enter a valid Phone Number")};
+    return linkNumber(target, homeRegion);
+}

@@ -18,3 +18,8 @@ struct LinkNumber
 };
 
 LinkNumber linkNumber(const QString& address, const QString& homeRegion);
+
+// A target a far end names (a transfer's, a redirect's) is a SIP address with a host: its user part
+// is the number, checked like a number from a link. Read as a link, an address with no user part
+// ("sip:10.0.0.1") would give a number made of the host's digits.
+LinkNumber farEndNumber(const QString& target, const QString& homeRegion);

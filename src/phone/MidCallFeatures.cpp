@@ -14,14 +14,14 @@ void MidCallFeatures::hold()
     CallState& state = m_context.state;
     PhoneView& view = m_context.services.view;
     LineRecord& line = state.active();
-    if (line.connected && !line.onHold) {
+    if (line.connected() && !line.onHold) {
         view.setHoldButtonImages(HoldButtonImages::Standard);
         line.onHold = true;
         m_context.setStatus(QStringLiteral("On Hold..."));
         m_context.services.engine.holdCall(line.callId);
         view.setButtonChecked(PhoneButton::Hold, true);
         m_buttons.showLineButton(state.activeLine);
-    } else if (line.connected) {
+    } else if (line.connected()) {
         m_context.setStatus(QStringLiteral("Connected..."));
         line.onHold = false;
         m_context.services.engine.retrieveCall(line.callId);
@@ -40,7 +40,7 @@ void MidCallFeatures::transferButton()
     CallState& state = m_context.state;
     PhoneView& view = m_context.services.view;
     const LineRecord& line = state.active();
-    if (!state.transferMode && line.connected && !line.transferSent) {
+    if (!state.transferMode && line.connected() && !line.transferSent) {
         view.setLabelText(PhoneLabel::Number, QString());
         view.setLabelText(PhoneLabel::PhoneName, QString());
         state.dialString.clear();
@@ -64,7 +64,7 @@ void MidCallFeatures::conference()
     QString members;
     int connectedLines = 0;
     for (int n = 0; n < kLineCount; ++n) {
-        if (state.lineTable[n].connected) {
+        if (state.lineTable[n].connected()) {
             members += QString::number(n + 1) + QLatin1Char(':');
             ++connectedLines;
         }
@@ -74,11 +74,11 @@ void MidCallFeatures::conference()
     state.conferenceText = QStringLiteral("Conference Line (") + members + QLatin1Char(')');
 
     LineRecord& active = state.active();
-    if (!active.inConference && connectedLines >= 2 && active.connected) {
+    if (!active.inConference && connectedLines >= 2 && active.connected()) {
         int lastCallId = -1;
         for (int n = 0; n < kLineCount; ++n) {
             LineRecord& member = state.lineTable[n];
-            if (!member.connected)
+            if (!member.connected())
                 continue;
             m_context.services.engine.retrieveCall(member.callId);
             member.onHold = false;
@@ -97,7 +97,7 @@ void MidCallFeatures::conference()
 
     state.conferenceText.clear();
     if (state.phoneReady) {
-        m_context.setStatus(active.statusText);
+        m_context.setStatus(active.statusText());
         view.setLabelVisible(PhoneLabel::CallTimer, true);
     }
     view.setButtonChecked(PhoneButton::Conference, false);

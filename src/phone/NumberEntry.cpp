@@ -34,13 +34,13 @@ QString NumberEntry::toneFile(QChar key)
 // During a call the keys only send tones, unless a transfer target is being entered.
 bool NumberEntry::entryAllowed() const
 {
-    return !m_context.state.active().inUse || m_context.transferButtonDown();
+    return !m_context.state.active().inUse() || m_context.transferButtonDown();
 }
 
 // While the called party is ringing the keys stay silent.
 bool NumberEntry::toneAllowed() const
 {
-    return m_context.state.active().statusText != QLatin1String("Ringing...");
+    return m_context.state.active().phase != LinePhase::Ringing;
 }
 
 bool NumberEntry::numberFull() const
@@ -57,7 +57,7 @@ void NumberEntry::refuseLongNumber()
 void NumberEntry::sendTone(QChar key)
 {
     const LineRecord& line = m_context.state.active();
-    if (line.connected)
+    if (line.connected())
         m_context.services.engine.dialDtmf(line.callId, QString(key), 1);
     m_context.services.sounds.playOnce(toneFile(key));
 }
@@ -68,7 +68,7 @@ void NumberEntry::dialPad(QChar key)
     if (!state.phoneReady || !isDialKey(key))
         return;
     const bool tone = toneAllowed();
-    if (tone && state.active().connected)
+    if (tone && state.active().connected())
         m_context.services.engine.dialDtmf(state.active().callId, QString(key), 1);
     m_context.services.view.setButtonEnabled(PhoneButton::End, true);
 

@@ -42,7 +42,7 @@ bool QuitRules::askToQuit()
 
 void QuitRules::leaveUnlessOffered()
 {
-    if (m_context.state.active().incoming)
+    if (m_context.state.active().incoming())
         m_context.showBox(QStringLiteral("Please Disconnect the call"));
     else
         m_window.saveAndExit();

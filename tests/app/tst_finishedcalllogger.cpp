@@ -23,26 +23,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("duration");
 
         LineRecord cancelled;
-        cancelled.dialing = true;
+        cancelled.phase = LinePhase::Dialing;
         cancelled.dialedNumber = QStringLiteral("5551000");
         QTest::newRow("placed, never answered") << cancelled << CallCategory::Dialed << "5551000" << QString();
 
         LineRecord dialed;
-        dialed.connected = true;
-        dialed.answering = true;
+        dialed.phase = LinePhase::Connected;
         dialed.direction = 'C';
         dialed.dialedNumber = QStringLiteral("5552000");
         dialed.durationText = QStringLiteral("00:01:05");
         QTest::newRow("placed and connected") << dialed << CallCategory::Dialed << "5552000" << "00:01:05";
 
         LineRecord missed;
-        missed.incoming = true;
+        missed.phase = LinePhase::Offered;
         missed.callerNumber = QStringLiteral("5553000");
         QTest::newRow("offered, never answered") << missed << CallCategory::Missed << "5553000" << QString();
 
         LineRecord received;
-        received.connected = true;
-        received.answering = true;
+        received.phase = LinePhase::Connected;
         received.direction = 'I';
         received.callerNumber = QStringLiteral("5554000");
         received.durationText = QStringLiteral("00:00:09");

@@ -73,7 +73,7 @@ struct PhoneRig : PhoneSides
         enterNumber(number);
         model.calls().call();
         const int id = state().active().callId;
-        for (int s : {1, 3, 4, 5})
+        for (int s : {QUARN_CALL_CALLING, QUARN_CALL_RINGING, QUARN_CALL_ANSWERED, QUARN_CALL_CONNECTED})
             fire(id, s);
         return id;
     }

@@ -62,10 +62,14 @@ void CallFlowTest::outgoingProgress_data()
     QTest::addColumn<bool>("answering");
     QTest::addColumn<bool>("connected");
 
-    QTest::newRow("created") << Events{1} << "Calling..." << true << false << false << false;
-    QTest::newRow("ringing") << Events{1, 3} << "Ringing..." << true << true << false << false;
-    QTest::newRow("answering") << Events{1, 3, 4} << "Answer..." << true << true << true << false;
-    QTest::newRow("connected") << Events{1, 3, 4, 5} << "Connected..." << false << true << true << true;
+    const Events created{QUARN_CALL_CALLING};
+    const Events ringing = created + Events{QUARN_CALL_RINGING};
+    const Events answering = ringing + Events{QUARN_CALL_ANSWERED};
+    const Events connected = answering + Events{QUARN_CALL_CONNECTED};
+    QTest::newRow("created") << created << "Calling..." << true << false << false << false;
+    QTest::newRow("ringing") << ringing << "Ringing..." << true << true << false << false;
+    QTest::newRow("answering") << answering << "Answer..." << true << true << true << false;
+    QTest::newRow("connected") << connected << "Connected..." << false << false << true << true;
 }
 
 void CallFlowTest::outgoingProgress()
@@ -77,7 +81,7 @@ void CallFlowTest::outgoingProgress()
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")), QStringList{QStringLiteral("7,sip:123@10.0.0.1")});
     QCOMPARE(rig.line(0).callId, 100);
     QCOMPARE(rig.line(0).dialedNumber, QStringLiteral("123"));
-    QVERIFY(!rig.line(0).inUse); // busy only once the engine reports the call
+    QVERIFY(!rig.line(0).inUse()); // busy only once the engine reports the call
 
     for (int s : states)
         rig.fire(100, s);
@@ -89,12 +93,12 @@ void CallFlowTest::outgoingProgress()
     QFETCH(bool, connected);
     const LineRecord& line = rig.line(0);
     QCOMPARE(rig.status(), status);
-    QCOMPARE(line.statusText, status);
-    QVERIFY(line.inUse);
-    QCOMPARE(line.dialing, dialing);
-    QCOMPARE(line.ringing, ringing);
-    QCOMPARE(line.answering, answering);
-    QCOMPARE(line.connected, connected);
+    QCOMPARE(line.statusText(), status);
+    QVERIFY(line.inUse());
+    QCOMPARE(line.dialing(), dialing);
+    QCOMPARE(line.ringing(), ringing);
+    QCOMPARE(line.answering(), answering);
+    QCOMPARE(line.connected(), connected);
     QVERIFY(rig.view.isEnabled(PhoneButton::End));
     QCOMPARE(rig.timers.isRunning(PhoneTimers::durationId(0)), connected);
     QCOMPARE(rig.state().balanceRefreshDue, connected);
@@ -115,7 +119,7 @@ void CallFlowTest::outgoingEndLogsAndRefreshesBalanceOnce()
     QVERIFY(!rig.timers.isRunning(PhoneTimers::durationId(0)));
     QVERIFY(rig.state().localHangup);
 
-    rig.fire(id, 6);
+    rig.fire(id, QUARN_CALL_ENDED);
     const QStringList statuses = rig.view.history(PhoneLabel::Status);
     QCOMPARE(statuses.mid(statuses.size() - 2), (QStringList{"Disconnected...", "Ready : alice"}));
     QCOMPARE(rig.sleeper.waits, QList<int>{300});
@@ -124,15 +128,15 @@ void CallFlowTest::outgoingEndLogsAndRefreshesBalanceOnce()
 
     QCOMPARE(rig.recentCalls.logged.size(), 1);
     const LineRecord& logged = rig.recentCalls.logged.first();
-    QVERIFY(logged.connected);
+    QVERIFY(logged.connected());
     QCOMPARE(logged.direction, 'C');
     QCOMPARE(logged.dialedNumber, QStringLiteral("123"));
     QCOMPARE(logged.durationText, QStringLiteral("00:00:02"));
 
     const LineRecord& line = rig.line(0);
     QCOMPARE(line.callId, -1);
-    QVERIFY(!line.inUse && !line.connected && !line.dialing);
-    QCOMPARE(line.statusText, QStringLiteral("Ready To Call..."));
+    QVERIFY(!line.inUse() && !line.connected() && !line.dialing());
+    QCOMPARE(line.statusText(), QStringLiteral("Ready To Call..."));
     QCOMPARE(line.dialedNumber, QStringLiteral("123")); // kept for redial
     QVERIFY(line.durationText.isEmpty());
     QCOMPARE(rig.view.label(PhoneLabel::Number), QString());
@@ -143,11 +147,11 @@ void CallFlowTest::outgoingEndLogsAndRefreshesBalanceOnce()
     // A call that never connected asks for no second balance query.
     rig.model.calls().redial();
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")).last(), QStringLiteral("7,sip:123@10.0.0.1"));
-    rig.fire(101, 1);
-    rig.fire(101, 6);
+    rig.fire(101, QUARN_CALL_CALLING);
+    rig.fire(101, QUARN_CALL_ENDED);
     QCOMPARE(rig.balance.queries, 1);
     QCOMPARE(rig.recentCalls.logged.size(), 2);
-    QVERIFY(rig.recentCalls.logged.last().dialing);
+    QVERIFY(rig.recentCalls.logged.last().dialing());
 }
 
 void CallFlowTest::endWithoutConnectionTakesReducedPath()
@@ -155,12 +159,12 @@ void CallFlowTest::endWithoutConnectionTakesReducedPath()
     PhoneRig rig;
     const int id = rig.connectOutgoing(QStringLiteral("123"));
     rig.model.session().internetUp = false;
-    rig.fire(id, 6);
+    rig.fire(id, QUARN_CALL_ENDED);
     QCOMPARE(rig.balance.queries, 0);
     QVERIFY(rig.state().balanceRefreshDue); // asked for once the connection is back
     QCOMPARE(rig.recentCalls.logged.size(), 1);
     QCOMPARE(rig.line(0).callId, -1);
-    QVERIFY(!rig.line(0).inUse);
+    QVERIFY(!rig.line(0).inUse());
     QCOMPARE(rig.status(), QStringLiteral("Ready : alice"));
     QCOMPARE(rig.view.keypadShown, 0);
 }
@@ -186,10 +190,10 @@ void CallFlowTest::failedCallSaysWhy()
     PhoneRig rig;
     rig.enterNumber(QStringLiteral("123"));
     rig.model.calls().call();
-    rig.fire(100, 1);
-    rig.fire(100, 3);
+    rig.fire(100, QUARN_CALL_CALLING);
+    rig.fire(100, QUARN_CALL_RINGING);
     rig.model.events().handleEngineEvent(EngineEvent::callEndReason(100, reason));
-    rig.fire(100, 6);
+    rig.fire(100, QUARN_CALL_ENDED);
 
     QCOMPARE(rig.recentCalls.logged.size(), 1);
     QCOMPARE(rig.line(0).callId, -1);
@@ -210,12 +214,12 @@ void CallFlowTest::failedCallSaysWhy()
 
     // A call placed while the words show keeps its own status.
     rig.model.calls().redial();
-    rig.fire(101, 1);
+    rig.fire(101, QUARN_CALL_CALLING);
     rig.model.events().handleEngineEvent(EngineEvent::callEndReason(101, reason));
-    rig.fire(101, 6);
+    rig.fire(101, QUARN_CALL_ENDED);
     rig.enterNumber(QStringLiteral("456"));
     rig.model.calls().call();
-    rig.fire(102, 1);
+    rig.fire(102, QUARN_CALL_CALLING);
     rig.model.timers().onTimer(PhoneTimers::kEndReason);
     QCOMPARE(rig.status(), QStringLiteral("Calling..."));
 }
@@ -225,11 +229,11 @@ void CallFlowTest::lostMediaEndsThroughTheNormalPath()
     PhoneRig rig;
     const int id = rig.connectOutgoing(QStringLiteral("123"));
     rig.model.events().handleEngineEvent(EngineEvent::callEndReason(id, QUARN_CALL_END_MEDIA_LOST));
-    rig.fire(id, 6);
+    rig.fire(id, QUARN_CALL_ENDED);
     QCOMPARE(rig.status(), QStringLiteral("Connection is lost"));
     QCOMPARE(rig.balance.queries, 1);
     QCOMPARE(rig.recentCalls.logged.size(), 1);
-    QVERIFY(rig.recentCalls.logged.first().connected);
+    QVERIFY(rig.recentCalls.logged.first().connected());
     QCOMPARE(rig.line(0).callId, -1);
     rig.model.timers().onTimer(PhoneTimers::kEndReason);
     QCOMPARE(rig.status(), QStringLiteral("Ready : alice"));
@@ -287,7 +291,7 @@ void CallFlowTest::incomingCall()
 
     if (!doNotDisturb && !autoAnswer) {
         QCOMPARE(rig.status(), QStringLiteral("Incoming..."));
-        QVERIFY(rig.line(0).incoming && rig.line(0).inUse);
+        QVERIFY(rig.line(0).incoming() && rig.line(0).inUse());
         rig.model.calls().call();
         QVERIFY(!rig.view.isEnabled(PhoneButton::Call));
         QVERIFY(rig.view.isEnabled(PhoneButton::End));
@@ -299,18 +303,18 @@ void CallFlowTest::incomingCall()
     QVERIFY(rig.engineCalls(QStringLiteral("dll_makeCall")).isEmpty());
 
     if (answered) {
-        rig.fire(300, 5);
+        rig.fire(300, QUARN_CALL_CONNECTED);
         QCOMPARE(rig.line(0).direction, 'I');
         QVERIFY(!rig.timers.isRunning(PhoneTimers::kFlash));
         QCOMPARE(rig.sounds.played.last(), QStringLiteral("stop"));
     }
-    rig.fire(300, 6);
+    rig.fire(300, QUARN_CALL_ENDED);
 
     QCOMPARE(rig.recentCalls.logged.size(), 1);
     const LineRecord& logged = rig.recentCalls.logged.first();
     QCOMPARE(logged.callerNumber, QStringLiteral("555"));
-    QCOMPARE(logged.connected, answered);
-    QCOMPARE(logged.incoming, !answered);
+    QCOMPARE(logged.connected(), answered);
+    QCOMPARE(logged.incoming(), !answered);
     if (answered) {
         QCOMPARE(rig.status(), QStringLiteral("Ready : alice"));
         QCOMPARE(rig.balance.queries, 1);
@@ -341,9 +345,9 @@ void CallFlowTest::incomingRefusedWhileBusy()
     } else {
         rig.enterNumber(QStringLiteral("123"));
         rig.model.calls().call();
-        rig.fire(100, 1);
+        rig.fire(100, QUARN_CALL_CALLING);
         if (busyAs == QLatin1String("connected"))
-            rig.fire(100, 5);
+            rig.fire(100, QUARN_CALL_CONNECTED);
     }
     const LineTable before = rig.state().lineTable;
     const QString status = rig.status();
@@ -412,7 +416,7 @@ void CallFlowTest::callerDisplayName()
     QCOMPARE(rig.line(0).callerName, shown);
     QCOMPARE(rig.view.label(PhoneLabel::Number), QStringLiteral("555"));
     QCOMPARE(rig.view.label(PhoneLabel::PhoneName), shown);
-    rig.fire(300, 6);
+    rig.fire(300, QUARN_CALL_ENDED);
     QCOMPARE(rig.line(0).callerName, QString());
 }
 
@@ -431,7 +435,7 @@ void CallFlowTest::offeredCallLandsOnSelectedFreeLine()
     rig.select(2);
     rig.offer(300, QStringLiteral("sip:555@10.0.0.1"));
     QCOMPARE(rig.state().lineOwning(300), 2);
-    QVERIFY(rig.line(2).incoming);
+    QVERIFY(rig.line(2).incoming());
     QCOMPARE(rig.line(2).callerNumber, QStringLiteral("555"));
     QCOMPARE(rig.line(0).callId, -1);
     rig.model.calls().call();
@@ -446,13 +450,13 @@ void CallFlowTest::transferLeg_data()
     QTest::addColumn<int>("transferCallId");
     QTest::addColumn<QStringList>("released");
 
-    QTest::newRow("leg created") << Events{200, 1} << "Transfering..." << 100 << 200 << QStringList();
-    QTest::newRow("leg ringing") << Events{200, 1, 200, 3} << "Transfering..." << 100 << 200 << QStringList();
-    QTest::newRow("leg answered") << Events{200, 1, 200, 4} << "Transfering..." << 100 << 200 << QStringList{"100"};
-    QTest::newRow("leg connected") << Events{200, 1, 200, 4, 200, 5} << "Transfer Succed..." << 200 << -1
+    QTest::newRow("leg created") << Events{200, QUARN_CALL_CALLING} << "Transfering..." << 100 << 200 << QStringList();
+    QTest::newRow("leg ringing") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_RINGING} << "Transfering..." << 100 << 200 << QStringList();
+    QTest::newRow("leg answered") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ANSWERED} << "Transfering..." << 100 << 200 << QStringList{"100"};
+    QTest::newRow("leg connected") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ANSWERED, 200, QUARN_CALL_CONNECTED} << "Transfer Succed..." << 200 << -1
                                    << QStringList{"100"};
-    QTest::newRow("leg ended") << Events{200, 1, 200, 6} << "Transfer Failed..." << 100 << -1 << QStringList();
-    QTest::newRow("own call ended first") << Events{200, 1, 200, 4, 100, 6} << "Transfering..." << 200 << -1
+    QTest::newRow("leg ended") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ENDED} << "Transfer Failed..." << 100 << -1 << QStringList();
+    QTest::newRow("own call ended first") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ANSWERED, 100, QUARN_CALL_ENDED} << "Transfering..." << 200 << -1
                                           << QStringList{"100"};
 }
 
@@ -475,7 +479,7 @@ void CallFlowTest::transferLeg()
     QCOMPARE(rig.line(0).callId, callId);
     QCOMPARE(rig.line(0).transferCallId, transferCallId);
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_releaseCall")), released);
-    QVERIFY(rig.line(0).connected); // the line's call (or its successor) is still up
+    QVERIFY(rig.line(0).connected()); // the line's call (or its successor) is still up
     QCOMPARE(rig.status(), QStringLiteral("Connected..."));
     QVERIFY(rig.recentCalls.logged.isEmpty());
     QCOMPARE(rig.state().balanceRefreshDue, caption == QLatin1String("Transfer Succed..."));
@@ -489,10 +493,10 @@ void CallFlowTest::transferLegOnLeftLine_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("callId");
 
-    QTest::newRow("own call ended") << Events{100, 6} << "Transfering..." << 200;
-    QTest::newRow("leg ended") << Events{200, 6} << "Transfer Failed..." << 100;
-    QTest::newRow("leg ended, then own call") << Events{200, 6, 100, 6} << "" << -1;
-    QTest::newRow("own call ended, then leg") << Events{100, 6, 200, 6} << "" << -1;
+    QTest::newRow("own call ended") << Events{100, QUARN_CALL_ENDED} << "Transfering..." << 200;
+    QTest::newRow("leg ended") << Events{200, QUARN_CALL_ENDED} << "Transfer Failed..." << 100;
+    QTest::newRow("leg ended, then own call") << Events{200, QUARN_CALL_ENDED, 100, QUARN_CALL_ENDED} << "" << -1;
+    QTest::newRow("own call ended, then leg") << Events{100, QUARN_CALL_ENDED, 200, QUARN_CALL_ENDED} << "" << -1;
 }
 
 void CallFlowTest::transferLegOnLeftLine()
@@ -502,7 +506,7 @@ void CallFlowTest::transferLegOnLeftLine()
     QFETCH(int, callId);
     PhoneRig rig;
     rig.connectOutgoing(QStringLiteral("123"));
-    rig.fire(200, 1);
+    rig.fire(200, QUARN_CALL_CALLING);
     rig.select(1);
 
     for (qsizetype i = 0; i + 1 < events.size(); i += 2)
@@ -532,14 +536,14 @@ void CallFlowTest::farEndTransferOfHeldLine_data()
     QTest::addColumn<QStringList>("released");
     QTest::addColumn<QStringList>("held");
 
-    QTest::newRow("leg created") << Events{200, 1} << 100 << 200 << QStringList() << QStringList();
-    QTest::newRow("leg answered") << Events{200, 1, 200, 3, 200, 4} << 100 << 200 << QStringList{"100"}
+    QTest::newRow("leg created") << Events{200, QUARN_CALL_CALLING} << 100 << 200 << QStringList() << QStringList();
+    QTest::newRow("leg answered") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_RINGING, 200, QUARN_CALL_ANSWERED} << 100 << 200 << QStringList{"100"}
                                   << QStringList();
-    QTest::newRow("leg connected") << Events{200, 1, 200, 4, 200, 5} << 200 << -1 << QStringList{"100"}
+    QTest::newRow("leg connected") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ANSWERED, 200, QUARN_CALL_CONNECTED} << 200 << -1 << QStringList{"100"}
                                    << QStringList{"200"};
     QTest::newRow("held call ended, then leg connected")
-        << Events{200, 1, 200, 4, 100, 6, 200, 5} << 200 << -1 << QStringList{"100"} << QStringList{"200"};
-    QTest::newRow("leg failed") << Events{200, 1, 200, 6} << 100 << -1 << QStringList() << QStringList();
+        << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ANSWERED, 100, QUARN_CALL_ENDED, 200, QUARN_CALL_CONNECTED} << 200 << -1 << QStringList{"100"} << QStringList{"200"};
+    QTest::newRow("leg failed") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ENDED} << 100 << -1 << QStringList() << QStringList();
 }
 
 void CallFlowTest::farEndTransferOfHeldLine()
@@ -566,7 +570,7 @@ void CallFlowTest::farEndTransferOfHeldLine()
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_holdCall")), held);
     QCOMPARE(rig.line(1).callId, selected);
     QCOMPARE(rig.line(1).transferCallId, -1);
-    QVERIFY(rig.line(1).connected);
+    QVERIFY(rig.line(1).connected());
     QCOMPARE(rig.status(), QStringLiteral("Connected..."));
 }
 
@@ -594,7 +598,7 @@ void CallFlowTest::blindTransfer()
     QVERIFY(!rig.view.isButtonChecked(PhoneButton::Transfer));
 
     // The engine ends the transferred call after the target took it.
-    rig.fire(id, 6);
+    rig.fire(id, QUARN_CALL_ENDED);
     QCOMPARE(rig.caption(), QStringLiteral("Call Transfered"));
     QVERIFY(!rig.line(0).transferSent);
     QCOMPARE(rig.recentCalls.logged.size(), 1);
@@ -657,12 +661,12 @@ void CallFlowTest::conferenceMemberEnds()
     rig.model.features().conference();
     rig.engine.clearCalls();
 
-    rig.fire(100, 6); // line 2's call ends while line 2 is selected
+    rig.fire(100, QUARN_CALL_ENDED); // line 2's call ends while line 2 is selected
     QCOMPARE(rig.recentCalls.logged.size(), 1);
     QCOMPARE(rig.state().activeLine, 3); // the other member is selected
     QVERIFY(!rig.state().conferenceActive);
     QVERIFY(!rig.line(3).inConference && !rig.line(1).inConference);
-    QVERIFY(rig.line(3).connected && !rig.line(3).onHold);
+    QVERIFY(rig.line(3).connected() && !rig.line(3).onHold);
     QCOMPARE(rig.state().conferenceText, QStringLiteral("Conference Line (4)"));
     QCOMPARE(rig.status(), QStringLiteral("Connected..."));
     QCOMPARE(rig.view.lineImages[1], LineButtonImage::Idle);
@@ -685,14 +689,14 @@ void CallFlowTest::callOnOtherLineConnectsOnHold()
     rig.select(1);
     rig.enterNumber(QStringLiteral("222"));
     rig.model.calls().call();
-    rig.fire(100, 1);
+    rig.fire(100, QUARN_CALL_CALLING);
     rig.select(0);
-    rig.fire(100, 3);
-    QVERIFY(rig.line(1).ringing);
-    QCOMPARE(rig.line(1).statusText, QStringLiteral("Ringing..."));
-    rig.fire(100, 5);
+    rig.fire(100, QUARN_CALL_RINGING);
+    QVERIFY(rig.line(1).ringing());
+    QCOMPARE(rig.line(1).statusText(), QStringLiteral("Ringing..."));
+    rig.fire(100, QUARN_CALL_CONNECTED);
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_holdCall")), QStringList{QStringLiteral("100")});
-    QVERIFY(rig.line(1).onHold && rig.line(1).connected);
+    QVERIFY(rig.line(1).onHold && rig.line(1).connected());
     QCOMPARE(rig.line(1).direction, 'C');
     QCOMPARE(rig.view.lineImages[1], LineButtonImage::OnHold);
     QCOMPARE(rig.view.lineToolTips[1], QStringLiteral("ON HOLD"));
@@ -712,7 +716,7 @@ void CallFlowTest::lostConnectivityDuringCall()
     QCOMPARE(rig.status(), QString());
     QVERIFY(!rig.model.session().internetUp);
     const LineRecord& line = rig.line(0);
-    QVERIFY(!line.connected && !line.inUse && !line.dialing);
+    QVERIFY(!line.connected() && !line.inUse() && !line.dialing());
     QCOMPARE(line.callId, id); // no new call on the line until the engine reports the end
 
     rig.model.calls().call(); // offline: nothing happens
@@ -724,7 +728,7 @@ void CallFlowTest::lostConnectivityDuringCall()
     QCOMPARE(rig.view.label(PhoneLabel::Internet), QString());
     QVERIFY(rig.model.session().internetUp);
 
-    rig.fire(id, 6);
+    rig.fire(id, QUARN_CALL_ENDED);
     QCOMPARE(rig.line(0).callId, -1);
     QCOMPARE(rig.balance.queries, 1);
 }
@@ -736,11 +740,11 @@ void CallFlowTest::lineFiveStaysControllable()
     QCOMPARE(rig.view.lineToolTips[4], QStringLiteral("Line 5"));
     rig.enterNumber(QStringLiteral("555"));
     rig.model.calls().call();
-    rig.fire(100, 1);
+    rig.fire(100, QUARN_CALL_CALLING);
     rig.select(0); // away before the call connects
-    rig.fire(100, 3);
-    rig.fire(100, 5);
-    QVERIFY(rig.line(4).connected && rig.line(4).onHold);
+    rig.fire(100, QUARN_CALL_RINGING);
+    rig.fire(100, QUARN_CALL_CONNECTED);
+    QVERIFY(rig.line(4).connected() && rig.line(4).onHold);
     QCOMPARE(rig.view.lineImages[4], LineButtonImage::OnHold);
     QCOMPARE(rig.view.lineToolTips[4], QStringLiteral("ON HOLD"));
 
@@ -753,7 +757,7 @@ void CallFlowTest::lineFiveStaysControllable()
 
     rig.model.calls().end();
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_releaseCall")), QStringList{QStringLiteral("100")});
-    rig.fire(100, 6);
+    rig.fire(100, QUARN_CALL_ENDED);
     QCOMPARE(rig.line(4).callId, -1);
     QCOMPARE(rig.recentCalls.logged.size(), 1);
     QCOMPARE(rig.recentCalls.logged.first().dialedNumber, QStringLiteral("555"));
@@ -764,13 +768,13 @@ void CallFlowTest::lineSixCallFoundWhileLineOneSelected()
     PhoneRig rig;
     // Lines 1 to 5 busy with offered calls; a new offer while line 6 is free lands on line 6.
     rig.select(5);
-    rig.fire(300, 1); // line 6 places a call: it is now in use
+    rig.fire(300, QUARN_CALL_CALLING); // line 6 places a call: it is now in use
     rig.select(0);
     for (int id = 301; id <= 305; ++id)
-        rig.fire(id, 2);
+        rig.fire(id, QUARN_CALL_INCOMING);
     QCOMPARE(rig.state().lineOwning(305), 4);
-    rig.fire(300, 5);
-    QVERIFY(rig.line(5).connected && rig.line(5).onHold);
+    rig.fire(300, QUARN_CALL_CONNECTED);
+    QVERIFY(rig.line(5).connected() && rig.line(5).onHold);
     QVERIFY(rig.timers.isRunning(PhoneTimers::durationId(5)));
     rig.model.timers().onTimer(PhoneTimers::durationId(5));
     QCOMPARE(rig.line(5).durationText, QStringLiteral("00:00:00"));
@@ -782,12 +786,12 @@ void CallFlowTest::heldCallEndedByFarEndFreesItsLine()
     PhoneRig rig;
     const int id = rig.connectOutgoing(QStringLiteral("123"));
     rig.select(1);
-    rig.fire(id, 6);
+    rig.fire(id, QUARN_CALL_ENDED);
 
     const LineRecord& line = rig.line(0);
     QCOMPARE(line.callId, -1);
     QVERIFY(!line.busy());
-    QCOMPARE(line.statusText, QStringLiteral("Ready To Call..."));
+    QCOMPARE(line.statusText(), QStringLiteral("Ready To Call..."));
     QCOMPARE(rig.recentCalls.logged.size(), 1);
     QCOMPARE(rig.recentCalls.logged.first().direction, 'C');
     QVERIFY(!rig.timers.isRunning(PhoneTimers::durationId(0)));
@@ -806,16 +810,16 @@ void CallFlowTest::offerGivenUpOnOtherLineStopsFlashing()
 {
     PhoneRig rig;
     rig.connectOutgoing(QStringLiteral("123"));
-    rig.fire(300, 2);
+    rig.fire(300, QUARN_CALL_INCOMING);
     QCOMPARE(rig.state().lineOwning(300), 1);
     QVERIFY(rig.timers.isRunning(PhoneTimers::kFlash));
-    rig.fire(300, 6);
+    rig.fire(300, QUARN_CALL_ENDED);
     QVERIFY(!rig.timers.isRunning(PhoneTimers::kFlash));
-    QVERIFY(!rig.line(1).incoming && !rig.line(1).inUse);
+    QVERIFY(!rig.line(1).incoming() && !rig.line(1).inUse());
     QCOMPARE(rig.recentCalls.logged.size(), 1);
-    QVERIFY(rig.recentCalls.logged.first().incoming); // a missed call
+    QVERIFY(rig.recentCalls.logged.first().incoming()); // a missed call
     QCOMPARE(rig.view.lineImages[1], LineButtonImage::Idle);
-    QVERIFY(rig.line(0).connected);
+    QVERIFY(rig.line(0).connected());
 }
 
 void CallFlowTest::backgroundMemberEndEndsTwoPartyConference()
@@ -825,10 +829,10 @@ void CallFlowTest::backgroundMemberEndEndsTwoPartyConference()
     rig.model.features().conference();
     rig.engine.clearCalls();
 
-    rig.fire(101, 6); // line 4's call ends while line 2 is selected
+    rig.fire(101, QUARN_CALL_ENDED); // line 4's call ends while line 2 is selected
     QVERIFY(!rig.state().conferenceActive);
     QVERIFY(!rig.line(1).inConference && !rig.line(3).inConference);
-    QVERIFY(rig.line(1).connected && !rig.line(1).onHold);
+    QVERIFY(rig.line(1).connected() && !rig.line(1).onHold);
     QCOMPARE(rig.line(3).callId, -1);
     QCOMPARE(rig.status(), QStringLiteral("Connected..."));
     QVERIFY(rig.engine.calls().isEmpty());
@@ -841,12 +845,12 @@ void CallFlowTest::loggingErrorShowsBox()
     PhoneRig rig;
     const int id = rig.connectOutgoing(QStringLiteral("123"));
     rig.recentCalls.failNext = true;
-    rig.fire(id, 6);
+    rig.fire(id, QUARN_CALL_ENDED);
     QCOMPARE(rig.prompter.shown, QStringList{QStringLiteral("Error occured above updaterecentcall")});
     QVERIFY(rig.view.sideWindowsHidden > 0);
     QVERIFY(!rig.modalGuard.isSet());
     // The next call still works.
-    rig.fire(id, 6);
+    rig.fire(id, QUARN_CALL_ENDED);
     QCOMPARE(rig.recentCalls.logged.size(), 1);
 }
 
@@ -857,13 +861,13 @@ void CallFlowTest::unknownStatesAndCallsChangeNothing()
     const QString status = rig.status();
     rig.fire(id, 7);
     rig.fire(id, 0);
-    rig.fire(999, 3);
-    rig.fire(999, 6);
+    rig.fire(999, QUARN_CALL_RINGING);
+    rig.fire(999, QUARN_CALL_ENDED);
     QCOMPARE(rig.status(), status);
-    QVERIFY(rig.line(0).connected);
+    QVERIFY(rig.line(0).connected());
     QCOMPARE(rig.line(0).callId, id);
     QVERIFY(rig.recentCalls.logged.isEmpty());
-    rig.fire(999, 2); // an offer nobody can place still flashes
+    rig.fire(999, QUARN_CALL_INCOMING); // an offer nobody can place still flashes
     QVERIFY(rig.timers.isRunning(PhoneTimers::kFlash));
 }
 

@@ -46,16 +46,16 @@ void EngineThreadsTest::callbacksFromEngineThreadAreHandledOnWindowThread()
     PhoneRig& rig = wired.rig;
     wired.fromEngineThread([](FakeEngine& engine) {
         QVERIFY(engine.fireCallIncoming(300, QByteArrayLiteral("sip:555@10.0.0.1")));
-        QVERIFY(engine.fireCallState(300, 5));
+        QVERIFY(engine.fireCallState(300, QUARN_CALL_CONNECTED));
         QVERIFY(engine.fireDtmfDigit(300, 5));
         QVERIFY(engine.fireCallHoldConfirm(300));
-        QVERIFY(engine.fireCallState(300, 6));
+        QVERIFY(engine.fireCallState(300, QUARN_CALL_ENDED));
     });
     QCOMPARE(rig.line(0).callId, -1); // nothing handled on the engine's thread
 
     QTRY_COMPARE(rig.recentCalls.logged.size(), 1);
     const LineRecord& logged = rig.recentCalls.logged.first();
-    QVERIFY(logged.connected); // 5 was handled before 6
+    QVERIFY(logged.connected()); // 5 was handled before 6
     QCOMPARE(logged.direction, 'I');
     QCOMPARE(logged.callerNumber, QStringLiteral("555"));
     QCOMPARE(rig.view.labelThreads, std::set<QThread*>{QThread::currentThread()});
@@ -73,11 +73,11 @@ void EngineThreadsTest::eventsWaitWhileHandlerBoxIsOpen()
     bool connectedWhileOpen = false;
     rig.prompter.whileOpen = [&] {
         wired.fromEngineThread([](FakeEngine& engine) {
-            engine.fireCallState(300, 5);
-            engine.fireCallState(300, 6);
+            engine.fireCallState(300, QUARN_CALL_CONNECTED);
+            engine.fireCallState(300, QUARN_CALL_ENDED);
         });
         QTest::qWait(50); // the box's own event loop
-        connectedWhileOpen = rig.line(0).connected || !rig.recentCalls.logged.isEmpty();
+        connectedWhileOpen = rig.line(0).connected() || !rig.recentCalls.logged.isEmpty();
     };
     wired.fromEngineThread([](FakeEngine& engine) { engine.fireCallIncoming(300, QByteArrayLiteral("sip:555@h")); });
 
@@ -85,7 +85,7 @@ void EngineThreadsTest::eventsWaitWhileHandlerBoxIsOpen()
     QVERIFY(!connectedWhileOpen);
     QCOMPARE(rig.prompter.shown, QStringList{QStringLiteral("Call cannot be processed \nPlease connect a Microphone")});
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_answerCall")), QStringList{QStringLiteral("300,200")});
-    QVERIFY(rig.recentCalls.logged.first().connected);
+    QVERIFY(rig.recentCalls.logged.first().connected());
 }
 
 void EngineThreadsTest::detachedModelGetsNothing()
@@ -100,7 +100,7 @@ void EngineThreadsTest::detachedModelGetsNothing()
         rig.model.attachTo(queue);
     } // the model is gone: its queue no longer points at it
     QCOMPARE(queue.sink(), nullptr);
-    std::thread engineThread([&] { engine.fireCallState(1, 1); });
+    std::thread engineThread([&] { engine.fireCallState(1, QUARN_CALL_CALLING); });
     engineThread.join();
     QTest::qWait(20); // delivered to no one, without a crash
 }

@@ -21,8 +21,8 @@ struct TransferRig : PhoneRig
         model.session().homeRegion = QStringLiteral("US");
         offer(300, QStringLiteral("sip:555@10.0.0.1"));
         model.calls().call();
-        fire(300, 4);
-        fire(300, 5);
+        fire(300, QUARN_CALL_ANSWERED);
+        fire(300, QUARN_CALL_CONNECTED);
         engine.clearCalls();
     }
 
@@ -83,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(!rig.modalGuard.isSet());
         // The call itself goes on as it was.
         QCOMPARE(rig.line(0).callId, 300);
-        QVERIFY(rig.line(0).connected);
+        QVERIFY(rig.line(0).connected());
     }
 
     void transferRequestRefusedWithoutABox_data()
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QFETCH(QString, before);
         TransferRig rig;
         if (before == QLatin1String("ended")) {
-            rig.fire(300, 6);
+            rig.fire(300, QUARN_CALL_ENDED);
         } else if (before == QLatin1String("accepted")) {
             rig.request(QStringLiteral("sip:200@10.0.0.1"));
             rig.prompter.shown.clear();
@@ -135,15 +135,15 @@ private Q_SLOTS:
         rig.request(QStringLiteral("sip:200@10.0.0.1"));
         // The engine places the leg; the line's own call goes once the leg answers.
         rig.engine.transferLegs[400] = 300;
-        for (int s : {1, 3, 4, 5})
+        for (int s : {QUARN_CALL_CALLING, QUARN_CALL_RINGING, QUARN_CALL_ANSWERED, QUARN_CALL_CONNECTED})
             rig.fire(400, s);
         QCOMPARE(rig.engineCalls(QStringLiteral("dll_releaseCall")), QStringList{QStringLiteral("300")});
         QCOMPARE(rig.caption(), QStringLiteral("Transfer Succed..."));
         QCOMPARE(rig.line(0).callId, 400);
         QCOMPARE(rig.view.label(PhoneLabel::Number), QStringLiteral("200"));
-        rig.fire(300, 6);
+        rig.fire(300, QUARN_CALL_ENDED);
         QVERIFY(rig.recentCalls.logged.isEmpty());
-        rig.fire(400, 6);
+        rig.fire(400, QUARN_CALL_ENDED);
 
         QCOMPARE(rig.recentCalls.logged.size(), 1);
         const LineRecord& logged = rig.recentCalls.logged.first();
@@ -158,14 +158,14 @@ private Q_SLOTS:
         TransferRig rig;
         rig.prompter.answers = {true};
         rig.request(QStringLiteral("sip:200@10.0.0.1"));
-        rig.fire(400, 1);
-        rig.fire(400, 6);
+        rig.fire(400, QUARN_CALL_CALLING);
+        rig.fire(400, QUARN_CALL_ENDED);
         QCOMPARE(rig.caption(), QStringLiteral("Transfer Failed..."));
         QVERIFY(rig.line(0).transferTarget.isEmpty());
         // A new request may be put to the user again.
         rig.request(QStringLiteral("sip:201@10.0.0.1"));
         QCOMPARE(rig.prompter.shown.size(), 2);
-        rig.fire(300, 6);
+        rig.fire(300, QUARN_CALL_ENDED);
         QCOMPARE(rig.recentCalls.logged.first().direction, 'I');
         QCOMPARE(rig.recentCalls.logged.first().callerNumber, QStringLiteral("555"));
     }
@@ -198,13 +198,13 @@ private Q_SLOTS:
         rig.enterNumber(QStringLiteral("123"));
         rig.model.calls().call();
         const int callId = rig.line(0).callId;
-        rig.fire(callId, 1);
+        rig.fire(callId, QUARN_CALL_CALLING);
         rig.model.events().onCallRedirected(callId, target);
         // Nothing happens until the attempt has ended.
         QVERIFY(rig.prompter.shown.isEmpty());
         // The engine ends the attempt as a refusal of its own making, which is no failed call.
         rig.model.events().onCallEndReason(callId, 480);
-        rig.fire(callId, 6);
+        rig.fire(callId, QUARN_CALL_ENDED);
 
         QCOMPARE(rig.prompter.shown, box.isEmpty() ? QStringList() : QStringList{box});
         QVERIFY(!rig.sounds.played.contains(QStringLiteral("once:busy.wav")));
@@ -228,7 +228,7 @@ private Q_SLOTS:
         const int callId = rig.connectOutgoing(QStringLiteral("123"));
         rig.model.events().onCallRedirected(callId, QStringLiteral("sip:200@10.0.0.1")); // not being set up
         rig.model.events().onCallRedirected(999, QStringLiteral("sip:201@10.0.0.1"));    // no call of the line
-        rig.fire(callId, 6);
+        rig.fire(callId, QUARN_CALL_ENDED);
         QCOMPARE(rig.view.label(PhoneLabel::Number), QString());
         QCOMPARE(rig.status(), QStringLiteral("Ready : alice"));
     }

@@ -41,7 +41,7 @@ void LinesTest::resetLeavesSixIdleLines()
         QCOMPARE(line.callId, -1);
         QCOMPARE(line.transferCallId, -1);
         QVERIFY(!line.busy());
-        QCOMPARE(line.statusText, QStringLiteral("Ready To Call..."));
+        QCOMPARE(line.statusText(), QStringLiteral("Ready To Call..."));
         QVERIFY(line.dialedNumber.isEmpty());
         QCOMPARE(rig.state().lineChecks[n], n == 0 ? 1 : 0);
     }
@@ -78,7 +78,7 @@ void LinesTest::selectionWithTransferLegSkipsEngine()
 {
     PhoneRig rig;
     rig.connectOutgoing(QStringLiteral("123"));
-    rig.fire(200, 1); // transfer leg
+    rig.fire(200, QUARN_CALL_CALLING); // transfer leg
     rig.engine.clearCalls();
     rig.select(1);
     QVERIFY(rig.line(0).onHold);
@@ -122,7 +122,7 @@ void LinesTest::selectOfferedLineRingsAndAutoAnswers()
     QFETCH(bool, autoAnswer);
     PhoneRig rig;
     rig.connectOutgoing(QStringLiteral("123"));
-    rig.fire(300, 2); // offered on line 2 while line 1 talks
+    rig.fire(300, QUARN_CALL_INCOMING); // offered on line 2 while line 1 talks
     QCOMPARE(rig.state().lineOwning(300), 1);
     QCOMPARE(rig.view.lineImages[1], LineButtonImage::Incoming);
     QCOMPARE(rig.view.lineToolTips[1], QStringLiteral("INCOMING CALL"));
@@ -161,7 +161,7 @@ void LinesTest::lineButtonLook()
     PhoneRig rig;
     LineRecord& line = rig.line(2);
     line.onHold = onHold;
-    line.incoming = incoming;
+    line.phase = incoming ? LinePhase::Offered : LinePhase::Idle;
     line.inConference = inConference;
     rig.model.lineButtons().showLineButton(2);
     QCOMPARE(rig.view.lineImages[2], image);
@@ -177,7 +177,7 @@ void LinesTest::holdAndRetrieve()
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_holdCall")), QStringList{QString::number(id)});
     QVERIFY(rig.view.isButtonChecked(PhoneButton::Hold));
     QCOMPARE(rig.view.lineImages[0], LineButtonImage::OnHold);
-    QCOMPARE(rig.line(0).statusText, QStringLiteral("Connected...")); // the line's own text stays
+    QCOMPARE(rig.line(0).statusText(), QStringLiteral("Connected...")); // the line's own text stays
 
     rig.model.features().hold();
     QCOMPARE(rig.status(), QStringLiteral("Connected..."));

@@ -126,7 +126,7 @@ void NumberEntryTest::keysDuringCall()
     PhoneRig rig;
     rig.enterNumber(QStringLiteral("123"));
     rig.model.calls().call();
-    for (int s : {1, 3, 4, 5}) {
+    for (int s : {QUARN_CALL_CALLING, QUARN_CALL_RINGING, QUARN_CALL_ANSWERED, QUARN_CALL_CONNECTED}) {
         if (s <= lastState)
             rig.fire(100, s);
     }
@@ -322,7 +322,7 @@ void NumberEntryTest::redialNeedsFreeLineAndNumber()
     const int id = rig.connectOutgoing(QStringLiteral("123"));
     rig.model.calls().redial(); // the line is busy
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")).size(), 1);
-    rig.fire(id, 6);
+    rig.fire(id, QUARN_CALL_ENDED);
     rig.model.calls().redial();
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")),
              (QStringList{"7,sip:123@10.0.0.1", "7,sip:123@10.0.0.1"}));

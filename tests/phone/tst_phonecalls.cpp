@@ -89,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(peer);
         dialPeer(*peer);
         QVERIFY(line(0).callId > 0);
-        QTRY_VERIFY_WITH_TIMEOUT(line(0).connected, kCallTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(line(0).connected(), kCallTimeoutMs);
         QCOMPARE(m_sides->view.label(PhoneLabel::Status), QStringLiteral("Connected..."));
         QVERIFY(m_sides->timers.isRunning(PhoneTimers::durationId(0)));
 
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(caller.startClient(QStringLiteral("uac-hangup.xml"),
                                    QStringLiteral("127.0.0.1:%1").arg(m_bed->registrar().port()), Alice,
                                    {QStringLiteral("rtpport=%1").arg(sink.port()), QStringLiteral("hold_ms=1500")}));
-        QTRY_VERIFY_WITH_TIMEOUT(line(0).incoming, kCallTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(line(0).incoming(), kCallTimeoutMs);
         QCOMPARE(line(0).callerNumber, QStringLiteral("caller"));
         QCOMPARE(m_sides->view.label(PhoneLabel::Number), QStringLiteral("caller"));
         // The caller's display name, beside the number as the text it is.
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(m_sides->sounds.played.contains(QStringLiteral("loop:ring.wav")));
 
         m_model->calls().call();
-        QTRY_VERIFY_WITH_TIMEOUT(line(0).connected, kCallTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(line(0).connected(), kCallTimeoutMs);
         // The caller hangs up after a moment.
         QTRY_COMPARE_WITH_TIMEOUT(m_sides->recentCalls.logged.size(), 1, kCallTimeoutMs);
         QCOMPARE(caller.waitForExit(5000), 0);
@@ -134,7 +134,7 @@ private Q_SLOTS:
         auto peer = answeringPeer(sink);
         QVERIFY(peer);
         dialPeer(*peer);
-        QTRY_VERIFY_WITH_TIMEOUT(line(0).connected, kCallTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(line(0).connected(), kCallTimeoutMs);
 
         m_model->lines().selectLine(1);
         QVERIFY(line(0).onHold);
@@ -186,7 +186,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(bob.messages().contains(QLatin1String("SIP/2.0 603 ")), kCallTimeoutMs);
             QTest::qWait(500);
             QVERIFY(!carol->messages().contains(inviteToCarol));
-            QVERIFY(line(0).connected);
+            QVERIFY(line(0).connected());
             m_model->calls().end();
             QTRY_COMPARE_WITH_TIMEOUT(m_sides->recentCalls.logged.size(), 1, kCallTimeoutMs);
             QCOMPARE(bob.waitForExit(5000), 0);
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(line(0).captionText, QStringLiteral("Transfer Succed..."), kCallTimeoutMs);
         QVERIFY(carol->messages().contains(inviteToCarol));
         QCOMPARE(bob.waitForExit(5000), 0);
-        QVERIFY(line(0).connected);
+        QVERIFY(line(0).connected());
         m_model->calls().end();
         QTRY_COMPARE_WITH_TIMEOUT(m_sides->recentCalls.logged.size(), 1, kCallTimeoutMs);
         QCOMPARE(carol->waitForExit(5000), 0);

@@ -50,8 +50,8 @@ void PhoneTimerSetTest::drivesDurationOfConnectedCall()
 
     sides.view.setLabelText(PhoneLabel::Number, QStringLiteral("123"));
     model.calls().call();
-    model.events().onCallState(100, 1);
-    model.events().onCallState(100, 5);
+    model.events().onCallState(100, QUARN_CALL_CALLING);
+    model.events().onCallState(100, QUARN_CALL_CONNECTED);
     QVERIFY(timers.isRunning(PhoneTimers::durationId(0)));
     QTRY_COMPARE_WITH_TIMEOUT(sides.view.label(PhoneLabel::CallTimer), QStringLiteral("00:00:00"), 5000);
 

@@ -89,10 +89,10 @@ void QuitRulesTest::rules()
     rig.state().phoneReady = ready;
     LineRecord& active = rig.state().active();
     if (line == ActiveLine::Connected) {
-        active.connected = true;
+        active.phase = LinePhase::Connected;
         active.callId = 3;
     } else if (line == ActiveLine::Offered) {
-        active.incoming = true;
+        active.phase = LinePhase::Offered;
         active.callId = 3;
     }
     rig.prompter.answers = {confirmed};

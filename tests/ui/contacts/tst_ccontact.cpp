@@ -180,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(host.closes, 1);
 
         // With that call ringing on the line a second one is refused and the displays stay as they are.
-        phone.fire(phone.state().active().callId, 3);
+        phone.fire(phone.state().active().callId, QUARN_CALL_RINGING);
         rig.window.showWhereItWas();
         press(rig.tree, rig.item(QStringLiteral("Bjorn")), Qt::RightButton);
         QVERIFY(choose(rig.window, "cmdcontacts", "callAction"));

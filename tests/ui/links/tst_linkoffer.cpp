@@ -176,14 +176,14 @@ private Q_SLOTS:
         // On a call: the number stays off the display until the line is free again.
         phone.pressCall();
         const int id = phone.window.model().state().active().callId;
-        for (int callState : {1, 3, 4, 5})
+        for (int callState : {QUARN_CALL_CALLING, QUARN_CALL_RINGING, QUARN_CALL_ANSWERED, QUARN_CALL_CONNECTED})
             phone.window.model().events().onCallState(id, callState);
         phone.links.request(QStringLiteral("tel:200"));
         QTest::qWait(600);
         QVERIFY(phone.links.pending());
         QCOMPARE(phone.dialled().size(), 1);
         phone.window.model().calls().end();
-        phone.window.model().events().onCallState(id, 6);
+        phone.window.model().events().onCallState(id, QUARN_CALL_ENDED);
         QTRY_COMPARE_WITH_TIMEOUT(phone.text("numberLabel"), QStringLiteral("200"), 5000);
         QCOMPARE(phone.dialled().size(), 1);
     }

@@ -74,7 +74,7 @@ struct OpenedPhone : PhoneWindowWorld
         dial(digits);
         click("callButton");
         const int id = model().state().active().callId;
-        for (int callState : {1, 3, 4, 5})
+        for (int callState : {QUARN_CALL_CALLING, QUARN_CALL_RINGING, QUARN_CALL_ANSWERED, QUARN_CALL_CONNECTED})
             model().events().onCallState(id, callState);
         return id;
     }
@@ -568,10 +568,10 @@ void PhoneWindowTest::aCallFromTheContactsIsLoggedUnderTheContactsName()
     QCOMPARE(window.view().labelText(PhoneLabel::Number), QStringLiteral("5550123"));
     const int id = window.model().state().active().callId;
     QVERIFY(id >= 0);
-    for (int callState : {1, 3, 4, 5})
+    for (int callState : {QUARN_CALL_CALLING, QUARN_CALL_RINGING, QUARN_CALL_ANSWERED, QUARN_CALL_CONNECTED})
         window.model().events().onCallState(id, callState);
     window.timerTick(PhoneTimers::durationId(0));
-    window.model().events().onCallState(id, 6);
+    window.model().events().onCallState(id, QUARN_CALL_ENDED);
 
     auto& calls = *pair.recentCallsWindow().findChild<QTreeWidget*>();
     const QTreeWidgetItem* logged = calls.topLevelItem(0)->child(0);
@@ -755,7 +755,7 @@ void PhoneWindowTest::linesAndFeaturesByMouseAndKeyboard()
     phone.click("callButton");
     QTRY_COMPARE(mark("lineButton1"), QColor(0x3f, 0x86, 0xd4)); // under way
     const int first = phone.model().state().active().callId;
-    for (int callState : {1, 3, 4, 5})
+    for (int callState : {QUARN_CALL_CALLING, QUARN_CALL_RINGING, QUARN_CALL_ANSWERED, QUARN_CALL_CONNECTED})
         phone.model().events().onCallState(first, callState);
     QTRY_COMPARE(mark("lineButton1"), QColor(0x2e, 0x9d, 0x48)); // connected
     QVERIFY(!mark("lineButton2").isValid());
@@ -928,7 +928,7 @@ void PhoneWindowTest::encryptedCallIsMarked()
     const int id = phone.connectCall(QStringLiteral("100"));
 
     QCOMPARE(phone.text("encryptionLabel"), mark);
-    QCOMPARE(phone.model().state().active().connected, connects);
+    QCOMPARE(phone.model().state().active().connected(), connects);
     QCOMPARE(phone.text("statusLabel") == QLatin1String("Connected..."), connects);
     QCOMPARE(phone.timers.isRunning(PhoneTimers::durationId(0)), connects);
     const bool released = !phone.fakeEngine.callsNamed(QStringLiteral("dll_releaseCall")).isEmpty();
@@ -936,7 +936,7 @@ void PhoneWindowTest::encryptedCallIsMarked()
     if (!mark.isEmpty())
         saveWidgetShots(phone.window, QStringLiteral("phone-encrypted-call"));
 
-    phone.model().events().onCallState(id, 6);
+    phone.model().events().onCallState(id, QUARN_CALL_ENDED);
     QVERIFY(phone.text("encryptionLabel").isEmpty());
 }
 
