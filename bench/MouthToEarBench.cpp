@@ -9,6 +9,7 @@
 //
 //   quarn_mouth_ear_bench [--bursts N]    (as root: a private network namespace)
 #include "EngineHarness.h"
+#include "WireCapture.h"
 #include "engine/EngineLibrary.h"
 
 #include <QCoreApplication>
@@ -43,11 +44,33 @@ constexpr int WindowFrames = Rate / 500;             // 2 ms: the envelope's ste
 constexpr double OnsetShare = 0.3;                   // of the tone's level: where a burst begins
 constexpr double MaxDelaySeconds = 1.0;              // an ear onset later than this is no echo of the burst
 
-double monotonicSeconds()
+// CLOCK_REALTIME, the wire capture's clock.
+double nowSeconds()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    return double(WireCapture::nowNs()) / 1e9;
+}
+
+// G.711 mu-law, as PCMU carries it.
+int decodeMuLaw(unsigned char code)
+{
+    code = ~code;
+    const int magnitude = ((((code & 0x0f) << 3) + 0x84) << ((code & 0x70) >> 4)) - 0x84;
+    return code & 0x80 ? -magnitude : magnitude;
+}
+
+// An RTP packet of PCMU (payload type 0) that carries some of a burst.
+bool carriesTone(const WireCapture::Datagram& datagram, double toneLevel)
+{
+    const std::string& packet = datagram.payload;
+    constexpr size_t header = 12;
+    if (packet.size() <= header || (static_cast<unsigned char>(packet[0]) >> 6) != 2 ||
+        (static_cast<unsigned char>(packet[1]) & 0x7f) != 0)
+        return false;
+    for (size_t i = header; i < packet.size(); ++i) {
+        if (std::abs(decodeMuLaw(static_cast<unsigned char>(packet[i]))) >= OnsetShare * toneLevel * std::numbers::sqrt2)
+            return true;
+    }
+    return false;
 }
 
 std::unique_ptr<pa_simple, decltype(&pa_simple_free)> openStream(pa_stream_direction_t direction, const char* device,
@@ -113,7 +136,7 @@ void record(pa_simple* stream, Recording& into, const std::atomic<bool>& running
         int error = 0;
         if (pa_simple_read(stream, chunk.data(), chunk.size() * 2, &error) < 0)
             return;
-        const double now = monotonicSeconds();
+        const double now = nowSeconds();
         const pa_usec_t latency = pa_simple_get_latency(stream, &error);
         into.samples.insert(into.samples.end(), chunk.begin(), chunk.end());
         into.readEnds.push_back(now - double(latency) / 1e6);
@@ -148,11 +171,14 @@ struct Delays
 {
     std::vector<double> ms;
     int bursts = 0;
+    // With the wire watched: microphone -> the first RTP packet out with the burst, that packet ->
+    // its echo back, the echo -> the speaker.
+    std::vector<double> toWireMs, echoMs, fromWireMs;
 };
 
 // Plays `bursts` into the mouth and pairs each onset at the microphone with the first at the
-// speaker's monitor that follows within MaxDelaySeconds.
-Delays measure(int bursts, const QString& speakerMonitor)
+// speaker's monitor that follows within MaxDelaySeconds; with `wire`, splits each at the RTP packets.
+Delays measure(int bursts, const QString& speakerMonitor, const WireCapture* wire = nullptr)
 {
     Delays delays;
     auto mouth = openStream(PA_STREAM_PLAYBACK, "mouth", "mouth");
@@ -179,8 +205,31 @@ Delays measure(int bursts, const QString& speakerMonitor)
     delays.bursts = int(sent.size());
     for (double at : sent) {
         auto echo = std::lower_bound(back.begin(), back.end(), at);
-        if (echo != back.end() && *echo - at < MaxDelaySeconds)
-            delays.ms.push_back((*echo - at) * 1000.0);
+        if (echo == back.end() || *echo - at >= MaxDelaySeconds)
+            continue;
+        delays.ms.push_back((*echo - at) * 1000.0);
+        if (!wire)
+            continue;
+        // The packet out is the first with the burst (a packet holds 20 ms, so some of it may
+        // precede the onset); its echo is the next with the same bytes.
+        std::string sentBytes;
+        const std::int64_t outNs = wire->firstAfter(
+            std::int64_t((at - 0.02) * 1e9),
+            [&](const WireCapture::Datagram& datagram) {
+                if (!carriesTone(datagram, toneLevel))
+                    return false;
+                sentBytes = datagram.payload;
+                return true;
+            },
+            0);
+        const std::int64_t backNs =
+            outNs < 0 ? -1
+                      : wire->firstAfter(outNs + 1, [&](const WireCapture::Datagram& datagram) { return datagram.payload == sentBytes; }, 0);
+        if (backNs < 0)
+            continue;
+        delays.toWireMs.push_back((double(outNs) / 1e9 - at) * 1000.0);
+        delays.echoMs.push_back(double(backNs - outNs) / 1e6);
+        delays.fromWireMs.push_back((*echo - double(backNs) / 1e9) * 1000.0);
     }
     return delays;
 }
@@ -218,7 +267,10 @@ std::optional<Delays> measureCall(Environment& environment, int bursts, const QS
     } else {
         // The media settles (the jitter buffer's first adaptation) before the first burst.
         recorder.waitFor([] { return false; }, 1000);
-        delays = measure(bursts, speakerMonitor);
+        WireCapture wire;
+        const bool watched = wire.start();
+        delays = measure(bursts, speakerMonitor, watched ? &wire : nullptr);
+        wire.stop();
         engine.releaseCall(call);
         recorder.waitForState(call, 6, 5000);
     }
@@ -227,18 +279,17 @@ std::optional<Delays> measureCall(Environment& environment, int bursts, const QS
     return delays;
 }
 
-QString row(const char* name, const std::optional<Delays>& delays, const QString& note)
+QString row(const QString& name, const std::vector<double>& values, int of, const QString& note)
 {
-    if (!delays)
-        return QStringLiteral("| %1 | failed | | | %2 |\n").arg(QLatin1String(name), note);
-    std::vector<double> sorted = delays->ms;
+    std::vector<double> sorted = values;
     std::sort(sorted.begin(), sorted.end());
     const auto ms = [](double value) { return QString::number(value, 'f', 1); };
+    if (sorted.empty())
+        return QStringLiteral("| %1 | - | - | 0 of %2 | %3 |\n").arg(name).arg(of).arg(note);
     return QStringLiteral("| %1 | %2 | %3 - %4 | %5 of %6 | %7 |\n")
-        .arg(QLatin1String(name), sorted.empty() ? QStringLiteral("-") : ms(sorted[sorted.size() / 2]),
-             sorted.empty() ? QStringLiteral("-") : ms(sorted.front()), sorted.empty() ? QStringLiteral("-") : ms(sorted.back()))
+        .arg(name, ms(sorted[sorted.size() / 2]), ms(sorted.front()), ms(sorted.back()))
         .arg(sorted.size())
-        .arg(delays->bursts)
+        .arg(of)
         .arg(note);
 }
 
@@ -289,10 +340,20 @@ int main(int argc, char** argv)
     const std::optional<Delays> loopback = measure(std::min(bursts, 5), speakerMonitor);
 
     QTextStream out(stdout);
-    out << "| mouth -> ear | median (ms) | min - max (ms) | bursts heard back | path |\n|---|---|---|---|---|\n";
-    out << row("a call to the echo line", call,
+    out << "| mouth -> ear | median (ms) | min - max (ms) | bursts | path |\n|---|---|---|---|---|\n";
+    if (!call) {
+        out << "| a call to the echo line | failed | | | |\n";
+        return 1;
+    }
+    out << row(QStringLiteral("a call to the echo line"), call->ms, call->bursts,
                QStringLiteral("capture, PCMU, RTP to SIPp (-rtp_echo) and back on loopback, jitter buffer, playback"));
-    out << row("the sound server's loopback, 60 ms asked", loopback,
-               QStringLiteral("the measure's check: module-loopback from the microphone to the speaker"));
-    return call && !call->ms.empty() ? 0 : 1;
+    out << row(QStringLiteral("- microphone -> RTP out"), call->toWireMs, call->bursts,
+               QStringLiteral("the first packet with the burst on the wire (packets of 20 ms)"));
+    out << row(QStringLiteral("- RTP out -> its echo in"), call->echoMs, call->bursts, QStringLiteral("SIPp's echo"));
+    out << row(QStringLiteral("- echo in -> speaker"), call->fromWireMs, call->bursts,
+               QStringLiteral("jitter buffer, decoding, playback"));
+    if (loopback)
+        out << row(QStringLiteral("the sound server's loopback, 60 ms asked"), loopback->ms, loopback->bursts,
+                   QStringLiteral("the measure's check: module-loopback from the microphone to the speaker"));
+    return call->ms.empty() ? 1 : 0;
 }
