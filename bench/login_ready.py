@@ -20,6 +20,8 @@ With SAVED_START=1 "Save Password" is ticked; after the sign-in (and the idle sp
 ended and started again, signing in with the saved account by itself: "saved_start_to_window_ms"
 is exec to the phone window shown, "saved_start_to_ready_ms" to "Ready : USER" on screen too (the
 session needs a Secret Service for the password: the sign-in benchmark starts gnome-keyring).
+With STARTUP_PROFILE=1 as well, one more saved-account start runs under strace (its file in
+STARTUP_PROFILE_FOLDER) and "profile_NAME MS" lines say where it went (print_start_profile).
 """
 import os
 import signal
