@@ -38,11 +38,11 @@ const QString User = QStringLiteral("alice");
 const QString Password = QStringLiteral("bench-secret");
 
 constexpr int Rate = 16000;
-constexpr int ChunkFrames = Rate / 200;             // 5 ms, the streams' fragment
-constexpr int ToneFrames = Rate / 5;                 // 200 ms of 1 kHz
-constexpr int WindowFrames = Rate / 500;             // 2 ms: the envelope's step
-constexpr double OnsetShare = 0.3;                   // of the tone's level: where a burst begins
-constexpr double MaxDelaySeconds = 1.0;              // an ear onset later than this is no echo of the burst
+constexpr int ChunkFrames = Rate / 200;  // 5 ms, the streams' fragment
+constexpr int ToneFrames = Rate / 5;     // 200 ms of 1 kHz
+constexpr int WindowFrames = Rate / 500; // 2 ms: the envelope's step
+constexpr double OnsetShare = 0.3;       // of the tone's level: where a burst begins
+constexpr double MaxDelaySeconds = 1.0;  // an ear onset later than this is no echo of the burst
 
 // CLOCK_REALTIME, the wire capture's clock.
 double nowSeconds()
@@ -67,14 +67,15 @@ bool carriesTone(const WireCapture::Datagram& datagram, double toneLevel)
         (static_cast<unsigned char>(packet[1]) & 0x7f) != 0)
         return false;
     for (size_t i = header; i < packet.size(); ++i) {
-        if (std::abs(decodeMuLaw(static_cast<unsigned char>(packet[i]))) >= OnsetShare * toneLevel * std::numbers::sqrt2)
+        if (std::abs(decodeMuLaw(static_cast<unsigned char>(packet[i]))) >=
+            OnsetShare * toneLevel * std::numbers::sqrt2)
             return true;
     }
     return false;
 }
 
-std::unique_ptr<pa_simple, decltype(&pa_simple_free)> openStream(pa_stream_direction_t direction, const char* device,
-                                                                 const char* name)
+std::unique_ptr<pa_simple, decltype(&pa_simple_free)> openStream(pa_stream_direction_t direction,
+                                                                 const char* device, const char* name)
 {
     const pa_sample_spec spec{PA_SAMPLE_S16LE, Rate, 1};
     pa_buffer_attr attributes{};
@@ -84,8 +85,8 @@ std::unique_ptr<pa_simple, decltype(&pa_simple_free)> openStream(pa_stream_direc
     attributes.minreq = uint32_t(-1);
     attributes.fragsize = ChunkFrames * 2;
     int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "quarn-mouth-ear-bench", direction, device, name, &spec, nullptr,
-                                      &attributes, &error);
+    pa_simple* stream = pa_simple_new(nullptr, "quarn-mouth-ear-bench", direction, device, name, &spec,
+                                      nullptr, &attributes, &error);
     if (!stream)
         std::fprintf(stderr, "%s: %s\n", name, pa_strerror(error));
     return {stream, &pa_simple_free};
@@ -154,9 +155,10 @@ void play(pa_simple* stream, int bursts, double amplitude)
         for (long at = 0; at < gap + ToneFrames; at += ChunkFrames) {
             for (int i = 0; i < ChunkFrames; ++i, ++frame) {
                 const long inTone = at + i - gap;
-                chunk[i] = inTone >= 0 && inTone < ToneFrames
-                               ? int16_t(amplitude * std::sin(2 * std::numbers::pi * 1000.0 * double(frame) / Rate))
-                               : 0;
+                chunk[i] =
+                    inTone >= 0 && inTone < ToneFrames
+                        ? int16_t(amplitude * std::sin(2 * std::numbers::pi * 1000.0 * double(frame) / Rate))
+                        : 0;
             }
             int error = 0;
             if (pa_simple_write(stream, chunk.data(), chunk.size() * 2, &error) < 0)
@@ -223,8 +225,12 @@ Delays measure(int bursts, const QString& speakerMonitor, const WireCapture* wir
             },
             0);
         const std::int64_t backNs =
-            outNs < 0 ? -1
-                      : wire->firstAfter(outNs + 1, [&](const WireCapture::Datagram& datagram) { return datagram.payload == sentBytes; }, 0);
+            outNs < 0
+                ? -1
+                : wire->firstAfter(
+                      outNs + 1,
+                      [&](const WireCapture::Datagram& datagram) { return datagram.payload == sentBytes; },
+                      0);
         if (backNs < 0)
             continue;
         delays.toWireMs.push_back((double(outNs) / 1e9 - at) * 1000.0);
@@ -254,14 +260,16 @@ std::optional<Delays> measureCall(Environment& environment, int bursts, const QS
     engine.setCallIncomingCallback(&recordCallIncoming);
     engine.init(4, 0);
     const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(User).arg(registrar.port());
-    const int account = engine.registerAccount(uri, uri, QStringLiteral("*"), User, Password, QString(), 1, 300, 0, 30, 1);
+    const int account =
+        engine.registerAccount(uri, uri, QStringLiteral("*"), User, Password, QString(), 1, 300, 0, 30, 1);
     SippPeer echo(environment.work() + QStringLiteral("/echo"));
     std::optional<Delays> delays;
     if (!recorder.waitForRegistration(200, 10000)) {
         std::fprintf(stderr, "no registration\n");
     } else if (!echo.startServer(QStringLiteral("uas-echo.xml"), {}, {QStringLiteral("-rtp_echo")})) {
         std::fprintf(stderr, "the echo line did not start\n");
-    } else if (const int call = engine.makeCall(account, QStringLiteral("sip:100@127.0.0.1:%1").arg(echo.port()));
+    } else if (const int call =
+                   engine.makeCall(account, QStringLiteral("sip:100@127.0.0.1:%1").arg(echo.port()));
                call <= 0 || !recorder.waitForState(call, 5, 10000)) {
         std::fprintf(stderr, "the echo line did not answer\n");
     } else {
@@ -319,8 +327,10 @@ int main(int argc, char** argv)
     // mediastreamer takes no monitor for a microphone. What the benchmark plays into the mouth,
     // the engine hears.
     const PulseAudioServer& sound = environment.sound();
-    const QString speakerMonitor = sound.pactl({QStringLiteral("get-default-sink")}).trimmed() + QStringLiteral(".monitor");
-    sound.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=mouth")});
+    const QString speakerMonitor =
+        sound.pactl({QStringLiteral("get-default-sink")}).trimmed() + QStringLiteral(".monitor");
+    sound.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                 QStringLiteral("sink_name=mouth")});
     sound.pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
                  QStringLiteral("master=mouth.monitor"), QStringLiteral("source_name=mouth_mic")});
     sound.pactl({QStringLiteral("unload-module"), QStringLiteral("module-null-source")});
@@ -333,7 +343,8 @@ int main(int argc, char** argv)
     const std::optional<Delays> call = measureCall(environment, bursts, speakerMonitor);
     // The measure's own check: the sound server's loopback from the microphone to the speaker,
     // asked for 60 ms, measured the same way with no call.
-    sound.pactl({QStringLiteral("load-module"), QStringLiteral("module-loopback"), QStringLiteral("source=mouth_mic"),
+    sound.pactl({QStringLiteral("load-module"), QStringLiteral("module-loopback"),
+                 QStringLiteral("source=mouth_mic"),
                  QStringLiteral("sink=") + speakerMonitor.chopped(int(strlen(".monitor"))),
                  QStringLiteral("latency_msec=60")});
     std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the loopback settles its latency
@@ -346,10 +357,12 @@ int main(int argc, char** argv)
         return 1;
     }
     out << row(QStringLiteral("a call to the echo line"), call->ms, call->bursts,
-               QStringLiteral("capture, PCMU, RTP to SIPp (-rtp_echo) and back on loopback, jitter buffer, playback"));
+               QStringLiteral(
+                   "capture, PCMU, RTP to SIPp (-rtp_echo) and back on loopback, jitter buffer, playback"));
     out << row(QStringLiteral("- microphone -> RTP out"), call->toWireMs, call->bursts,
                QStringLiteral("the first packet with the burst on the wire (packets of 20 ms)"));
-    out << row(QStringLiteral("- RTP out -> its echo in"), call->echoMs, call->bursts, QStringLiteral("SIPp's echo"));
+    out << row(QStringLiteral("- RTP out -> its echo in"), call->echoMs, call->bursts,
+               QStringLiteral("SIPp's echo"));
     out << row(QStringLiteral("- echo in -> speaker"), call->fromWireMs, call->bursts,
                QStringLiteral("jitter buffer, decoding, playback"));
     if (loopback)
