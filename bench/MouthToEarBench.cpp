@@ -1,11 +1,11 @@
 // Mouth-to-ear delay: how long a sound takes from the microphone to the speaker through a call to an
 // echo line. The engine runs in this process, driven through its C interface, registered with
-// Kamailio, in a call to a SIPp echo line (-rtp_echo). PulseAudio has two null sinks: "mouth", whose
-// monitor is the default source (what the engine captures), and the usual speaker, the default
-// sink (where the engine plays). The benchmark plays tone bursts into "mouth" and records both
-// monitors; a burst's onset at the speaker's monitor less its onset at the mouth's is one delay:
-// capture, encoding, RTP there and back on loopback, the jitter buffer, decoding and playback.
-// Prints a Markdown table: the median, the range and the number of bursts heard.
+// Kamailio, in a call to a SIPp echo line (-rtp_echo). On PulseAudio the microphone is a remap of a
+// null sink "mouth", the speaker the default null sink. The benchmark plays tone bursts into "mouth"
+// and records the microphone and the speaker's monitor; a burst's onset at the speaker less its onset
+// at the microphone is one delay: capture, encoding, RTP there and back on loopback, the jitter
+// buffer, decoding and playback, split at the packets on the wire. Prints a Markdown table of the
+// medians and ranges, and the same measure of the sound server's own loopback as its check.
 //
 //   quarn_mouth_ear_bench [--bursts N]    (as root: a private network namespace)
 #include "EngineHarness.h"
@@ -23,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <numbers>
 #include <optional>
