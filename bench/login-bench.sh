@@ -8,6 +8,9 @@
 # table gives the medians of its idle CPU, wake-ups (all threads and each thread) and memory.
 # With SAVED_START=1 each run then starts the phone again, which signs in with the account it saved,
 # and the second table gives exec → phone window and exec → "Ready : alice" (see login_ready.py).
+# With STARTUP_PROFILE=1 as well, a third saved start runs under strace and the table adds where
+# that start went (the engine library's load, the window thread's waits, the first HTTPS connection
+# and REGISTER, the window shown; strace slows each, so compare them with each other only).
 # Usage: bench/login-bench.sh [build folder (build/x)] [runs (5)] [phone program (BUILD/bin/quarn)]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,6 +52,7 @@ openbox >"$scratch/openbox.log" 2>&1 &
 session_pids+=($!)
 # The phone speaks to the accessibility bus (started on demand by the session bus) from its start.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+export STARTUP_PROFILE_FOLDER="$scratch"
 
 results=()
 for run in $(seq "$runs"); do
@@ -81,6 +85,7 @@ if [[ -s $scratch/idle.txt ]]; then
        $1 == "dirty_kb" {key = "Private_Dirty kB, " $2; val = $3}
        $1 == "saved_start_to_window_ms" {key = "saved account: exec → phone window shown (ms)"}
        $1 == "saved_start_to_ready_ms" {key = "saved account: exec → \"Ready : alice\" on screen (ms)"}
+       $1 ~ /^profile_/ {key = "saved account under strace: " substr($1, 9)}
        {print key "\t" val}' \
     "$scratch/idle.txt" | sort -t$'\t' -k1,1 -k2,2n |
     awk -F'\t' '{v[$1] = v[$1] " " $2} END {for (k in v) {n = split(v[k], a, " "); print "| " k " | " a[int((n + 1) / 2)] " |"}}' | sort

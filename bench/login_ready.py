@@ -20,6 +20,8 @@ With SAVED_START=1 "Save Password" is ticked; after the sign-in (and the idle sp
 ended and started again, signing in with the saved account by itself: "saved_start_to_window_ms"
 is exec to the phone window shown, "saved_start_to_ready_ms" to "Ready : USER" on screen too (the
 session needs a Secret Service for the password: the sign-in benchmark starts gnome-keyring).
+With STARTUP_PROFILE=1 as well, one more saved-account start runs under strace (its file in
+STARTUP_PROFILE_FOLDER) and "profile_NAME MS" lines say where it went (print_start_profile).
 """
 import os
 import signal
@@ -125,6 +127,57 @@ def measure_idle(pid, seconds):
                 print("%s_kb %s" % ("private_dirty" if key == "Private_Dirty" else "pss", line.split()[1]))
 
 
+def print_start_profile(trace, window_wall):
+    """Where a saved-account start goes, from an strace of it (-f -ttt -T): "profile_NAME MS" lines,
+    each from the phone's exec. The window thread is the thread that exec'd; a futex wait of the
+    window thread while another thread opens libraries is a wait on the dynamic linker's lock."""
+    events = []  # (time, thread, call, rest, duration)
+    unfinished = {}
+    with open(trace) as lines:
+        for line in lines:
+            fields = line.split(None, 2)
+            if len(fields) < 3:
+                continue
+            tid, at, rest = int(fields[0]), float(fields[1]), fields[2]
+            if "<unfinished ...>" in rest:
+                unfinished[tid] = (at, rest)
+                continue
+            if rest.startswith("<... "):
+                if tid not in unfinished:
+                    continue
+                at, head = unfinished.pop(tid)
+                rest = head.split("<unfinished")[0] + rest.split("resumed>", 1)[-1]
+            duration = float(rest.rsplit("<", 1)[1].rstrip(">\n")) if rest.rstrip().endswith(">") else 0.0
+            events.append((at, tid, rest.split("(", 1)[0], rest, duration))
+    events.sort()
+    execs = [e for e in events if e[2] == "execve"]
+    if not execs:
+        return
+    start, window_thread = execs[0][0], execs[0][1]
+    ms = lambda t: "%.0f" % ((t - start) * 1000)
+    engine = [e for e in events if e[2] == "openat" and "Quarn.so" in e[3]]
+    if engine:
+        loader = engine[0][1]
+        libraries = [e for e in events if e[1] == loader and e[2] == "openat" and ".so" in e[3] and e[0] >= engine[0][0]]
+        loaded = libraries[-1][0] + libraries[-1][4] if libraries else engine[0][0]
+        print("profile_engine_open_ms %s" % ms(engine[0][0]))
+        print("profile_engine_libraries_opened_ms %s" % ms(loaded))
+        print("profile_engine_libraries %d" % len(libraries))
+        print("profile_engine_loaded_on_window_thread %d" % (loader == window_thread))
+        if loader != window_thread:
+            waits = [e[4] for e in events if e[1] == window_thread and e[2] == "futex" and "FUTEX_WAIT" in e[3]
+                     and engine[0][0] <= e[0] <= loaded]
+            print("profile_window_thread_waits_while_loading_ms %.0f" % (sum(waits) * 1000))
+            print("profile_window_thread_longest_wait_ms %.0f" % (max(waits, default=0) * 1000))
+    tcp = [e for e in events if e[2] == "connect" and "AF_INET" in e[3]]
+    if tcp:
+        print("profile_first_https_connect_ms %s" % ms(tcp[0][0]))
+    register = [e for e in events if e[2] in ("sendto", "sendmsg") and "REGISTER" in e[3]]
+    if register:
+        print("profile_first_register_sent_ms %s" % ms(register[0][0]))
+    print("profile_window_shown_ms %s" % ms(window_wall))
+
+
 def stop(process):
     process.send_signal(signal.SIGTERM)
     try:
@@ -158,9 +211,11 @@ def main():
                 if source.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME) and height_of(source) == PHONE_HEIGHT:
                     times["window"] = now
                     # A label named while its window was hidden may have said nothing: it is
-                    # looked for once the window shows.
+                    # looked for once the window shows. The phone answers the look-up once its
+                    # window thread is free, and the label may have been named just then: its time
+                    # is the answer's.
                     if "label" not in times and pyatspi.findDescendant(source, lambda a: a.name == ready_text):
-                        times["label"] = now
+                        times["label"] = time.monotonic()
         except Exception:
             return
         if finished():
@@ -218,6 +273,24 @@ def main():
             start = times["enter"]
             print("saved_start_to_window_ms %.0f" % ((times["window"] - start) * 1000))
             print("saved_start_to_ready_ms %.0f" % ((max(times["label"], times["window"]) - start) * 1000))
+            if os.environ.get("STARTUP_PROFILE") == "1":
+                stop(process)
+                times.clear()
+                trace = os.path.join(os.environ.get("STARTUP_PROFILE_FOLDER", "/tmp"), "start-%d.strace" % os.getpid())
+                process = subprocess.Popen(["strace", "-f", "-ttt", "-T", "-qq", "-s", "16", "-o", trace,
+                                            "-e", "trace=execve,openat,futex,connect,sendto,sendmsg", phone],
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                times["enter"] = time.monotonic()
+                if not wait_for_ready():
+                    return 1
+                window_wall = time.time() - (time.monotonic() - times["window"])
+                # strace would let its tracee go on: the phone itself is ended.
+                with open("/proc/%d/task/%d/children" % (process.pid, process.pid)) as children:
+                    for child in children.read().split():
+                        os.kill(int(child), signal.SIGTERM)
+                stop(process)
+                print_start_profile(trace, window_wall)
+                os.unlink(trace)
         return 0
     finally:
         stop(process)

@@ -36,8 +36,6 @@ bool CKivSoftPhoneApp::initInstance()
     if (m_services.dataFolder.ensure())
         account = readAccountFile(m_services.dataFolder, m_services.secrets);
 
-    loadEngineLibrary(m_services.engine, m_services.prompter);
-
     StartupAccount opening;
     if (account.savePassword != 0) {
         opening.savePassword = account.savePassword;
@@ -50,6 +48,8 @@ bool CKivSoftPhoneApp::initInstance()
         m_services.flags.autoLoginRegistered = false;
         m_services.flags.autoLoginPending = true;
     } else {
+        // A saved account's engine loads once the phone window is on screen (its sign-in does it).
+        loadEngineLibrary(m_services.engine, m_services.prompter);
         m_services.loginDialog.prefill(account.brandPin, account.userName);
         const std::optional<LoginOutcome> login = m_services.loginDialog.exec();
         if (!login) {

@@ -31,7 +31,6 @@
 #include "engine/EngineCallbacks.h"
 #include "engine/EngineEventQueue.h"
 #include "engine/EngineLibrary.h"
-#include "engine/EnginePreloader.h"
 #include "enginesetup/EngineSetup.h"
 #include "enginesetup/RegistrationFlags.h"
 #include "enginesetup/RegistrationStateHandler.h"
@@ -245,8 +244,6 @@ int main(int argc, char* argv[])
         return 0;
     }
     const QString engineFolder = prepareEngineTemporaryFolder(settings.runtimeFolder);
-    // The engine library loads while the windows are built and the login dialog is up.
-    EnginePreloader enginePreload(settings.engineLibrary);
     // The user's data folder always exists on a desktop; on a fresh account its parent may not yet.
     if (!settings.dataFolderOverridden)
         QDir().mkpath(genericData);
@@ -254,7 +251,6 @@ int main(int argc, char* argv[])
     Platform platform(settings);
     EngineSide engineSide(platform);
     EngineLibrary& engine = engineSide.engine;
-    engine.setPreloader(&enginePreload);
     engine.setTemporaryFolder(engineFolder);
     // The CA bundle that replaces the system's for provisioning does so for the TLS proxy as well.
     engine.setTrustedCaFile(settings.caFile);

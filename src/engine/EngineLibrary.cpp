@@ -1,7 +1,6 @@
 #include "engine/EngineLibrary.h"
 
 #include "common/Prompter.h"
-#include "engine/EnginePreloader.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -30,8 +29,6 @@ EngineLibrary::EngineLibrary(QString path) : m_path(std::move(path)), m_library(
 
 bool EngineLibrary::load()
 {
-    if (m_preloader)
-        m_preloader->wait();
     m_loaded = m_library.load();
     if (!m_loaded) {
         qCDebug(lcEngine) << "cannot load" << m_path << m_library.errorString();

@@ -4,7 +4,6 @@
 
 #include <QLibrary>
 
-class EnginePreloader;
 class Prompter;
 
 // EngineApi on the real shared library, every export looked up by name when it is called.
@@ -15,8 +14,6 @@ public:
     explicit EngineLibrary(QString path);
 
     const QString& path() const { return m_path; }
-    // The load waits for `preloader` (borrowed, may be null), which loads the same library early.
-    void setPreloader(EnginePreloader* preloader) { m_preloader = preloader; }
     // The folder the engine makes its private folders in, handed to it at every load
     // (`dll_setTemporaryFolder`); empty: the engine's own choice. An engine without the export uses
     // its own choice too.
@@ -73,7 +70,6 @@ private:
     QString m_path;
     mutable QLibrary m_library;
     bool m_loaded = false;
-    EnginePreloader* m_preloader = nullptr;
     QString m_temporaryFolder;
     QString m_trustedCaFile;
 };

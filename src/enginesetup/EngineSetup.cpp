@@ -68,11 +68,14 @@ EngineSetup::Outcome EngineSetup::runLoginSequence(LoginDialogAccess& dialog)
 
 EngineSetup::Outcome EngineSetup::runPhoneWindowSequence(PhoneWindowAccess& window, const LoginDialogAccess& dialog)
 {
+    const AccountRecord account = window.account();
+    const bool automaticLogin = !dialog.loginAttempted() && account.savePassword != 0;
+    // A start with a saved account shows the phone window first and loads the engine here.
+    if (automaticLogin && !m_engine.isLoaded())
+        loadEngineLibrary(m_engine, m_prompter);
     if (!dialog.reopenedFromPhone())
         EngineCallbacks::installRegistrationCallback(m_engine);
 
-    const AccountRecord account = window.account();
-    const bool automaticLogin = !dialog.loginAttempted() && account.savePassword != 0;
     const QByteArray replyText = automaticLogin ? m_exchange.exchange(account.brandPin) : dialog.lastReply();
     if (replyText.isEmpty()) {
         m_prompter.information(QStringLiteral("Please check your Internet and Re-login"));

@@ -211,6 +211,8 @@ private Q_SLOTS:
         QCOMPARE(rig.window.opened->userName, QStringLiteral("dee"));
         QCOMPARE(rig.window.opened->password, QStringLiteral("secret"));
         QVERIFY(rig.window.opened->autoLoginPending);
+        // The phone window's sign-in loads the engine, once the window is on screen.
+        QVERIFY(!rig.engine.isLoaded());
         QVERIFY(!rig.window.closedByStartup);
         QCOMPARE(readAccountFile(rig.data.folder(), rig.secrets).savePassword, 1);
     }

@@ -1,7 +1,6 @@
 #include "ScriptedPrompter.h"
 #include "engine/EngineLibrary.h"
 #include "engine/EngineLocation.h"
-#include "engine/EnginePreloader.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +9,6 @@
 
 #include <atomic>
 
-#include <dlfcn.h>
 
 namespace {
 
@@ -107,41 +105,6 @@ private Q_SLOTS:
                                     QStringLiteral("dll_dialDtmf 5 # 1"),
                                     QStringLiteral("dll_shutdown"),
                                 }));
-    }
-
-    void preloadedLibraryIsTheOneThePhoneLoads_data()
-    {
-        QTest::addColumn<bool>("present");
-        QTest::newRow("present") << true;
-        QTest::newRow("missing") << false;
-    }
-
-    void preloadedLibraryIsTheOneThePhoneLoads()
-    {
-        QFETCH(bool, present);
-        // A copy of its own, so that no earlier test has it in the process already.
-        const QString path = m_dir.filePath(QStringLiteral("preloaded-%1/Quarn.so").arg(present));
-        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        if (present)
-            QVERIFY(QFile::copy(library("complete"), path));
-        const QByteArray file = QFile::encodeName(path);
-
-        EnginePreloader preloader(path);
-        preloader.wait();
-        void* preloaded = dlopen(file.constData(), RTLD_NOW | RTLD_NOLOAD);
-        QCOMPARE(preloaded != nullptr, present);
-        if (preloaded)
-            dlclose(preloaded);  // only the reference RTLD_NOLOAD took
-
-        EngineLibrary engine(path);
-        engine.setPreloader(&preloader);
-        ScriptedPrompter prompter;
-        QCOMPARE(loadEngineLibrary(engine, prompter), present);
-        QCOMPARE(prompter.shown, present ? QStringList() : QStringList{QStringLiteral("Unable to Load DLL")});
-        if (present) {
-            engine.init(2, 0);
-            QCOMPARE(loggedCalls(), QStringList{QStringLiteral("dll_init 2 0")});
-        }
     }
 
     void missingExportIsNeverCalled()

@@ -207,6 +207,42 @@ private Q_SLOTS:
         QVERIFY(rig.prompter.shown.isEmpty());
     }
 
+    // Only the opening with a saved account loads the engine (start-up leaves it to the window);
+    // a library that does not load is told, and the sequence goes on as with any engine.
+    void phoneWindowSequenceLoadsTheEngineForASavedAccount_data()
+    {
+        QTest::addColumn<bool>("attempted");
+        QTest::addColumn<bool>("loadSucceeds");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("saved account") << false << true << true;
+        QTest::newRow("saved account, the library does not load") << false << false << true;
+        QTest::newRow("after a login at start") << true << true << false;
+    }
+
+    void phoneWindowSequenceLoadsTheEngineForASavedAccount()
+    {
+        QFETCH(bool, attempted);
+        QFETCH(bool, loadSucceeds);
+        QFETCH(bool, loads);
+        Rig rig;
+        FakeEngine unloaded;
+        unloaded.loadSucceeds = loadSucceeds;
+        ProvisioningExchange exchange(rig.http, rig.prompter, "https://provisioning.test/");
+        EngineSetup setup(unloaded, rig.prompter, exchange, rig.data.folder());
+        RecordingLoginDialog dialog;
+        dialog.attempted = attempted;
+        dialog.reply = QJsonDocument(acceptingReply()).toJson();
+        RecordingPhoneWindow window;
+        QCOMPARE(setup.runPhoneWindowSequence(window, dialog), EngineSetup::Outcome::Configured);
+        QCOMPARE(unloaded.isLoaded(), loads && loadSucceeds);
+        QCOMPARE(rig.prompter.shown,
+                 loads && !loadSucceeds ? QStringList{QStringLiteral("Unable to Load DLL")} : QStringList{});
+        // Loaded first: the registration callback and the registration reach it.
+        const int registered = loads && loadSucceeds ? 1 : 0;
+        QCOMPARE(unloaded.callsNamed(QStringLiteral("onRegStateCallback")).size(), registered);
+        QCOMPARE(unloaded.callsNamed(QStringLiteral("dll_registerAccount")).size(), registered);
+    }
+
     void phoneWindowSequenceRejects_data()
     {
         QTest::addColumn<QString>("status");

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QPainter>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
@@ -32,6 +33,8 @@
 namespace {
 constexpr int kFacePicture = 317;
 constexpr int kConnectivityPeriodMs = 1000;
+// The longest the sign-in waits for the window's first paint (a display that never exposes it).
+constexpr int kFirstPaintWaitMs = 500;
 } // namespace
 
 CKivSoftPhoneDlg::CKivSoftPhoneDlg(const PhoneWindowServices& services, QWidget* parent)
@@ -191,6 +194,10 @@ void CKivSoftPhoneDlg::open(const StartupAccount& opening)
 
     m_model->context().push();
     m_model->lines().resetLines();
+    // A saved account signs in by itself, and the engine's load and the sign-in hold the window
+    // thread for a while: the window is on screen first.
+    if (opening.autoLoginPending && !m_services.loginDialog.reopenedFromPhone())
+        showBeforeSigningIn();
     if (m_signIn.runSequence() && m_signIn.balanceDue())
         m_balance.queryBalance();
 
@@ -198,6 +205,18 @@ void CKivSoftPhoneDlg::open(const StartupAccount& opening)
     m_face.footer->show();
     m_model->finishOpening();
     phoneTimers().start(PhoneTimers::kConnectivity, kConnectivityPeriodMs);
+}
+
+void CKivSoftPhoneDlg::showBeforeSigningIn()
+{
+    show();
+    // Until the first paint is done. Input and sockets (a second start's request, a signal) wait
+    // for the window's own loop, which runs once the window is open.
+    QEventLoop painted;
+    m_firstPaint = &painted;
+    QTimer::singleShot(kFirstPaintWaitMs, &painted, &QEventLoop::quit);
+    painted.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    m_firstPaint = nullptr;
 }
 
 void CKivSoftPhoneDlg::showVolumeControls()
@@ -276,4 +295,6 @@ void CKivSoftPhoneDlg::paintEvent(QPaintEvent*)
         painter.setBrush(QColor(0x0b, 0x14, 0x20));
         painter.drawRoundedRect(QRectF(m_face.internet->geometry()), 4, 4); // repainted with the label
     }
+    if (m_firstPaint)
+        m_firstPaint->quit();
 }

@@ -20,6 +20,7 @@
 #include <memory>
 
 class PhoneTimerSet;
+class QEventLoop;
 class VolumeControls;
 
 // The phone window: the skinned face of the call model. The shell builds the face and the parts
@@ -77,6 +78,7 @@ protected:
 private:
     void connectControls();
     void showVolumeControls();
+    void showBeforeSigningIn();
 
     PhoneWindowServices m_services;
     VolumeControls* m_volume = nullptr;
@@ -94,4 +96,5 @@ private:
     PhoneMenuAndTray m_commands{*this};
     PhoneKeyFilter m_keys{*this}; // last: it watches the application's events from its start
     WindowDrag m_drag{*this};
+    QEventLoop* m_firstPaint = nullptr; // ended by the first paint (showBeforeSigningIn)
 };

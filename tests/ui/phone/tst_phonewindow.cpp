@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QWindow>
 #include <QTimer>
 
 #include <functional>
@@ -186,6 +187,7 @@ private Q_SLOTS:
 
     void openingShowsReadyAndHandsTheCallsToTheEngine();
     void centredBeforeItIsFirstShown();
+    void aSavedAccountsWindowIsOnScreenBeforeTheEngineLoads();
     void dialPadAndKeyboardEnterTheNumber();
     void callTimerCounts();
     void connectivityLostAndBack();
@@ -248,6 +250,26 @@ void PhoneWindowTest::centredBeforeItIsFirstShown()
     CKivSoftPhoneDlg window(world.services());
     const QRect screen = window.screen()->availableGeometry();
     QVERIFY((window.geometry().center() - screen.center()).manhattanLength() <= 2);
+}
+
+// A saved account signs in by itself, from the window's opening: the window is on screen first, and
+// the engine loads after (here the load fails: its box finds the window up).
+void PhoneWindowTest::aSavedAccountsWindowIsOnScreenBeforeTheEngineLoads()
+{
+    PhoneWindowWorld world;
+    world.fakeEngine.loadSucceeds = false;
+    world.fakeEngine.load();
+    world.loginDialog.attempted = false;
+    CKivSoftPhoneDlg window(world.services());
+    std::optional<bool> onScreenAtTheLoad;
+    world.prompter.whileOpen = [&] {
+        if (!onScreenAtTheLoad && world.prompter.shown.last() == QStringLiteral("Unable to Load DLL"))
+            onScreenAtTheLoad = window.isVisible() && window.windowHandle()->isExposed();
+    };
+    StartupAccount account = PhoneWindowWorld::aliceAccount();
+    account.autoLoginPending = true;
+    window.open(account);
+    QCOMPARE(onScreenAtTheLoad, std::optional<bool>(true));
 }
 
 void PhoneWindowTest::dialPadAndKeyboardEnterTheNumber()
