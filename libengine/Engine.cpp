@@ -402,44 +402,16 @@ int Engine::makeCall(int accountId, const std::string& uri)
 {
     int callId = -1;
     run([&] {
-        LinphoneCore* core = m_life.core();
         // A call on an account replaced since (or never made) would go out as someone else.
-        if (!m_registration.use(core, accountId))
-            return;
-        LinphoneAddress* address = linphone_core_interpret_url(core, uri.c_str());
-        if (!address)
-            return;
-        LinphoneCallParams* params = linphone_core_create_call_params(core, nullptr);
-        linphone_call_params_enable_video(params, FALSE);
-        LinphoneCall* call = linphone_core_invite_address_with_params(core, address, params);
-        linphone_call_params_unref(params);
-        linphone_address_unref(address);
-        if (call)
-            callId = m_calls.idOf(call);
+        if (m_registration.use(m_life.core(), accountId))
+            callId = m_actions.call(m_life.core(), uri);
     });
     return callId;
 }
 
 void Engine::answerCall(int callId, int code)
 {
-    run([&] {
-        LinphoneCall* call = m_calls.find(callId);
-        if (!call)
-            return;
-        if (code >= 200 && code < 300) {
-            LinphoneCallParams* params = linphone_core_create_call_params(m_life.core(), call);
-            linphone_call_params_enable_video(params, FALSE);
-            linphone_call_accept_with_params(call, params);
-            linphone_call_params_unref(params);
-            return;
-        }
-        // Anything but a final refusal declines the call: it must not stay offered.
-        const int status = code >= 300 && code <= 699 ? code : 603;
-        LinphoneErrorInfo* info = linphone_factory_create_error_info(linphone_factory_get());
-        linphone_error_info_set(info, "SIP", linphone_error_code_to_reason(status), status, nullptr, nullptr);
-        linphone_call_decline_with_error_info(call, info);
-        linphone_error_info_unref(info);
-    });
+    run([&] { m_actions.answer(m_life.core(), callId, code); });
 }
 
 void Engine::releaseCall(int callId)
@@ -449,46 +421,17 @@ void Engine::releaseCall(int callId)
 
 void Engine::holdCall(int callId)
 {
-    run([&] {
-        m_actions.act(callId, [](LinphoneCall* call) {
-            const LinphoneCallState state = linphone_call_get_state(call);
-            if (state != LinphoneCallStatePaused && state != LinphoneCallStatePausedByRemote)
-                linphone_call_pause(call);
-        });
-    });
+    run([&] { m_actions.hold(callId); });
 }
 
 void Engine::retrieveCall(int callId)
 {
-    run([&] {
-        m_actions.act(callId, [](LinphoneCall* call) {
-            if (linphone_call_get_state(call) == LinphoneCallStatePaused)
-                linphone_call_resume(call);
-        });
-    });
+    run([&] { m_actions.retrieve(callId); });
 }
 
 void Engine::transferCall(int callId, const std::string& destination)
 {
-    run([&] {
-        m_actions.act(callId, [this, destination](LinphoneCall* call) {
-            // Only an answered call can be transferred; liblinphone would send the REFER into the
-            // early dialog of a ringing one and then fail to cancel it.
-            switch (linphone_call_get_state(call)) {
-            case LinphoneCallStateConnected:
-            case LinphoneCallStateStreamsRunning:
-            case LinphoneCallStatePaused:
-            case LinphoneCallStatePausedByRemote:
-                break;
-            default:
-                return;
-            }
-            if (LinphoneAddress* address = linphone_core_interpret_url(m_life.core(), destination.c_str())) {
-                linphone_call_transfer_to(call, address);
-                linphone_address_unref(address);
-            }
-        });
-    });
+    run([&] { m_actions.transfer(m_life.core(), callId, destination); });
 }
 
 int Engine::transferredCallOf(int callId)

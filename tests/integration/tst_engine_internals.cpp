@@ -1,4 +1,4 @@
-// The engine library's own rules, without liblinphone: the codec order it builds from the phone's
+// The engine library's own rules, without a liblinphone core: the codec offer it builds from the phone's
 // priorities, its reading of the kernel's routing tables, the registration statuses, the rule for
 // the call states the phone hears, the queue of call actions, the worker's cadence and the ranges
 // of the account's values.
@@ -18,23 +18,6 @@
 class EngineInternalsTest : public QObject
 {
     Q_OBJECT
-
-private:
-    // The order in which `codecs` would be offered.
-    static QStringList offerOrder(const CodecOrder& order, const QStringList& codecs)
-    {
-        QList<QPair<int, QString>> ranked;
-        for (const QString& text : codecs) {
-            CodecOrder::Codec codec;
-            if (CodecOrder::parse(text.toStdString(), codec) && order.rank(codec) >= 0)
-                ranked.append({order.rank(codec), text});
-        }
-        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        QStringList result;
-        for (const auto& entry : ranked)
-            result << entry.second;
-        return result;
-    }
 
 private Q_SLOTS:
     void ordersCodecsByTheirLastPriority_data()
@@ -73,9 +56,20 @@ private Q_SLOTS:
             const auto split = call.lastIndexOf(QLatin1Char('='));
             order.set(call.left(split).toStdString(), call.mid(split + 1).toInt());
         }
-        const QStringList available{QStringLiteral("PCMU/8000/1"), QStringLiteral("PCMA/8000/1"),
-                                    QStringLiteral("G729/8000/1"), QStringLiteral("opus/48000/2")};
-        QCOMPARE(offerOrder(order, available), offered);
+        const QStringList available{QStringLiteral("PCMU/8000/1"), QStringLiteral("telephone-event/8000/1"),
+                                    QStringLiteral("PCMA/8000/1"), QStringLiteral("G729/8000/1"),
+                                    QStringLiteral("opus/48000/2")};
+        std::vector<CodecOrder::Codec> codecs;
+        for (const QString& text : available) {
+            CodecOrder::Codec codec;
+            QVERIFY(CodecOrder::parse(text.toStdString(), codec));
+            codecs.push_back(codec);
+        }
+        QStringList offer;
+        for (std::size_t index : order.offer(codecs))
+            offer << available.at(static_cast<qsizetype>(index));
+        // The telephone events carry the DTMF: they follow the named codecs in every offer.
+        QCOMPARE(offer, offered + QStringList{QStringLiteral("telephone-event/8000/1")});
     }
 
     void findsTheDefaultRoute_data()
@@ -314,6 +308,7 @@ private Q_SLOTS:
         QCOMPARE(StartSettings::callsFor(size), calls);
         QCOMPARE(StartSettings::sipPortFor(sprt), sipPort);
     }
+
 };
 
 QTEST_GUILESS_MAIN(EngineInternalsTest)
