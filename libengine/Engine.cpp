@@ -157,6 +157,8 @@ bool Engine::startCore(const std::string& folder)
     if (!created)
         return false;
     linphone_core_enable_keep_alive(m_life.core(), m_keepAliveMs > 0 ? TRUE : FALSE);
+    m_echoCancelling = linphone_core_echo_cancellation_enabled(m_life.core()) == TRUE;
+    m_sink.start();
     if (!m_routes)
         m_routes = std::make_unique<RouteWatch>();
     m_registration.startNetwork(m_life.core(), DefaultRoute::exists());
@@ -169,6 +171,7 @@ void Engine::stopCore(bool withFolder)
 {
     // The next core knows no service until an account is registered on it.
     SipListenerHook::trustServiceHosts({});
+    m_sink.stop();
     m_life.destroy([this] { return m_calls.empty() && m_registration.settled(); },
                    [this] {
                        m_registration.release();
@@ -187,6 +190,7 @@ void Engine::turn()
     LinphoneCore* core = m_life.core();
     if (!core)
         return;
+    followSink(core);  // before the turn that may start an answered call's audio
     linphone_core_iterate(core);
     m_threadNaming.turn();
     m_heapTrim.turn(!m_calls.empty());
@@ -211,6 +215,21 @@ void Engine::lookForSockets(LinphoneCore* core)
     m_wakeDescriptors = SipSockets::find(core);
     if (!m_wakeDescriptors.empty() && m_routes && m_routes->descriptor() >= 0)
         m_wakeDescriptors.push_back(m_routes->descriptor());
+}
+
+void Engine::followSink(LinphoneCore* core)
+{
+    const bool needed = m_sink.echoCancellerNeeded();
+    if (needed == m_echoCancelling)
+        return;
+    m_echoCancelling = needed;
+    // liblinphone reads it at every start of a call's audio. A running call keeps the canceller
+    // it started with, if any: switched to bypass while not needed, and back.
+    linphone_core_enable_echo_cancellation(core, needed ? TRUE : FALSE);
+    for (auto& [id, entry] : m_calls.entries()) {
+        if (linphone_call_get_state(entry.call) == LinphoneCallStateStreamsRunning)
+            linphone_call_enable_echo_cancellation(entry.call, needed ? TRUE : FALSE);
+    }
 }
 
 Cadence::Activity Engine::activity() const
@@ -411,7 +430,11 @@ int Engine::makeCall(int accountId, const std::string& uri)
 
 void Engine::answerCall(int callId, int code)
 {
-    run([&] { m_actions.answer(m_life.core(), callId, code); });
+    run([&] {
+        // An answered call's audio starts at once.
+        followSink(m_life.core());
+        m_actions.answer(m_life.core(), callId, code);
+    });
 }
 
 void Engine::releaseCall(int callId)

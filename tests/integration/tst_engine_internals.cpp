@@ -1,19 +1,22 @@
 // The engine library's own rules, without a liblinphone core: the codec offer it builds from the phone's
 // priorities, its reading of the kernel's routing tables, the registration statuses, the rule for
-// the call states the phone hears, the queue of call actions, the worker's cadence and the ranges
-// of the account's values.
+// the call states the phone hears, the queue of call actions, the worker's cadence, the ranges
+// of the account's values and which sinks need the echo canceller.
 #include "AccountSettings.h"
 #include "ActionQueue.h"
 #include "Cadence.h"
 #include "CallStateRule.h"
 #include "CodecOrder.h"
 #include "DefaultRoute.h"
+#include "EchoNeed.h"
 #include "RegistrationStatus.h"
 #include "StartSettings.h"
 
 #include <QTest>
 
 #include <limits>
+
+#include <pulse/def.h>
 
 class EngineInternalsTest : public QObject
 {
@@ -309,6 +312,60 @@ private Q_SLOTS:
         QCOMPARE(StartSettings::sipPortFor(sprt), sipPort);
     }
 
+    void needsTheEchoCancellerOnlyForSpeakers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("factory");
+        QTest::addColumn<QString>("formFactor");
+        QTest::addColumn<int>("portType");
+        QTest::addColumn<bool>("needed");
+
+        const QString card = QStringLiteral("alsa_output.pci-0000_00_1f.3.analog-stereo");
+        const QString alsa = QStringLiteral("module-alsa-card.c");
+        const QString nullSink = QStringLiteral("module-null-sink.c");
+        QTest::newRow("built-in speakers") << card << alsa << QString() << QStringLiteral("internal")
+                                           << int(PA_DEVICE_PORT_TYPE_SPEAKER) << true;
+        QTest::newRow("headphones plugged into the built-in card")
+            << card << alsa << QString() << QStringLiteral("internal") << int(PA_DEVICE_PORT_TYPE_HEADPHONES) << false;
+        QTest::newRow("headset port") << card << alsa << QString() << QString() << int(PA_DEVICE_PORT_TYPE_HEADSET)
+                                      << false;
+        QTest::newRow("USB headset") << QStringLiteral("alsa_output.usb-headset") << alsa << QString()
+                                     << QStringLiteral("headset") << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << false;
+        QTest::newRow("Bluetooth headphones") << QStringLiteral("bluez_sink.00_11") << QStringLiteral("module-bluez5-device.c")
+                                              << QString() << QStringLiteral("headphone")
+                                              << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << false;
+        QTest::newRow("external speaker") << QStringLiteral("alsa_output.usb-speaker") << alsa << QString()
+                                          << QStringLiteral("speaker") << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << true;
+        QTest::newRow("HDMI to a television") << card << alsa << QString() << QString() << int(PA_DEVICE_PORT_TYPE_HDMI)
+                                              << true;
+        QTest::newRow("a card that says nothing of itself") << card << alsa << QString() << QString()
+                                                            << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << true;
+        QTest::newRow("PulseAudio null sink") << QStringLiteral("spk") << nullSink << QString() << QString()
+                                              << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << false;
+        QTest::newRow("PipeWire null sink") << QStringLiteral("spk") << QStringLiteral("PipeWire")
+                                            << QStringLiteral("support.null-audio-sink") << QString()
+                                            << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << false;
+        QTest::newRow("the server's dummy output") << QStringLiteral("auto_null") << QStringLiteral("PipeWire")
+                                                   << QString() << QString() << int(PA_DEVICE_PORT_TYPE_UNKNOWN)
+                                                   << false;
+        QTest::newRow("a null sink that calls itself a speaker")
+            << QStringLiteral("spk") << nullSink << QString() << QStringLiteral("speaker")
+            << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << true;
+    }
+
+    void needsTheEchoCancellerOnlyForSpeakers()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, driver);
+        QFETCH(QString, factory);
+        QFETCH(QString, formFactor);
+        QFETCH(int, portType);
+        QFETCH(bool, needed);
+        const SinkFacts sink{name.toStdString(), driver.toStdString(), factory.toStdString(), formFactor.toStdString(),
+                             portType};
+        QCOMPARE(echoCancellerNeeded(sink), needed);
+    }
 };
 
 QTEST_GUILESS_MAIN(EngineInternalsTest)
