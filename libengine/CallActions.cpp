@@ -168,6 +168,15 @@ void CallActions::dialDtmf(int callId, const std::string& digits)
     m_digits.add(callId, digits);
 }
 
+int CallActions::encryption(int callId)
+{
+    LinphoneCall* call = m_calls.find(callId);
+    if (!call)
+        return -1;
+    const LinphoneCallParams* params = linphone_call_get_current_params(call);
+    return params && linphone_call_params_get_media_encryption(params) != LinphoneMediaEncryptionNone ? 1 : 0;
+}
+
 void CallActions::turn(LinphoneCore* core)
 {
     runActions();

@@ -12,7 +12,8 @@
 
 // What the phone asks of its calls: placing and answering one; hold, retrieve, transfer and hang-up
 // (through the action queue, since a re-INVITE under way makes liblinphone refuse them); the local
-// conference; and DTMF digits (through the digit queue). Run on the worker thread.
+// conference; DTMF digits (through the digit queue); and whether a call's media is encrypted. Run
+// on the worker thread.
 class CallActions
 {
 public:
@@ -32,6 +33,8 @@ public:
     void hangUp(int callId);
     void askConference(int callId);
     void dialDtmf(int callId, const std::string& digits);
+    // 1 when the call's media is encrypted, 0 when it is not (yet), -1 for no such call.
+    int encryption(int callId);
 
     // One turn: the queued actions, digits and conference that can go now.
     void turn(LinphoneCore* core);

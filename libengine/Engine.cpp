@@ -407,13 +407,7 @@ void Engine::applyEncryption()
 int Engine::callEncryption(int callId)
 {
     int encrypted = -1;
-    run([&] {
-        LinphoneCall* call = m_calls.find(callId);
-        if (!call)
-            return;
-        const LinphoneCallParams* params = linphone_call_get_current_params(call);
-        encrypted = params && linphone_call_params_get_media_encryption(params) != LinphoneMediaEncryptionNone ? 1 : 0;
-    });
+    run([&] { encrypted = m_actions.encryption(callId); });
     return encrypted;
 }
 
