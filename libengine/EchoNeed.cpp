@@ -22,7 +22,7 @@ bool echoCancellerNeeded(const SinkFacts& sink)
     if (!sink.formFactor.empty())
         return true;
     // A sink that plays to no one: a null sink, or the output a server makes up when it has none.
-    const bool nullDevice =
-        sink.driver == "module-null-sink.c" || sink.factory == "support.null-audio-sink" || sink.name == "auto_null";
+    const bool nullDevice = sink.driver == "module-null-sink.c" ||
+                            sink.factory == "support.null-audio-sink" || sink.name == "auto_null";
     return !nullDevice;
 }

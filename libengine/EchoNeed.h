@@ -8,11 +8,11 @@
 // (about a tenth of the engine's in-call work). When nothing is known it stays on.
 struct SinkFacts
 {
-    std::string name;        // the sink's name ("auto_null" is the server's dummy output)
-    std::string driver;      // PulseAudio's module file ("module-null-sink.c")
-    std::string factory;     // PipeWire's node factory ("support.null-audio-sink")
-    std::string formFactor;  // device.form_factor ("headset", "headphone", "speaker", "internal" …)
-    int activePortType = 0;  // pa_device_port_type_t of the active port (0: none, or unknown)
+    std::string name;       // the sink's name ("auto_null" is the server's dummy output)
+    std::string driver;     // PulseAudio's module file ("module-null-sink.c")
+    std::string factory;    // PipeWire's node factory ("support.null-audio-sink")
+    std::string formFactor; // device.form_factor ("headset", "headphone", "speaker", "internal" …)
+    int activePortType = 0; // pa_device_port_type_t of the active port (0: none, or unknown)
 };
 
 bool echoCancellerNeeded(const SinkFacts& sink);

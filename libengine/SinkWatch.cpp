@@ -71,7 +71,8 @@ void SinkWatch::onState(pa_context* context, void* self)
             self);
         // A sink's change covers a port switched (headphones plugged in); the server's, a new default.
         pa_operation* subscribed = pa_context_subscribe(
-            context, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
+            context,
+            static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
             nullptr, nullptr);
         if (subscribed)
             pa_operation_unref(subscribed);

@@ -24,9 +24,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!watch.echoCancellerNeeded(), 5000);
 
         const auto plugIn = [&server](const QString& name, const QString& formFactor) {
-            return !server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                                  QStringLiteral("sink_name=") + name,
-                                  QStringLiteral("sink_properties=device.form_factor=") + formFactor})
+            return !server
+                        .pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                QStringLiteral("sink_name=") + name,
+                                QStringLiteral("sink_properties=device.form_factor=") + formFactor})
                         .isEmpty();
         };
         const auto makeDefault = [&server](const QString& name) {
@@ -53,7 +54,7 @@ private Q_SLOTS:
 
     void keepsTheCancellerWithoutASoundServer()
     {
-        PulseAudioServer server;  // its folders only: no server runs
+        PulseAudioServer server; // its folders only: no server runs
         SinkWatch watch;
         watch.start();
         QTest::qWait(200);
