@@ -1,5 +1,7 @@
 #include "CallActions.h"
 
+#include <linphone/factory.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +43,77 @@ bool CallActions::settling(LinphoneCall* call)
     default:
         return false;
     }
+}
+
+int CallActions::call(LinphoneCore* core, const std::string& uri)
+{
+    LinphoneAddress* address = linphone_core_interpret_url(core, uri.c_str());
+    if (!address)
+        return -1;
+    LinphoneCallParams* params = linphone_core_create_call_params(core, nullptr);
+    linphone_call_params_enable_video(params, FALSE);
+    LinphoneCall* call = linphone_core_invite_address_with_params(core, address, params);
+    linphone_call_params_unref(params);
+    linphone_address_unref(address);
+    return call ? m_calls.idOf(call) : -1;
+}
+
+void CallActions::answer(LinphoneCore* core, int callId, int code)
+{
+    LinphoneCall* call = m_calls.find(callId);
+    if (!call)
+        return;
+    if (code >= 200 && code < 300) {
+        LinphoneCallParams* params = linphone_core_create_call_params(core, call);
+        linphone_call_params_enable_video(params, FALSE);
+        linphone_call_accept_with_params(call, params);
+        linphone_call_params_unref(params);
+        return;
+    }
+    // Anything but a final refusal declines the call: it must not stay offered.
+    const int status = code >= 300 && code <= 699 ? code : 603;
+    LinphoneErrorInfo* info = linphone_factory_create_error_info(linphone_factory_get());
+    linphone_error_info_set(info, "SIP", linphone_error_code_to_reason(status), status, nullptr, nullptr);
+    linphone_call_decline_with_error_info(call, info);
+    linphone_error_info_unref(info);
+}
+
+void CallActions::hold(int callId)
+{
+    act(callId, [](LinphoneCall* call) {
+        const LinphoneCallState state = linphone_call_get_state(call);
+        if (state != LinphoneCallStatePaused && state != LinphoneCallStatePausedByRemote)
+            linphone_call_pause(call);
+    });
+}
+
+void CallActions::retrieve(int callId)
+{
+    act(callId, [](LinphoneCall* call) {
+        if (linphone_call_get_state(call) == LinphoneCallStatePaused)
+            linphone_call_resume(call);
+    });
+}
+
+void CallActions::transfer(LinphoneCore* core, int callId, const std::string& destination)
+{
+    act(callId, [core, destination](LinphoneCall* call) {
+        // Only an answered call can be transferred; liblinphone would send the REFER into the
+        // early dialog of a ringing one and then fail to cancel it.
+        switch (linphone_call_get_state(call)) {
+        case LinphoneCallStateConnected:
+        case LinphoneCallStateStreamsRunning:
+        case LinphoneCallStatePaused:
+        case LinphoneCallStatePausedByRemote:
+            break;
+        default:
+            return;
+        }
+        if (LinphoneAddress* address = linphone_core_interpret_url(core, destination.c_str())) {
+            linphone_call_transfer_to(call, address);
+            linphone_address_unref(address);
+        }
+    });
 }
 
 void CallActions::act(int callId, std::function<void(LinphoneCall*)> action)
@@ -93,6 +166,15 @@ void CallActions::askConference(int callId)
 void CallActions::dialDtmf(int callId, const std::string& digits)
 {
     m_digits.add(callId, digits);
+}
+
+int CallActions::encryption(int callId)
+{
+    LinphoneCall* call = m_calls.find(callId);
+    if (!call)
+        return -1;
+    const LinphoneCallParams* params = linphone_call_get_current_params(call);
+    return params && linphone_call_params_get_media_encryption(params) != LinphoneMediaEncryptionNone ? 1 : 0;
 }
 
 void CallActions::turn(LinphoneCore* core)

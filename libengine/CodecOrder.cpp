@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <utility>
 
 namespace {
 
@@ -59,4 +60,23 @@ int CodecOrder::rank(const Codec& codec) const
             ++before;
     }
     return before;
+}
+
+std::vector<std::size_t> CodecOrder::offer(const std::vector<Codec>& available) const
+{
+    std::vector<std::pair<int, std::size_t>> named;
+    std::vector<std::size_t> events;
+    for (std::size_t i = 0; i < available.size(); ++i) {
+        const int place = rank(available[i]);
+        if (place >= 0)
+            named.emplace_back(place, i);
+        else if (available[i].mime == "TELEPHONE-EVENT")
+            events.push_back(i);
+    }
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::size_t> offered;
+    for (const auto& [place, index] : named)
+        offered.push_back(index);
+    offered.insert(offered.end(), events.begin(), events.end());
+    return offered;
 }

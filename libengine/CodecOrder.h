@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 // The codec order the phone asks for: every named codec with the priority it was given last.
 // Higher priorities are offered first; equal priorities keep the order in which the codecs were
-// first named. Priority 0 is the lowest place, not "off".
+// first named. Priority 0 is the lowest place, not "off". The offer holds the named codecs the
+// engine has, in that order, then the telephone events that carry DTMF; nothing else.
 class CodecOrder
 {
 public:
@@ -28,6 +30,10 @@ public:
     // Where a codec goes in the offer: its rank among the named codecs (0 is first), or -1 when
     // the phone never named it.
     int rank(const Codec& codec) const;
+
+    // The offer made of the codecs the engine has (`available`, in the engine's own order): the
+    // positions in `available` of those offered, first offered first.
+    std::vector<std::size_t> offer(const std::vector<Codec>& available) const;
 
 private:
     struct Entry

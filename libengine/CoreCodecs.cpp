@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace CoreCodecs {
@@ -13,8 +12,8 @@ void apply(LinphoneCore* core, const CodecOrder& order)
         return;
     // The list's elements belong to the core; only the list itself is ours to free.
     bctbx_list_t* available = linphone_core_get_audio_payload_types(core);
-    std::vector<std::pair<int, LinphonePayloadType*>> named;
-    std::vector<LinphonePayloadType*> others;
+    std::vector<LinphonePayloadType*> types;
+    std::vector<CodecOrder::Codec> codecs;
     for (bctbx_list_t* it = available; it; it = bctbx_list_next(it)) {
         auto* type = static_cast<LinphonePayloadType*>(bctbx_list_get_data(it));
         CodecOrder::Codec codec;
@@ -22,22 +21,21 @@ void apply(LinphoneCore* core, const CodecOrder& order)
                                  std::to_string(linphone_payload_type_get_clock_rate(type)) + "/" +
                                  std::to_string(std::max(1, linphone_payload_type_get_channels(type)));
         CodecOrder::parse(text, codec);
-        const int rank = order.rank(codec);
-        if (rank >= 0) {
-            named.emplace_back(rank, type);
-            linphone_payload_type_enable(type, TRUE);
-        } else {
-            // Codecs the phone never named are not offered; telephone events carry the DTMF.
-            linphone_payload_type_enable(type, codec.mime == "TELEPHONE-EVENT" ? TRUE : FALSE);
-            others.push_back(type);
-        }
+        types.push_back(type);
+        codecs.push_back(codec);
     }
-    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The offered codecs first, in the offer's order; the others stay known to the core, switched off.
+    std::vector<bool> offered(types.size(), false);
     bctbx_list_t* ordered = nullptr;
-    for (auto& [rank, type] : named)
-        ordered = bctbx_list_append(ordered, type);
-    for (auto* type : others)
-        ordered = bctbx_list_append(ordered, type);
+    for (std::size_t index : order.offer(codecs)) {
+        offered[index] = true;
+        ordered = bctbx_list_append(ordered, types[index]);
+    }
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        linphone_payload_type_enable(types[i], offered[i] ? TRUE : FALSE);
+        if (!offered[i])
+            ordered = bctbx_list_append(ordered, types[i]);
+    }
     linphone_core_set_audio_payload_types(core, ordered);
     bctbx_list_free(ordered);
     bctbx_list_free(available);

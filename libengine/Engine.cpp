@@ -157,6 +157,8 @@ bool Engine::startCore(const std::string& folder)
     if (!created)
         return false;
     linphone_core_enable_keep_alive(m_life.core(), m_keepAliveMs > 0 ? TRUE : FALSE);
+    m_echoCancelling = linphone_core_echo_cancellation_enabled(m_life.core()) == TRUE;
+    m_sink.start();
     if (!m_routes)
         m_routes = std::make_unique<RouteWatch>();
     m_registration.startNetwork(m_life.core(), DefaultRoute::exists());
@@ -169,6 +171,7 @@ void Engine::stopCore(bool withFolder)
 {
     // The next core knows no service until an account is registered on it.
     SipListenerHook::trustServiceHosts({});
+    m_sink.stop();
     m_life.destroy([this] { return m_calls.empty() && m_registration.settled(); },
                    [this] {
                        m_registration.release();
@@ -187,6 +190,7 @@ void Engine::turn()
     LinphoneCore* core = m_life.core();
     if (!core)
         return;
+    followSink(core);  // before the turn that may start an answered call's audio
     linphone_core_iterate(core);
     m_threadNaming.turn();
     m_heapTrim.turn(!m_calls.empty());
@@ -211,6 +215,21 @@ void Engine::lookForSockets(LinphoneCore* core)
     m_wakeDescriptors = SipSockets::find(core);
     if (!m_wakeDescriptors.empty() && m_routes && m_routes->descriptor() >= 0)
         m_wakeDescriptors.push_back(m_routes->descriptor());
+}
+
+void Engine::followSink(LinphoneCore* core)
+{
+    const bool needed = m_sink.echoCancellerNeeded();
+    if (needed == m_echoCancelling)
+        return;
+    m_echoCancelling = needed;
+    // liblinphone reads it at every start of a call's audio. A running call keeps the canceller
+    // it started with, if any: switched to bypass while not needed, and back.
+    linphone_core_enable_echo_cancellation(core, needed ? TRUE : FALSE);
+    for (auto& [id, entry] : m_calls.entries()) {
+        if (linphone_call_get_state(entry.call) == LinphoneCallStateStreamsRunning)
+            linphone_call_enable_echo_cancellation(entry.call, needed ? TRUE : FALSE);
+    }
 }
 
 Cadence::Activity Engine::activity() const
@@ -388,13 +407,7 @@ void Engine::applyEncryption()
 int Engine::callEncryption(int callId)
 {
     int encrypted = -1;
-    run([&] {
-        LinphoneCall* call = m_calls.find(callId);
-        if (!call)
-            return;
-        const LinphoneCallParams* params = linphone_call_get_current_params(call);
-        encrypted = params && linphone_call_params_get_media_encryption(params) != LinphoneMediaEncryptionNone ? 1 : 0;
-    });
+    run([&] { encrypted = m_actions.encryption(callId); });
     return encrypted;
 }
 
@@ -402,20 +415,9 @@ int Engine::makeCall(int accountId, const std::string& uri)
 {
     int callId = -1;
     run([&] {
-        LinphoneCore* core = m_life.core();
         // A call on an account replaced since (or never made) would go out as someone else.
-        if (!m_registration.use(core, accountId))
-            return;
-        LinphoneAddress* address = linphone_core_interpret_url(core, uri.c_str());
-        if (!address)
-            return;
-        LinphoneCallParams* params = linphone_core_create_call_params(core, nullptr);
-        linphone_call_params_enable_video(params, FALSE);
-        LinphoneCall* call = linphone_core_invite_address_with_params(core, address, params);
-        linphone_call_params_unref(params);
-        linphone_address_unref(address);
-        if (call)
-            callId = m_calls.idOf(call);
+        if (m_registration.use(m_life.core(), accountId))
+            callId = m_actions.call(m_life.core(), uri);
     });
     return callId;
 }
@@ -423,22 +425,9 @@ int Engine::makeCall(int accountId, const std::string& uri)
 void Engine::answerCall(int callId, int code)
 {
     run([&] {
-        LinphoneCall* call = m_calls.find(callId);
-        if (!call)
-            return;
-        if (code >= 200 && code < 300) {
-            LinphoneCallParams* params = linphone_core_create_call_params(m_life.core(), call);
-            linphone_call_params_enable_video(params, FALSE);
-            linphone_call_accept_with_params(call, params);
-            linphone_call_params_unref(params);
-            return;
-        }
-        // Anything but a final refusal declines the call: it must not stay offered.
-        const int status = code >= 300 && code <= 699 ? code : 603;
-        LinphoneErrorInfo* info = linphone_factory_create_error_info(linphone_factory_get());
-        linphone_error_info_set(info, "SIP", linphone_error_code_to_reason(status), status, nullptr, nullptr);
-        linphone_call_decline_with_error_info(call, info);
-        linphone_error_info_unref(info);
+        // An answered call's audio starts at once.
+        followSink(m_life.core());
+        m_actions.answer(m_life.core(), callId, code);
     });
 }
 
@@ -449,46 +438,17 @@ void Engine::releaseCall(int callId)
 
 void Engine::holdCall(int callId)
 {
-    run([&] {
-        m_actions.act(callId, [](LinphoneCall* call) {
-            const LinphoneCallState state = linphone_call_get_state(call);
-            if (state != LinphoneCallStatePaused && state != LinphoneCallStatePausedByRemote)
-                linphone_call_pause(call);
-        });
-    });
+    run([&] { m_actions.hold(callId); });
 }
 
 void Engine::retrieveCall(int callId)
 {
-    run([&] {
-        m_actions.act(callId, [](LinphoneCall* call) {
-            if (linphone_call_get_state(call) == LinphoneCallStatePaused)
-                linphone_call_resume(call);
-        });
-    });
+    run([&] { m_actions.retrieve(callId); });
 }
 
 void Engine::transferCall(int callId, const std::string& destination)
 {
-    run([&] {
-        m_actions.act(callId, [this, destination](LinphoneCall* call) {
-            // Only an answered call can be transferred; liblinphone would send the REFER into the
-            // early dialog of a ringing one and then fail to cancel it.
-            switch (linphone_call_get_state(call)) {
-            case LinphoneCallStateConnected:
-            case LinphoneCallStateStreamsRunning:
-            case LinphoneCallStatePaused:
-            case LinphoneCallStatePausedByRemote:
-                break;
-            default:
-                return;
-            }
-            if (LinphoneAddress* address = linphone_core_interpret_url(m_life.core(), destination.c_str())) {
-                linphone_call_transfer_to(call, address);
-                linphone_address_unref(address);
-            }
-        });
-    });
+    run([&] { m_actions.transfer(m_life.core(), callId, destination); });
 }
 
 int Engine::transferredCallOf(int callId)

@@ -10,6 +10,7 @@
 #include "HeapTrim.h"
 #include "Registration.h"
 #include "RouteWatch.h"
+#include "SinkWatch.h"
 #include "ThreadNames.h"
 #include "TransferRequests.h"
 #include "Worker.h"
@@ -81,6 +82,9 @@ private:
     // The trusted CAs, the certificate checks and the media encryption on the running core.
     void applyEncryption();
     void lookForSockets(LinphoneCore* core);
+    // The echo canceller as the default sink needs it, for the calls whose audio starts next and,
+    // bypassed or not, for those whose audio runs.
+    void followSink(LinphoneCore* core);
     void reportStartFailure();
     void collectFailureReport();
     std::string folderParent();
@@ -101,6 +105,8 @@ private:
     CallActions m_actions{m_calls};
     TransferRequests m_transfers{m_calls, callbacks};
     std::unique_ptr<RouteWatch> m_routes;
+    SinkWatch m_sink;
+    bool m_echoCancelling = true;
     int m_maxCalls = 0;
     int m_sipPort = 0;
     // Kept across starts: the keep-alive interval of the last registration, so that a new start

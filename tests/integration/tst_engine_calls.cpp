@@ -306,6 +306,45 @@ private Q_SLOTS:
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,4,5,6"));
     }
 
+    void callGoesOnWhileTheDefaultSinkChanges()
+    {
+        // A headset plugged in mid-call switches the running call's echo canceller out, speakers
+        // switch it in again: the call's audio goes on throughout.
+        const PulseAudioServer& sound = m_environment->sound();
+        QStringList modules;
+        auto restore = qScopeGuard([&] {
+            sound.pactl({QStringLiteral("set-default-sink"), QStringLiteral("spk")});
+            for (const QString& module : modules)
+                sound.pactl({QStringLiteral("unload-module"), module});
+        });
+        for (const QString& form : {QStringLiteral("speaker"), QStringLiteral("headset")}) {
+            const QString module = sound
+                                       .pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                               QStringLiteral("sink_name=") + form,
+                                               QStringLiteral("sink_properties=device.form_factor=") + form})
+                                       .trimmed();
+            QVERIFY(!module.isEmpty());
+            modules << module;
+        }
+
+        // The call starts on speakers, with the canceller.
+        sound.pactl({QStringLiteral("set-default-sink"), QStringLiteral("speaker")});
+        RtpSink sink;
+        auto peer = answeringPeer(sink);
+        QVERIFY(peer);
+        const int callId = connectTo(*peer);
+        QVERIFY(callId > 0);
+        for (const QString& form : {QStringLiteral("headset"), QStringLiteral("speaker"), QStringLiteral("spk")}) {
+            sound.pactl({QStringLiteral("set-default-sink"), form});
+            const int sent = sink.packetsOfType(0);
+            QVERIFY2(recorder().waitFor([&] { return sink.packetsOfType(0) > sent + 25; }, 5000), qPrintable(form));
+        }
+        m_engine->releaseCall(callId);
+        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QCOMPARE(peer->waitForExit(5000), 0);
+        QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
+    }
+
     void callStreamsAreThePhonesAndFollowItsVolume()
     {
         const PulseAudioServer& sound = m_environment->sound();

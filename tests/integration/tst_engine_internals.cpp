@@ -1,13 +1,14 @@
-// The engine library's own rules, without liblinphone: the codec order it builds from the phone's
+// The engine library's own rules, without a liblinphone core: the codec offer it builds from the phone's
 // priorities, its reading of the kernel's routing tables, the registration statuses, the rule for
-// the call states the phone hears, the queue of call actions, the worker's cadence and the ranges
-// of the account's values.
+// the call states the phone hears, the queue of call actions, the worker's cadence, the ranges
+// of the account's values and which sinks need the echo canceller.
 #include "AccountSettings.h"
 #include "ActionQueue.h"
 #include "Cadence.h"
 #include "CallStateRule.h"
 #include "CodecOrder.h"
 #include "DefaultRoute.h"
+#include "EchoNeed.h"
 #include "RegistrationStatus.h"
 #include "StartSettings.h"
 
@@ -15,26 +16,11 @@
 
 #include <limits>
 
+#include <pulse/def.h>
+
 class EngineInternalsTest : public QObject
 {
     Q_OBJECT
-
-private:
-    // The order in which `codecs` would be offered.
-    static QStringList offerOrder(const CodecOrder& order, const QStringList& codecs)
-    {
-        QList<QPair<int, QString>> ranked;
-        for (const QString& text : codecs) {
-            CodecOrder::Codec codec;
-            if (CodecOrder::parse(text.toStdString(), codec) && order.rank(codec) >= 0)
-                ranked.append({order.rank(codec), text});
-        }
-        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        QStringList result;
-        for (const auto& entry : ranked)
-            result << entry.second;
-        return result;
-    }
 
 private Q_SLOTS:
     void ordersCodecsByTheirLastPriority_data()
@@ -73,9 +59,20 @@ private Q_SLOTS:
             const auto split = call.lastIndexOf(QLatin1Char('='));
             order.set(call.left(split).toStdString(), call.mid(split + 1).toInt());
         }
-        const QStringList available{QStringLiteral("PCMU/8000/1"), QStringLiteral("PCMA/8000/1"),
-                                    QStringLiteral("G729/8000/1"), QStringLiteral("opus/48000/2")};
-        QCOMPARE(offerOrder(order, available), offered);
+        const QStringList available{QStringLiteral("PCMU/8000/1"), QStringLiteral("telephone-event/8000/1"),
+                                    QStringLiteral("PCMA/8000/1"), QStringLiteral("G729/8000/1"),
+                                    QStringLiteral("opus/48000/2")};
+        std::vector<CodecOrder::Codec> codecs;
+        for (const QString& text : available) {
+            CodecOrder::Codec codec;
+            QVERIFY(CodecOrder::parse(text.toStdString(), codec));
+            codecs.push_back(codec);
+        }
+        QStringList offer;
+        for (std::size_t index : order.offer(codecs))
+            offer << available.at(static_cast<qsizetype>(index));
+        // The telephone events carry the DTMF: they follow the named codecs in every offer.
+        QCOMPARE(offer, offered + QStringList{QStringLiteral("telephone-event/8000/1")});
     }
 
     void findsTheDefaultRoute_data()
@@ -313,6 +310,61 @@ private Q_SLOTS:
         QFETCH(int, sipPort);
         QCOMPARE(StartSettings::callsFor(size), calls);
         QCOMPARE(StartSettings::sipPortFor(sprt), sipPort);
+    }
+
+    void needsTheEchoCancellerOnlyForSpeakers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("factory");
+        QTest::addColumn<QString>("formFactor");
+        QTest::addColumn<int>("portType");
+        QTest::addColumn<bool>("needed");
+
+        const QString card = QStringLiteral("alsa_output.pci-0000_00_1f.3.analog-stereo");
+        const QString alsa = QStringLiteral("module-alsa-card.c");
+        const QString nullSink = QStringLiteral("module-null-sink.c");
+        QTest::newRow("built-in speakers") << card << alsa << QString() << QStringLiteral("internal")
+                                           << int(PA_DEVICE_PORT_TYPE_SPEAKER) << true;
+        QTest::newRow("headphones plugged into the built-in card")
+            << card << alsa << QString() << QStringLiteral("internal") << int(PA_DEVICE_PORT_TYPE_HEADPHONES) << false;
+        QTest::newRow("headset port") << card << alsa << QString() << QString() << int(PA_DEVICE_PORT_TYPE_HEADSET)
+                                      << false;
+        QTest::newRow("USB headset") << QStringLiteral("alsa_output.usb-headset") << alsa << QString()
+                                     << QStringLiteral("headset") << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << false;
+        QTest::newRow("Bluetooth headphones") << QStringLiteral("bluez_sink.00_11") << QStringLiteral("module-bluez5-device.c")
+                                              << QString() << QStringLiteral("headphone")
+                                              << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << false;
+        QTest::newRow("external speaker") << QStringLiteral("alsa_output.usb-speaker") << alsa << QString()
+                                          << QStringLiteral("speaker") << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << true;
+        QTest::newRow("HDMI to a television") << card << alsa << QString() << QString() << int(PA_DEVICE_PORT_TYPE_HDMI)
+                                              << true;
+        QTest::newRow("a card that says nothing of itself") << card << alsa << QString() << QString()
+                                                            << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << true;
+        QTest::newRow("PulseAudio null sink") << QStringLiteral("spk") << nullSink << QString() << QString()
+                                              << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << false;
+        QTest::newRow("PipeWire null sink") << QStringLiteral("spk") << QStringLiteral("PipeWire")
+                                            << QStringLiteral("support.null-audio-sink") << QString()
+                                            << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << false;
+        QTest::newRow("the server's dummy output") << QStringLiteral("auto_null") << QStringLiteral("PipeWire")
+                                                   << QString() << QString() << int(PA_DEVICE_PORT_TYPE_UNKNOWN)
+                                                   << false;
+        QTest::newRow("a null sink that calls itself a speaker")
+            << QStringLiteral("spk") << nullSink << QString() << QStringLiteral("speaker")
+            << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << true;
+    }
+
+    void needsTheEchoCancellerOnlyForSpeakers()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, driver);
+        QFETCH(QString, factory);
+        QFETCH(QString, formFactor);
+        QFETCH(int, portType);
+        QFETCH(bool, needed);
+        const SinkFacts sink{name.toStdString(), driver.toStdString(), factory.toStdString(), formFactor.toStdString(),
+                             portType};
+        QCOMPARE(echoCancellerNeeded(sink), needed);
     }
 };
 
