@@ -69,13 +69,14 @@ dial() {
   wait_for 10 recorded "$2" || fail "the recording of the $2 did not begin: $(cat "$scratch/$2.parec.log")"
   xdotool key Return
 }
-# stop_recording NAME: stops the recorder; tones.py CHECK tells what RECORDING holds.
+# stop_recording NAME: stops the recorder, which must have recorded something.
 stop_recording() {
   kill -INT "$recorder" 2>/dev/null || true
   wait "$recorder" 2>/dev/null || true
   [ -s "$scratch/$1.raw" ] || fail "nothing was recorded of the $1 (parec: $(cat "$scratch/$1.parec.log"))"
 }
-hears() { # CHECK RECORDING ARGUMENTS...
+# hears CHECK NAME ARGUMENTS...: tones.py CHECK finds in the recording NAME what it looks for.
+hears() {
   local check=$1 recording=$2
   shift 2
   python3 "$root/tests/e2e/tones.py" "$check" "$scratch/$recording.raw" "$@" >"$scratch/$recording.heard" 2>&1 ||
@@ -96,15 +97,16 @@ peer_ended 180
 hears ringback ringback "$sounds/ringback.wav"
 ready_again "cancelled call"
 
-# 486: "Busy" on the status line and the busy tone, once.
+# 486: "Busy" on the status line and the busy tone, once, which has ended by the time the ready
+# text is back (a second later, for a tone that came late on a busy machine).
 dial 486 busy
 wait_for 5 accessible_text 'Busy' || fail "the status line did not say Busy: $(phone_labels 2>&1 | tr '\n' ';')"
 shot 2-busy
-sleep 2.5
+ready_again "busy far end"
+sleep 1
 stop_recording busy
 peer_ended 486
 hears busy busy "$sounds/busy.wav"
-ready_again "busy far end"
 
 # 180, then a 183 with early media a second later: the far end's tone replaces the ringback, past
 # the time the ringback's next burst would have come.

@@ -28,6 +28,7 @@ FRAME = 400          # samples: 50 ms, so every multiple of 20 Hz is a whole bin
 FRAME_SECONDS = FRAME / RATE
 LOUD = 60.0          # RMS (of 32767) above which a frame holds a sound at all
 TOLERANCE = 0.2      # seconds a burst or pause may differ from the file's (frame edges, scheduling)
+GLITCH_FRAMES = 3    # frames of a break inside a burst that do not end it (well below any pause)
 
 
 def read_recording(path):
@@ -99,16 +100,20 @@ def traced(frame, pair):
 
 
 def bursts(kinds, kind="tone"):
-    """(start, length) in seconds of each run of KIND frames; a lone edge frame inside a run joins it."""
-    runs, start = [], None
-    for index, current in enumerate(kinds + ["quiet"]):
-        inside = current == kind or (
-            current == "edge" and start is not None and index + 1 < len(kinds) and kinds[index + 1] == kind)
-        if inside and start is None:
-            start = index
-        elif not inside and start is not None:
-            runs.append((start * FRAME_SECONDS, (index - start) * FRAME_SECONDS))
+    """(start, length) in seconds of each run of KIND frames. A break of a few frames inside a run
+    (a stream that underran as it started, a packet the network lost) does not end it."""
+    runs, start, last = [], None, None
+    for index, current in enumerate(kinds):
+        if current != kind:
+            continue
+        if start is not None and index - last > GLITCH_FRAMES + 1:
+            runs.append((start * FRAME_SECONDS, (last + 1 - start) * FRAME_SECONDS))
             start = None
+        if start is None:
+            start = index
+        last = index
+    if start is not None:
+        runs.append((start * FRAME_SECONDS, (last + 1 - start) * FRAME_SECONDS))
     return runs
 
 
