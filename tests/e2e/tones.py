@@ -76,7 +76,8 @@ def dominant_pair(samples):
 
 
 def classify(samples, pair):
-    """Per frame: 'tone' (the pair, and little else), 'quiet', or 'other' (a sound that is not it)."""
+    """Per frame: 'tone' (the pair, and little else), 'quiet', or 'other' (another sound, or the
+    pair mixed with one, or a frame a burst begins or ends in)."""
     kinds = []
     for frame in frames(samples):
         frame_power = power(frame)
@@ -84,12 +85,7 @@ def classify(samples, pair):
             kinds.append("quiet")
             continue
         parts = [share(frame, f, frame_power) for f in pair]
-        if min(parts) > 0.2 and sum(parts) > 0.7:
-            kinds.append("tone")
-        elif sum(parts) > 0.2:
-            kinds.append("edge")  # a frame a burst begins or ends in
-        else:
-            kinds.append("other")
+        kinds.append("tone" if min(parts) > 0.2 and sum(parts) > 0.7 else "other")
     return kinds
 
 
