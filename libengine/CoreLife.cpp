@@ -100,6 +100,13 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
                                    // about 10 s (liblinphone's own default waits 30 s).
                                    "[rtp]\n"
                                    "nortp_timeout=10\n"
+                                   // The phone sounds a failed call's end itself, once (its
+                                   // busy tone, with the reason on the status line), and plays
+                                   // all its other sounds too: liblinphone's own tones (a 440 Hz
+                                   // busy on top of the phone's, a beep at every hang-up, hold
+                                   // and waiting beeps) stay off. The ringback is not one of them.
+                                   "[sound]\n"
+                                   "tone_indications=0\n"
                                    "[video]\n"
                                    "capture=0\n"
                                    "display=0\n"

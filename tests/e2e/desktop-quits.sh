@@ -34,12 +34,7 @@ for ((quit = 1; quit <= quits; quit++)); do
   tracer=$!
   wait_for 20 pgrep -P "$tracer" || fail "quit $quit: the phone did not start"
   phone_pid=$(pgrep -P "$tracer")
-  wait_for 60 login_dialog || fail "quit $quit: no login dialog"
-  login=$(login_dialog) || fail "quit $quit: the login dialog went away"
-  xdotool windowactivate --sync "$login" 2>/dev/null || xdotool windowfocus --sync "$login"
-  type_account 1234567890 alice alice-secret Return
-  wait_for 60 phone_window || fail "quit $quit: the phone window did not open"
-  wait_for 20 accessible_text 'Ready : alice' || fail "quit $quit: not signed in: $(phone_labels 2>&1 | tr '\n' ';')"
+  sign_in_from_dialog "quit $quit"
 
   # The echo line, hung up with Enter.
   phone=$(phone_window) || fail "quit $quit: no phone window"

@@ -49,6 +49,28 @@ start_pulseaudio() {
   wait_for 30 pactl info || fail "PulseAudio did not start"
 }
 
+# PipeWire in its place: the server, WirePlumber and its PulseAudio service, with a null sink and
+# a null source as defaults; needs the session bus.
+start_pipewire() {
+  local program
+  for program in pipewire wireplumber pipewire-pulse; do
+    XDG_STATE_HOME="$scratch/pipewire-state" "$program" >"$scratch/$program.log" 2>&1 &
+    session_pids+=($!)
+    [ "$program" = pipewire ] && { wait_for 30 test -S "$XDG_RUNTIME_DIR/pipewire-0" || fail "PipeWire did not start"; }
+  done
+  wait_for 30 pactl info || fail "PipeWire's PulseAudio service did not start: $(tail -5 "$scratch/pipewire-pulse.log")"
+  pactl load-module module-null-sink sink_name=null >/dev/null
+  pactl load-module module-null-sink media.class=Audio/Source/Virtual sink_name=source.null >/dev/null
+  # WirePlumber makes them the defaults a moment after they appear.
+  wait_for 30 pipewire_defaults || fail "WirePlumber did not take the null devices as defaults"
+}
+pipewire_defaults() { [ "$(pactl get-default-sink)" = null ] && [ "$(pactl get-default-source)" = source.null ]; }
+# The sound server the test asks for: PipeWire with QUARN_TEST_SOUND_SERVER=pipewire (as the sound
+# tests choose theirs), else PulseAudio.
+start_sound_server() {
+  if [ "${QUARN_TEST_SOUND_SERVER:-}" = pipewire ]; then start_pipewire; else start_pulseaudio; fi
+}
+
 # Xvfb on a free display number, exported as DISPLAY.
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &

@@ -1,8 +1,9 @@
 # The X desktop the phone meets in the desktop tests, and how a test finds its windows. Source it
 # after setting $root; begin_desktop_test BUILD SHOTS sets up the test's frame, and
 # start_x_desktop installs the package into a temporary root and starts the demo service, Xvfb, a
-# session bus with a keyring and a recording notification server, PulseAudio with null devices,
-# openbox, a tray panel (trayer), a system bus with a recording logind, and the accessibility bus.
+# session bus with a keyring and a recording notification server, PulseAudio (PipeWire with
+# QUARN_TEST_SOUND_SERVER=pipewire) with null devices, openbox, a tray panel (trayer), a system bus
+# with a recording logind, and the accessibility bus.
 . "$root/tests/fixtures/demo-service.sh"
 . "$root/tests/e2e/session.sh"
 # The process has ended.
@@ -47,6 +48,18 @@ type_account() {
   xdotool type --delay 40 "$3"
   shift 3
   xdotool key "$@"
+}
+# sign_in_from_dialog [WHERE]: signs in as alice from the login dialog, once it shows, with the
+# keyboard and without saving the password, and waits until the phone window reads "Ready : alice";
+# a failure names WHERE ("quit 3: ...").
+sign_in_from_dialog() {
+  local where=${1:+$1: } login
+  wait_for 60 login_dialog || fail "${where}no login dialog"
+  login=$(login_dialog) || fail "${where}the login dialog went away"
+  xdotool windowactivate --sync "$login" 2>/dev/null || xdotool windowfocus --sync "$login"
+  type_account 1234567890 alice alice-secret Return
+  wait_for 60 phone_window || fail "${where}the phone window did not open"
+  wait_for 20 accessible_text 'Ready : alice' || fail "${where}not signed in: $(phone_labels 2>&1 | tr '\n' ';')"
 }
 # registered USER: the registrar relays an OPTIONS for USER to a phone that answers it.
 registered() { python3 "$root/tests/e2e/probe.py" registered "$sip_port" "$1"; }
@@ -146,7 +159,7 @@ start_x_desktop() {
   # The keyring that keeps the saved password's key, unlocked as a desktop login does.
   printf 'quarn-test' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$scratch/keyring.log" 2>&1 &
   session_pids+=($!)
-  start_pulseaudio
+  start_sound_server
   openbox >"$scratch/openbox.log" 2>&1 &
   session_pids+=($!)
   wait_for 30 window_manager_runs || fail "openbox did not start: $(tail -5 "$scratch/openbox.log")"

@@ -158,6 +158,15 @@ private:
         return ended;
     }
 
+    // The playback streams of this process that are playing (not corked).
+    int ownPlayingStreams() const
+    {
+        int count = 0;
+        for (const PulseAudioServer::Stream& stream : m_environment->sound().playbackStreams())
+            count += stream.processId() == QCoreApplication::applicationPid() && !stream.corked;
+        return count;
+    }
+
     // Starts the engine again for `lines` calls at most, registered as before.
     bool restartEngine(int lines)
     {
@@ -513,6 +522,14 @@ private Q_SLOTS:
         // Why, before the end, for the phone's words.
         QCOMPARE(recorder().endReasonsOf(callId), std::vector<int>{486});
         QVERIFY(recorder().endReasonsBeforeEnd(callId));
+        // The phone sounds the busy tone; the engine adds none of its own (liblinphone's would play
+        // for three seconds from the end).
+        QElapsedTimer silent;
+        silent.start();
+        while (silent.elapsed() < 1500) {
+            QCOMPARE(ownPlayingStreams(), 0);
+            QTest::qWait(100);
+        }
     }
 
     void callToAnUnknownUserEnds()
@@ -530,14 +547,7 @@ private Q_SLOTS:
     {
         // A 180 without early media: the caller hears the ringback, a stream of the phone's own,
         // until the far end answers.
-        const PulseAudioServer& sound = m_environment->sound();
-        const auto ownStreams = [&] {
-            int count = 0;
-            for (const PulseAudioServer::Stream& stream : sound.playbackStreams())
-                count += stream.processId() == QCoreApplication::applicationPid() && !stream.corked;
-            return count;
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(ownStreams(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ownPlayingStreams(), 0, 10000);
         RtpSink sink;
         SippPeer peer(m_environment->work() + QStringLiteral("/sipp"));
         QVERIFY(peer.startServer(QStringLiteral("uas-answer.xml"),
@@ -546,7 +556,7 @@ private Q_SLOTS:
                                  {QStringLiteral("-d"), QStringLiteral("4000")}));
         const int callId = m_engine->makeCall(m_accountId, peerUri(peer));
         QVERIFY(recorder().waitForState(callId, 3, 5000));
-        QTRY_COMPARE_WITH_TIMEOUT(ownStreams(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(ownPlayingStreams(), 1, 3000);
         QVERIFY(recorder().statesOf(callId).back() == 3); // still ringing
         QVERIFY(recorder().waitForState(callId, 5, 10000));
         m_engine->releaseCall(callId);
