@@ -1,5 +1,6 @@
 #include "audio/SoundPlayer.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QFileInfo>
 #include <QMediaDevices>
@@ -9,8 +10,9 @@
 SoundPlayer::SoundPlayer(QString soundFolder)
     : m_folder(std::move(soundFolder)), m_devices(std::make_unique<QMediaDevices>())
 {
-    m_output = QMediaDevices::defaultAudioOutput();
-    loadAll();
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    m_outputId = output.id();
+    loadAll(output);
     // A device that comes or goes (a headset plugged in) may take the default with it.
     QObject::connect(m_devices.get(), &QMediaDevices::audioOutputsChanged, m_devices.get(),
                      [this] { followDefaultOutput(); });
@@ -60,23 +62,23 @@ void SoundPlayer::play(const QString& fileName, int loops)
 void SoundPlayer::followDefaultOutput()
 {
     const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-    if (output.isNull() || output == m_output)
+    if (output.isNull() || output.id() == m_outputId)
         return;
-    m_output = output;
+    m_outputId = output.id();
     // A sound keeps the output it was made for, so every sound is made again on the new one.
     const QString ringing = m_playingLoops == QSoundEffect::Infinite ? m_playingName : QString();
     stop();
-    loadAll();
+    loadAll(output);
     if (!ringing.isEmpty())
         play(ringing, QSoundEffect::Infinite);
 }
 
-void SoundPlayer::loadAll()
+void SoundPlayer::loadAll(const QAudioDevice& output)
 {
     m_effects.clear();
     const QDir folder(m_folder);
     for (const QString& name : folder.entryList({QStringLiteral("*.wav")}, QDir::Files)) {
-        auto effect = std::make_unique<QSoundEffect>(m_output);
+        auto effect = std::make_unique<QSoundEffect>(output);
         effect->setSource(QUrl::fromLocalFile(folder.filePath(name)));
         m_effects.emplace(name, std::move(effect));
     }

@@ -2,12 +2,13 @@
 
 #include "phone/PhoneSounds.h"
 
-#include <QAudioDevice>
+#include <QByteArray>
 #include <QString>
 
 #include <map>
 #include <memory>
 
+class QAudioDevice;
 class QMediaDevices;
 class QSoundEffect;
 
@@ -34,11 +35,13 @@ private:
     void play(const QString& fileName, int loops);
     // Makes the sounds again on the default output when that is no longer the one they play on.
     void followDefaultOutput();
-    void loadAll();
+    void loadAll(const QAudioDevice& output);
 
     QString m_folder;
     std::unique_ptr<QMediaDevices> m_devices;
-    QAudioDevice m_output;
+    // The output the sounds are made for, by its id: Qt Multimedia stays out of this header, so its
+    // users do not compile against it (and Qt GUI, which it brings).
+    QByteArray m_outputId;
     std::map<QString, std::unique_ptr<QSoundEffect>> m_effects;
     QSoundEffect* m_playing = nullptr;
     QString m_playingName;
