@@ -1,8 +1,8 @@
 #include "phone/CallEnd.h"
 
 #include "common/Sleeper.h"
+#include "phone/BalanceRefresher.h"
 #include "phone/CallEndText.h"
-#include "phone/CallServices.h"
 #include "phone/LineButtons.h"
 #include "phone/LineSelection.h"
 #include "phone/LineTransitions.h"
@@ -11,6 +11,7 @@
 #include "phone/PhoneSounds.h"
 #include "phone/PhoneTimers.h"
 #include "phone/PhoneView.h"
+#include "phone/RecentCallUpdater.h"
 
 #include <algorithm>
 

@@ -1,9 +1,10 @@
 #include "phone/CallOperations.h"
 
 #include "engine/EngineApi.h"
+#include "phone/ConnectionState.h"
+#include "phone/MicrophoneCheck.h"
 #include "phone/MidCallFeatures.h"
 #include "phone/PhoneContext.h"
-#include "phone/PhoneEnvironment.h"
 #include "phone/PhoneSounds.h"
 #include "phone/PhoneTexts.h"
 #include "phone/PhoneTimers.h"

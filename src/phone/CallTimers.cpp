@@ -3,7 +3,7 @@
 #include "phone/CallOperations.h"
 #include "phone/LineTransitions.h"
 #include "phone/PhoneContext.h"
-#include "phone/PhoneEnvironment.h"
+#include "phone/ConnectionState.h"
 #include "phone/PhoneTimers.h"
 #include "phone/PhoneView.h"
 
