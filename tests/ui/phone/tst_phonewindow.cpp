@@ -43,7 +43,8 @@ struct OpenedPhone : PhoneWindowWorld
 
     explicit OpenedPhone(RecordingSideWindows* sideWindows = nullptr, ReopenedLoginDialogFactory* factory = nullptr,
                          const QJsonObject& reply = acceptingReply())
-        : PhoneWindowWorld(nullptr, reply), side(sideWindows), window(services(sideWindows, factory))
+        : PhoneWindowWorld(nullptr, reply), side(sideWindows),
+          window(PhoneWindowWorld::model, services(sideWindows, factory))
     {
         window.open(aliceAccount());
         window.show();
@@ -245,7 +246,7 @@ void PhoneWindowTest::openingShowsReadyAndHandsTheCallsToTheEngine()
 void PhoneWindowTest::centredBeforeItIsFirstShown()
 {
     PhoneWindowWorld world;
-    CKivSoftPhoneDlg window(world.services());
+    CKivSoftPhoneDlg window(world.model, world.services());
     const QRect screen = window.screen()->availableGeometry();
     QVERIFY((window.geometry().center() - screen.center()).manhattanLength() <= 2);
 }
@@ -555,7 +556,7 @@ void PhoneWindowTest::aCallFromTheContactsIsLoggedUnderTheContactsName()
 {
     PhoneWindowWorld world;
     SideWindowTesting::storeAnn(world.data.folder());
-    CKivSoftPhoneDlg window(world.services());
+    CKivSoftPhoneDlg window(world.model, world.services());
     SideWindowPair pair(world.recentCalls, world.contactBook, window.sideWindowHost(), world.prompter);
     pair.setUp(world.data.folder());
     window.setSideWindows(&pair);
@@ -1027,7 +1028,7 @@ void PhoneWindowTest::outsideTextsAreShownAsText()
     reply.insert(QStringLiteral("footer"), text);
     PhoneWindowWorld world(nullptr, reply);
     world.balanceHttp.body = text.toUtf8();
-    CKivSoftPhoneDlg window(world.services());
+    CKivSoftPhoneDlg window(world.model, world.services());
     window.open(PhoneWindowWorld::aliceAccount());
     window.sideWindowHost().setNameDisplay(text);
     window.show();
