@@ -7,6 +7,7 @@
 #include "app/IncomingCallPhone.h"
 #include "app/InstanceChannel.h"
 #include "app/LinkRequests.h"
+#include "app/MissedCallNotice.h"
 #include "app/PhoneLinks.h"
 #include "app/PhoneWindowEffectsForwarder.h"
 #include "app/ProcessHardening.h"
@@ -314,10 +315,7 @@ int main(int argc, char* argv[])
         phoneWindow.sideWindowHost().showRecentCallsWindow();
     });
     missedCalls.watch(&sideWindows.recentCallsWindow());
-    stores.finishedCalls.setMissedCallHandler([&](const LineRecord& line) {
-        const std::optional<QString> contact = contactBook.contacts().nameForNumber(line.callerNumber);
-        missedCalls.missed(line.callerNumber, contact && !contact->isEmpty() ? *contact : line.callerName);
-    });
+    stores.finishedCalls.setMissedCallHandler(missedCallNotice(missedCalls, contactBook.contacts()));
     // Calls the window logs on its way out, after the notices are gone, are only logged.
     QObject::connect(&missedCalls, &QObject::destroyed, [&] { stores.finishedCalls.setMissedCallHandler({}); });
 
