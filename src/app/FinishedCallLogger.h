@@ -1,7 +1,7 @@
 #pragma once
 
 #include "history/FinishedCallLine.h"
-#include "phone/CallServices.h"
+#include "phone/RecentCallUpdater.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/DefaultRoute.h"
-#include "phone/PhoneEnvironment.h"
+#include "phone/ConnectionState.h"
 
 // The phone window's connectivity check on the machine's connected state (a default route).
 class RouteConnection : public ConnectionState

@@ -7,6 +7,7 @@
 #include "app/IncomingCallPhone.h"
 #include "app/InstanceChannel.h"
 #include "app/LinkRequests.h"
+#include "app/MissedCallNotice.h"
 #include "app/PhoneLinks.h"
 #include "app/PhoneWindowEffectsForwarder.h"
 #include "app/ProcessHardening.h"
@@ -40,6 +41,7 @@
 #include "notify/FreedesktopNotifications.h"
 #include "notify/IncomingCallNotifier.h"
 #include "notify/MissedCallNotifier.h"
+#include "phone/CallModel.h"
 #include "phone/ModalGuard.h"
 #include "phone/NumberCost.h"
 #include "provisioning/ProvisioningExchange.h"
@@ -163,7 +165,20 @@ LoginServices loginServicesFor(Platform& platform, EngineSide& engineSide)
             .secrets = &platform.secrets};
 }
 
-// What the phone window works with.
+// What the call model works through beside its window.
+PhoneServices phoneServicesFor(Platform& platform, EngineSide& engineSide, Stores& stores, Desktop& desktop)
+{
+    return {.engine = engineSide.engine,
+            .prompter = platform.prompter,
+            .modalGuard = engineSide.modalGuard,
+            .sounds = desktop.sounds,
+            .connection = desktop.connection,
+            .microphone = desktop.microphone,
+            .recentCalls = stores.finishedCalls,
+            .sleeper = platform.sleeper};
+}
+
+// What the phone window works with beside its call model.
 PhoneWindowServices phoneWindowServicesFor(Platform& platform, EngineSide& engineSide, Stores& stores,
                                            Desktop& desktop, const LoginDialogAccess& loginDialog,
                                            ReopenedLoginDialogFactory& reloginFactory)
@@ -172,13 +187,9 @@ PhoneWindowServices phoneWindowServicesFor(Platform& platform, EngineSide& engin
     return {.engine = engineSide.engine,
             .setup = engineSide.setup,
             .loginDialog = loginDialog,
-            .callEvents = engineSide.callEvents,
             .prompter = prompter,
             .modalGuard = engineSide.modalGuard,
             .flags = engineSide.flags,
-            .sounds = desktop.sounds,
-            .connection = desktop.connection,
-            .microphone = desktop.microphone,
             .sleeper = platform.sleeper,
             .http = platform.http,
             .balanceSettings = BalanceQuerySettings{platform.settings.balanceHttpsPort},
@@ -187,12 +198,10 @@ PhoneWindowServices phoneWindowServicesFor(Platform& platform, EngineSide& engin
             .secrets = platform.secrets,
             .contactBook = stores.contactBook,
             .recentCalls = stores.recentCalls,
-            .finishedCalls = stores.finishedCalls,
             .autostart = stores.autostart,
             .programPath = QCoreApplication::applicationFilePath(),
             .reloginFactory = &reloginFactory,
             .checkSoundCard = [&prompter] { checkSoundCard(prompter); },
-            .homeRegion = homeRegionFor(QLocale::system()),
             .browser = &desktop.browser};
 }
 
@@ -260,13 +269,17 @@ int main(int argc, char* argv[])
     RegistrationFlags& flags = engineSide.flags;
     MessageBoxPrompter& prompter = platform.prompter;
 
-    // The windows: the start-up login dialog (and the one Account Login reopens), the phone window.
+    // The windows: the start-up login dialog (and the one Account Login reopens), the call model that
+    // takes the call events and the phone window it shows on.
     const LoginServices loginServices = loginServicesFor(platform, engineSide);
     CMainLogin loginDialog(loginServices);
     CurrentLoginDialog currentLoginDialog(engineSide.registration, loginDialog.flow());
     MainLoginFactory reloginFactory(loginServices);
+    CallModel callModel(phoneServicesFor(platform, engineSide, stores, desktop));
+    callModel.session().homeRegion = homeRegionFor(QLocale::system());
+    callModel.attachTo(engineSide.callEvents);
     CKivSoftPhoneDlg phoneWindow(
-        phoneWindowServicesFor(platform, engineSide, stores, desktop, currentLoginDialog, reloginFactory));
+        callModel, phoneWindowServicesFor(platform, engineSide, stores, desktop, currentLoginDialog, reloginFactory));
     prompter.setParent(&phoneWindow);
     engineSide.phoneWindowEffects.setTarget(&phoneWindow.exits());
 
@@ -287,7 +300,7 @@ int main(int argc, char* argv[])
     IncomingCallNotifier incomingCalls(
         notifications,
         incomingCallPhone(
-            phoneWindow.model(), contactBook,
+            callModel, contactBook,
             [&] { return phoneWindow.isMinimized() || !phoneWindow.isVisible() || !phoneWindow.isActiveWindow(); },
             [&] { phoneWindow.commands().bringForward(); }));
 
@@ -298,15 +311,12 @@ int main(int argc, char* argv[])
         phoneWindow.sideWindowHost().showRecentCallsWindow();
     });
     missedCalls.watch(&sideWindows.recentCallsWindow());
-    stores.finishedCalls.setMissedCallHandler([&](const LineRecord& line) {
-        const std::optional<QString> contact = contactBook.contacts().nameForNumber(line.callerNumber);
-        missedCalls.missed(line.callerNumber, contact && !contact->isEmpty() ? *contact : line.callerName);
-    });
+    stores.finishedCalls.setMissedCallHandler(missedCallNotice(missedCalls, contactBook.contacts()));
     // Calls the window logs on its way out, after the notices are gone, are only logged.
     QObject::connect(&missedCalls, &QObject::destroyed, [&] { stores.finishedCalls.setMissedCallHandler({}); });
 
     // No sleep and no blank screen while any line has a connected call.
-    CallInhibitor inhibitor(QDBusConnection::systemBus(), [&] { return phoneWindow.model().state().anyConnected(); });
+    CallInhibitor inhibitor(QDBusConnection::systemBus(), [&] { return callModel.state().anyConnected(); });
     // Both look at the calls after every call event, and on their own only while a call needs it.
     QObject::connect(&engineSide.callEvents, &EngineEventQueue::delivered, &incomingCalls,
                      &IncomingCallNotifier::update);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/IVolume.h"
-#include "phone/PhoneEnvironment.h"
+#include "phone/MicrophoneCheck.h"
 
 // The call button's microphone check: the microphone's volume control is available.
 class VolumeMicrophoneCheck : public MicrophoneCheck

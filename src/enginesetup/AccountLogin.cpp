@@ -32,7 +32,7 @@ bool AccountLogin::mayOpen()
     if (m_exits.sideWindowBoxOpen() || context.services.modalGuard.isSet())
         return false;
     if (context.state.active().callInProgress()) {
-        context.services.view.hideSideWindows();
+        context.view().hideSideWindows();
         if (context.session.internetUp)
             context.showBox(QStringLiteral("Call is in progress"));
         return false;
@@ -44,7 +44,7 @@ void AccountLogin::accountLoginCommand()
 {
     if (m_flags.programEnding || !mayOpen())
         return;
-    m_model.context().services.view.hideSideWindows();
+    m_model.context().view().hideSideWindows();
     std::unique_ptr<ReopenedLoginDialog> dialog =
         m_factory ? m_factory->create(m_view, m_view.account()) : nullptr;
     m_flags.reloginPending = true;

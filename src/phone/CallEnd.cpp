@@ -1,8 +1,8 @@
 #include "phone/CallEnd.h"
 
 #include "common/Sleeper.h"
+#include "phone/BalanceRefresher.h"
 #include "phone/CallEndText.h"
-#include "phone/CallServices.h"
 #include "phone/LineButtons.h"
 #include "phone/LineSelection.h"
 #include "phone/LineTransitions.h"
@@ -11,6 +11,7 @@
 #include "phone/PhoneSounds.h"
 #include "phone/PhoneTimers.h"
 #include "phone/PhoneView.h"
+#include "phone/RecentCallUpdater.h"
 
 #include <algorithm>
 
@@ -52,7 +53,7 @@ bool CallEnd::endSelected()
         // later (CallTimers), while the window goes on.
         const QString reason = callEndText(line.endReason);
         m_context.setStatus(reason.isEmpty() ? QStringLiteral("Disconnected...") : reason);
-        services.view.setButtonEnabled(PhoneButton::End, false);
+        m_context.view().setButtonEnabled(PhoneButton::End, false);
         if (!reason.isEmpty())
             services.sounds.playOnce(QStringLiteral("busy.wav"));
         else if (line.incoming())
@@ -64,29 +65,29 @@ bool CallEnd::endSelected()
                 finishReduced();
                 return false;
             }
-            services.balance.queryBalance();
+            m_context.balance().queryBalance();
             state.balanceRefreshDue = false;
         }
         if (reason.isEmpty())
             m_context.setStatus(m_context.session.readyText());
         else
-            services.timers.start(PhoneTimers::kEndReason, kEndReasonShownMs);
+            m_context.timers().start(PhoneTimers::kEndReason, kEndReasonShownMs);
     }
 
-    services.view.setLabelText(PhoneLabel::Number, QString());
-    services.view.setLabelText(PhoneLabel::PhoneName, QString());
+    m_context.view().setLabelText(PhoneLabel::Number, QString());
+    m_context.view().setLabelText(PhoneLabel::PhoneName, QString());
     state.dialString.clear();
     line.captionText.clear();
     m_context.stopDurationTimer(lineIndex);
     m_context.stopRingTimer();
     services.recentCalls.updaterecentcall(line);
     resetEndedLine(lineIndex);
-    services.view.setLabelText(PhoneLabel::CallTimer, QString());
+    m_context.view().setLabelText(PhoneLabel::CallTimer, QString());
 
     m_buttons.showLineButton(lineIndex);
-    services.view.showKeypad();
-    services.view.setButtonEnabled(PhoneButton::Call, true);
-    services.view.setButtonEnabled(PhoneButton::End, true);
+    m_context.view().showKeypad();
+    m_context.view().setButtonEnabled(PhoneButton::Call, true);
+    m_context.view().setButtonEnabled(PhoneButton::End, true);
 
     if (m_context.transferButtonDown())
         m_features.transferButton();
@@ -109,13 +110,13 @@ void CallEnd::finishReduced()
     LineRecord& line = state.active();
 
     m_context.setStatus(m_context.session.readyText());
-    services.view.setLabelText(PhoneLabel::Number, QString());
-    services.view.setLabelText(PhoneLabel::PhoneName, QString());
+    m_context.view().setLabelText(PhoneLabel::Number, QString());
+    m_context.view().setLabelText(PhoneLabel::PhoneName, QString());
     state.dialString.clear();
     m_context.stopDurationTimer(lineIndex);
     services.recentCalls.updaterecentcall(line);
     resetEndedLine(lineIndex);
-    services.view.setLabelText(PhoneLabel::CallTimer, QString());
+    m_context.view().setLabelText(PhoneLabel::CallTimer, QString());
 }
 
 // `dialedNumber` stays for redial; a transfer leg stays with the line.
@@ -168,7 +169,7 @@ void CallEnd::afterEnd()
     CallState& state = m_context.state;
     if (state.conferenceActive && state.conferenceMembers() < 2) {
         // Fewer than two members: what is left of the conference is broken up.
-        PhoneView& view = m_context.services.view;
+        PhoneView& view = m_context.view();
         m_context.setStatus(state.active().statusText());
         view.setLabelVisible(PhoneLabel::CallTimer, true);
         view.setButtonChecked(PhoneButton::Conference, false);

@@ -14,6 +14,18 @@ CallModel::CallModel(const PhoneServices& services)
 
 CallModel::~CallModel()
 {
+    leaveQueue();
+}
+
+void CallModel::detachView()
+{
+    leaveQueue();
+    m_queue = nullptr;
+    m_context.detachView();
+}
+
+void CallModel::leaveQueue()
+{
     if (m_queue && m_queue->sink() == this)
         m_queue->setSink(nullptr);
 }
@@ -46,8 +58,8 @@ void CallModel::showReadyStatus()
 
 void CallModel::attachTo(EngineEventQueue& queue)
 {
-    if (m_queue && m_queue != &queue && m_queue->sink() == this)
-        m_queue->setSink(nullptr);
+    if (m_queue != &queue)
+        leaveQueue();
     m_queue = &queue;
     queue.setSink(this);
 }

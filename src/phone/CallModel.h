@@ -14,7 +14,8 @@
 #include <QPointer>
 
 // The phone window's line and call model, free of widgets: it owns the call state and the parts
-// that change it, and takes the engine's call events from the event queue it is attached to.
+// that change it, and takes the engine's call events from the event queue it is attached to. It is
+// built before its window, which hands over its view once built.
 class CallModel : public EngineEventSink
 {
 public:
@@ -23,8 +24,13 @@ public:
     CallModel(const CallModel&) = delete;
     CallModel& operator=(const CallModel&) = delete;
 
-    // Call events from `queue` reach this model until it is destroyed or attached elsewhere.
+    // Call events from `queue` reach this model until it is destroyed, attached elsewhere or loses
+    // its view.
     void attachTo(EngineEventQueue& queue);
+    // The window's face, timers and balance line, which every operation and event works on.
+    void attachView(const CallModelView& view) { m_context.attachView(view); }
+    // The window is going: its parts are dropped and no further call event reaches the model.
+    void detachView();
     void handleEngineEvent(const EngineEvent& event) override;
 
     CallState& state() { return m_context.state; }
@@ -52,6 +58,8 @@ public:
     CallTimers& timers() { return m_timers; }
 
 private:
+    void leaveQueue();
+
     PhoneContext m_context;
     LineButtons m_buttons;
     MidCallFeatures m_features;

@@ -1,9 +1,10 @@
 #include "phone/CallOperations.h"
 
 #include "engine/EngineApi.h"
+#include "phone/ConnectionState.h"
+#include "phone/MicrophoneCheck.h"
 #include "phone/MidCallFeatures.h"
 #include "phone/PhoneContext.h"
-#include "phone/PhoneEnvironment.h"
 #include "phone/PhoneSounds.h"
 #include "phone/PhoneTexts.h"
 #include "phone/PhoneTimers.h"
@@ -34,7 +35,7 @@ void CallOperations::call()
         m_context.showBox(QStringLiteral("Call cannot be processed \nPlease connect a Microphone"));
     m_context.pull();
     state.localHangup = false;
-    services.view.setButtonEnabled(PhoneButton::End, true);
+    m_context.view().setButtonEnabled(PhoneButton::End, true);
 
     if (!state.phoneReady) {
         m_context.showBox(notRegisteredText);
@@ -46,7 +47,7 @@ void CallOperations::call()
     if (line.incoming()) {
         services.engine.answerCall(line.callId, kAnswerOk);
         m_context.focusSink();
-        services.view.setButtonEnabled(PhoneButton::Call, false);
+        m_context.view().setButtonEnabled(PhoneButton::Call, false);
         return;
     }
 
@@ -90,7 +91,7 @@ void CallOperations::end()
 
     m_context.stopDurationTimer(state.activeLine);
     state.localHangup = true;
-    services.view.setButtonEnabled(PhoneButton::End, false);
+    m_context.view().setButtonEnabled(PhoneButton::End, false);
 
     const bool conference = line.inConference;
     if (conference) {
@@ -106,7 +107,7 @@ void CallOperations::end()
         if (line.callId != -1) {
             if (!conference)
                 services.engine.releaseCall(line.callId);
-            services.view.setButtonEnabled(PhoneButton::End, false);
+            m_context.view().setButtonEnabled(PhoneButton::End, false);
             if (line.incoming()) {
                 services.sounds.stop();
                 m_context.stopRingTimer();
@@ -127,10 +128,10 @@ void CallOperations::redial()
     m_context.pull();
     const LineRecord& line = state.active();
     if (!line.dialedNumber.isEmpty() && !line.inUse()) {
-        m_context.services.view.setLabelText(PhoneLabel::Number, line.dialedNumber);
+        m_context.view().setLabelText(PhoneLabel::Number, line.dialedNumber);
         call();
     }
-    m_context.services.view.setButtonChecked(PhoneButton::Conference, false);
+    m_context.view().setButtonChecked(PhoneButton::Conference, false);
     m_context.focusSink();
 }
 

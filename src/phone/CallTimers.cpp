@@ -3,7 +3,7 @@
 #include "phone/CallOperations.h"
 #include "phone/LineTransitions.h"
 #include "phone/PhoneContext.h"
-#include "phone/PhoneEnvironment.h"
+#include "phone/ConnectionState.h"
 #include "phone/PhoneTimers.h"
 #include "phone/PhoneView.h"
 
@@ -23,7 +23,7 @@ void CallTimers::onTimer(int id)
     if (id == PhoneTimers::kConnectivity)
         connectivityCheck();
     else if (id == PhoneTimers::kFlash)
-        m_context.services.view.flashWindow();
+        m_context.view().flashWindow();
     else if (id == PhoneTimers::kEndReason)
         endReasonShown();
     else if (id >= PhoneTimers::kDurationBase && id < PhoneTimers::kDurationBase + kLineCount)
@@ -32,7 +32,7 @@ void CallTimers::onTimer(int id)
 
 void CallTimers::endReasonShown()
 {
-    m_context.services.timers.stop(PhoneTimers::kEndReason);
+    m_context.timers().stop(PhoneTimers::kEndReason);
     // A call placed meanwhile has words of its own.
     if (!m_context.active().busy())
         m_context.setStatus(m_context.session.readyText());
@@ -41,7 +41,7 @@ void CallTimers::endReasonShown()
 void CallTimers::connectivityCheck()
 {
     PhoneSession& session = m_context.session;
-    PhoneView& view = m_context.services.view;
+    PhoneView& view = m_context.view();
     if (m_context.services.connection.isConnected()) {
         session.internetUp = true;
         view.setButtonEnabled(PhoneButton::Call, true);
@@ -73,7 +73,7 @@ void CallTimers::durationTick(int lineIndex)
     LineRecord& line = m_context.state.lineTable[lineIndex];
     const QString text = formatDuration(line.elapsedSeconds);
     if (lineIndex == m_context.state.activeLine && line.connected())
-        m_context.services.view.setLabelText(PhoneLabel::CallTimer, text);
+        m_context.view().setLabelText(PhoneLabel::CallTimer, text);
     line.durationText = text;
     ++line.elapsedSeconds;
 }

@@ -139,7 +139,7 @@ void EngineEventHandler::dialing(const CallRoute& route, const LineTransition& r
     enterPhase(line, route.line, row);
     if (route.selected()) {
         m_context.setStatus(line.statusText());
-        m_context.services.view.setButtonEnabled(PhoneButton::End, true);
+        m_context.view().setButtonEnabled(PhoneButton::End, true);
     }
 }
 
@@ -254,9 +254,9 @@ void EngineEventHandler::onCallIncoming(int callId, const QString& remoteAddress
     m_context.pull();
     m_context.push();
     state.active().callerNumber = callerUserPart(remoteAddress);
-    services.view.setLabelText(PhoneLabel::Number, state.active().callerNumber);
+    m_context.view().setLabelText(PhoneLabel::Number, state.active().callerNumber);
     state.active().callerName = callerName;
-    services.view.setLabelText(PhoneLabel::PhoneName, callerName);
+    m_context.view().setLabelText(PhoneLabel::PhoneName, callerName);
 
     onCallState(callId, QUARN_CALL_INCOMING);
 
@@ -265,7 +265,7 @@ void EngineEventHandler::onCallIncoming(int callId, const QString& remoteAddress
     else if (state.autoAnswer)
         m_calls.call();
     else
-        services.view.setButtonEnabled(PhoneButton::End, true);
+        m_context.view().setButtonEnabled(PhoneButton::End, true);
 }
 
 void EngineEventHandler::onCallRedirected(int callId, const QString& target)
@@ -292,7 +292,7 @@ void EngineEventHandler::offerRedirect(const QString& target)
                                   .arg(number.number, costDescription(number.cost)),
                               QStringLiteral("Check the Number")))
         return;
-    m_context.services.view.setLabelText(PhoneLabel::Number, number.number);
+    m_context.view().setLabelText(PhoneLabel::Number, number.number);
     m_context.state.dialString = number.number;
     m_context.setStatus(QStringLiteral("Call redirected to another number: press Call to dial"));
     m_context.push();

@@ -26,12 +26,12 @@ void LineButtons::showLineButton(int line)
             toolTip = QStringLiteral("On Conference");
         }
     }
-    PhoneView& view = m_context.services.view;
+    PhoneView& view = m_context.view();
     view.setLineButtonToolTip(line, toolTip);
     view.setLineButtonImage(line, image);
 }
 
 void LineButtons::showIdle(int line)
 {
-    m_context.services.view.setLineButtonImage(line, LineButtonImage::Idle);
+    m_context.view().setLineButtonImage(line, LineButtonImage::Idle);
 }

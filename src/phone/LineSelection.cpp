@@ -53,7 +53,7 @@ void LineSelection::retrieveLine(int line)
 void LineSelection::selectOrdinaryLine(int line)
 {
     CallState& state = m_context.state;
-    PhoneView& view = m_context.services.view;
+    PhoneView& view = m_context.view();
     LineRecord& record = state.lineTable[line];
 
     view.setLabelVisible(PhoneLabel::CallTimer, true);
@@ -104,7 +104,7 @@ void LineSelection::selectOrdinaryLine(int line)
 void LineSelection::selectConferenceMember(int line)
 {
     CallState& state = m_context.state;
-    PhoneView& view = m_context.services.view;
+    PhoneView& view = m_context.view();
     LineRecord& record = state.lineTable[line];
 
     view.setLabelVisible(PhoneLabel::CallTimer, false);
@@ -152,5 +152,5 @@ void LineSelection::resetLines()
     state.transferMode = false;
     state.conferenceActive = false;
     m_context.session.registeredUser.clear();
-    m_context.services.view.setButtonChecked(PhoneButton::Transfer, false);
+    m_context.view().setButtonChecked(PhoneButton::Transfer, false);
 }

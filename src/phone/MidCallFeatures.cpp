@@ -12,7 +12,7 @@
 void MidCallFeatures::hold()
 {
     CallState& state = m_context.state;
-    PhoneView& view = m_context.services.view;
+    PhoneView& view = m_context.view();
     LineRecord& line = state.active();
     if (line.connected() && !line.onHold) {
         view.setHoldButtonImages(HoldButtonImages::Standard);
@@ -38,7 +38,7 @@ void MidCallFeatures::hold()
 void MidCallFeatures::transferButton()
 {
     CallState& state = m_context.state;
-    PhoneView& view = m_context.services.view;
+    PhoneView& view = m_context.view();
     const LineRecord& line = state.active();
     if (!state.transferMode && line.connected() && !line.transferSent) {
         view.setLabelText(PhoneLabel::Number, QString());
@@ -59,7 +59,7 @@ void MidCallFeatures::transferButton()
 void MidCallFeatures::conference()
 {
     CallState& state = m_context.state;
-    PhoneView& view = m_context.services.view;
+    PhoneView& view = m_context.view();
 
     QString members;
     int connectedLines = 0;
@@ -130,7 +130,7 @@ void MidCallFeatures::toggleAutoAnswer()
 {
     CallState& state = m_context.state;
     state.autoAnswer = !state.autoAnswer;
-    m_context.services.view.setButtonChecked(PhoneButton::AutoAnswer, state.autoAnswer);
+    m_context.view().setButtonChecked(PhoneButton::AutoAnswer, state.autoAnswer);
     m_context.focusSink();
 }
 
@@ -138,14 +138,14 @@ void MidCallFeatures::toggleDoNotDisturb()
 {
     CallState& state = m_context.state;
     state.doNotDisturb = !state.doNotDisturb;
-    m_context.services.view.setButtonChecked(PhoneButton::DoNotDisturb, state.doNotDisturb);
+    m_context.view().setButtonChecked(PhoneButton::DoNotDisturb, state.doNotDisturb);
     m_context.focusSink();
 }
 
 // Only chooses a file; nothing is played.
 void MidCallFeatures::play()
 {
-    PhoneView& view = m_context.services.view;
+    PhoneView& view = m_context.view();
     if (view.buttonText(PhoneButton::Play) != QLatin1String("Play")) {
         view.setButtonText(PhoneButton::Play, QStringLiteral("Play"));
         return;
@@ -168,6 +168,6 @@ void MidCallFeatures::openAccountPage()
     const QString scheme = address.scheme().toLower();
     if (address.isValid() && !address.host().isEmpty()
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-        m_context.services.view.openAddress(address);
+        m_context.view().openAddress(address);
     m_context.focusSink();
 }

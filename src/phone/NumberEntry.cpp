@@ -13,7 +13,7 @@ constexpr QChar kBackspace(0x08);
 
 void NumberEntry::putNumber(const QString& number)
 {
-    m_context.services.view.setLabelText(PhoneLabel::Number, number);
+    m_context.view().setLabelText(PhoneLabel::Number, number);
     m_context.state.dialString = number;
 }
 
@@ -70,7 +70,7 @@ void NumberEntry::dialPad(QChar key)
     const bool tone = toneAllowed();
     if (tone && state.active().connected())
         m_context.services.engine.dialDtmf(state.active().callId, QString(key), 1);
-    m_context.services.view.setButtonEnabled(PhoneButton::End, true);
+    m_context.view().setButtonEnabled(PhoneButton::End, true);
 
     if (!entryAllowed()) {
         if (tone)
@@ -120,7 +120,7 @@ bool NumberEntry::typed(QChar character)
     }
     if (key && toneAllowed()) {
         sendTone(character);
-        m_context.services.view.setButtonEnabled(PhoneButton::End, true);
+        m_context.view().setButtonEnabled(PhoneButton::End, true);
     }
     m_context.push();
     return false;

@@ -13,60 +13,60 @@ constexpr int kFlashPeriodMs = 500;
 void PhoneContext::push()
 {
     for (int n = 0; n < kLineCount; ++n)
-        services.view.setLineChecked(n, state.lineChecks[n] != 0);
-    services.view.setLabelText(PhoneLabel::Number, state.dialString);
+        view().setLineChecked(n, state.lineChecks[n] != 0);
+    view().setLabelText(PhoneLabel::Number, state.dialString);
     showEncryptionMark();
 }
 
 void PhoneContext::showEncryptionMark()
 {
     const LineRecord& line = state.active();
-    services.view.setLabelText(PhoneLabel::Encryption,
+    view().setLabelText(PhoneLabel::Encryption,
                                line.connected() && line.encrypted ? QStringLiteral("Encrypted") : QString());
 }
 
 void PhoneContext::pull()
 {
     for (int n = 0; n < kLineCount; ++n)
-        state.lineChecks[n] = services.view.isLineChecked(n) ? 1 : 0;
-    state.dialString = services.view.labelText(PhoneLabel::Number);
+        state.lineChecks[n] = view().isLineChecked(n) ? 1 : 0;
+    state.dialString = view().labelText(PhoneLabel::Number);
 }
 
 void PhoneContext::focusSink()
 {
-    services.view.focusSink();
+    view().focusSink();
 }
 
 void PhoneContext::setStatus(const QString& text)
 {
-    services.view.setLabelText(PhoneLabel::Status, text);
+    view().setLabelText(PhoneLabel::Status, text);
 }
 
 void PhoneContext::setCaption(const QString& text)
 {
-    services.view.setLabelText(PhoneLabel::Caption, text);
+    view().setLabelText(PhoneLabel::Caption, text);
 }
 
 QString PhoneContext::numberText() const
 {
-    return services.view.labelText(PhoneLabel::Number);
+    return view().labelText(PhoneLabel::Number);
 }
 
 bool PhoneContext::transferButtonDown() const
 {
-    return services.view.isButtonChecked(PhoneButton::Transfer);
+    return view().isButtonChecked(PhoneButton::Transfer);
 }
 
 void PhoneContext::showBox(const QString& text)
 {
-    services.view.hideSideWindows();
+    view().hideSideWindows();
     ModalGuard::Hold hold(services.modalGuard);
     services.prompter.information(text);
 }
 
 bool PhoneContext::confirmBox(const QString& text, const QString& title)
 {
-    services.view.hideSideWindows();
+    view().hideSideWindows();
     ModalGuard::Hold hold(services.modalGuard);
     return services.prompter.confirm(text, title);
 }
@@ -85,24 +85,24 @@ QString PhoneContext::addressFor(const QString& number) const
 void PhoneContext::startDurationTimer(int line)
 {
     const int id = PhoneTimers::durationId(line);
-    services.timers.start(id, kDurationPeriodMs);
+    timers().start(id, kDurationPeriodMs);
     state.lineTable[line].durationTimer = id;
 }
 
 void PhoneContext::stopDurationTimer(int line)
 {
-    services.timers.stop(PhoneTimers::durationId(line));
+    timers().stop(PhoneTimers::durationId(line));
     state.lineTable[line].durationTimer = 0;
 }
 
 void PhoneContext::startRingTimer()
 {
-    services.timers.start(PhoneTimers::kFlash, kFlashPeriodMs);
+    timers().start(PhoneTimers::kFlash, kFlashPeriodMs);
     state.ringTimer = PhoneTimers::kFlash;
 }
 
 void PhoneContext::stopRingTimer()
 {
-    services.timers.stop(PhoneTimers::kFlash);
+    timers().stop(PhoneTimers::kFlash);
     state.ringTimer = 0;
 }

@@ -3,6 +3,8 @@
 #include "phone/CallState.h"
 #include "phone/PhoneSession.h"
 
+#include <optional>
+
 class BalanceRefresher;
 class ConnectionState;
 class EngineApi;
@@ -15,20 +17,27 @@ class Prompter;
 class RecentCallUpdater;
 class Sleeper;
 
-// Everything outside the call model that it works through. All are owned elsewhere and outlive it.
+// Everything outside the call model and its window that it works through. All are owned elsewhere
+// and outlive it.
 struct PhoneServices
 {
     EngineApi& engine;
-    PhoneView& view;
     Prompter& prompter;
     ModalGuard& modalGuard;
-    PhoneTimers& timers;
     PhoneSounds& sounds;
     ConnectionState& connection;
     MicrophoneCheck& microphone;
     RecentCallUpdater& recentCalls;
-    BalanceRefresher& balance;
     Sleeper& sleeper;
+};
+
+// The phone window's side of the call model: its face, its timers and its balance line. They are
+// parts of the window, which is built after the model and hands them over once it stands.
+struct CallModelView
+{
+    PhoneView& view;
+    PhoneTimers& timers;
+    BalanceRefresher& balance;
 };
 
 // The call state, the session values and the services, plus the small steps every operation of the
@@ -41,6 +50,13 @@ public:
     CallState state;
     PhoneSession session;
     const PhoneServices services;
+
+    // The window's parts from its construction to its destruction; no operation runs without them.
+    void attachView(const CallModelView& view) { m_view.emplace(view); }
+    void detachView() { m_view.reset(); }
+    PhoneView& view() const { return m_view.value().view; }
+    PhoneTimers& timers() const { return m_view.value().timers; }
+    BalanceRefresher& balance() const { return m_view.value().balance; }
 
     LineRecord& active() { return state.active(); }
 
@@ -72,4 +88,7 @@ public:
     void stopDurationTimer(int line);
     void startRingTimer();
     void stopRingTimer();
+
+private:
+    std::optional<CallModelView> m_view;
 };

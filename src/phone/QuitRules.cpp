@@ -34,7 +34,7 @@ void QuitRules::escape()
 
 bool QuitRules::askToQuit()
 {
-    m_context.services.view.hideSideWindows();
+    m_context.view().hideSideWindows();
     ModalGuard::Hold hold(m_context.services.modalGuard);
     return m_context.services.prompter.confirm(QStringLiteral("Are you sure you want to close the Application?"),
                                                QStringLiteral("Confirm to Quit"));

@@ -100,9 +100,10 @@ void NoSoundServerTest::callGoesOutWithoutMicrophone()
     engine.load();
     CVolumeInXXX mic;
     VolumeMicrophoneCheck microphone(mic);
-    PhoneServices services{engine, sides.view, sides.prompter, sides.modalGuard, sides.timers, sides.sounds,
-                           sides.connection, microphone, sides.recentCalls, sides.balance, sides.sleeper};
+    PhoneServices services{engine,     sides.prompter,    sides.modalGuard, sides.sounds, sides.connection,
+                           microphone, sides.recentCalls, sides.sleeper};
     CallModel model(services);
+    model.attachView(sides.modelView());
     PhoneSides::registered(model, 7, QStringLiteral("10.0.0.1"));
     for (QChar digit : QStringLiteral("123"))
         model.numberEntry().dialPad(digit);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "common/Sleeper.h"
-#include "phone/CallServices.h"
+#include "phone/BalanceRefresher.h"
+#include "phone/ConnectionState.h"
 #include "phone/LineRecord.h"
-#include "phone/PhoneEnvironment.h"
+#include "phone/MicrophoneCheck.h"
 #include "phone/PhoneSounds.h"
 #include "phone/PhoneTimers.h"
 #include "phone/PhoneView.h"
+#include "phone/RecentCallUpdater.h"
 #include "ScriptedPrompter.h"
 
 #include <QList>

@@ -23,9 +23,9 @@ struct PhoneSides
 
     PhoneServices servicesFor(EngineApi& engine)
     {
-        return {engine, view, prompter, modalGuard, timers, sounds, connection, microphone, recentCalls, balance,
-                sleeper};
+        return {engine, prompter, modalGuard, sounds, connection, microphone, recentCalls, sleeper};
     }
+    CallModelView modelView() { return {view, timers, balance}; }
 
     // What the window's opening and the registration leave behind.
     static void registered(CallModel& model, int accountId, const QString& registrar)
@@ -50,6 +50,7 @@ struct PhoneRig : PhoneSides
     PhoneRig()
     {
         engine.load();
+        model.attachView(modelView());
         registered(model, 7, QStringLiteral("10.0.0.1"));
     }
 

@@ -66,6 +66,7 @@ private Q_SLOTS:
         m_model.reset();
         m_sides = std::make_unique<PhoneSides>();
         m_model = std::make_unique<CallModel>(m_sides->servicesFor(*m_engine));
+        m_model->attachView(m_sides->modelView());
         PhoneSides::registered(*m_model, m_accountId, QString());
         m_model->attachTo(*m_queue);
     }

@@ -41,10 +41,8 @@ void PhoneTimerSetTest::drivesDurationOfConnectedCall()
     engine.load();
     CallModel* modelPointer = nullptr;
     PhoneTimerSet timers([&](int id) { modelPointer->timers().onTimer(id); });
-    PhoneServices services = sides.servicesFor(engine);
-    CallModel model{PhoneServices{services.engine, services.view, services.prompter, services.modalGuard, timers,
-                                  services.sounds, services.connection, services.microphone, services.recentCalls,
-                                  services.balance, services.sleeper}};
+    CallModel model{sides.servicesFor(engine)};
+    model.attachView(CallModelView{.view = sides.view, .timers = timers, .balance = sides.balance});
     modelPointer = &model;
     PhoneSides::registered(model, 7, QStringLiteral("10.0.0.1"));
 

@@ -37,19 +37,17 @@ constexpr int kConnectivityPeriodMs = 1000;
 constexpr int kFirstPaintWaitMs = 500;
 } // namespace
 
-CKivSoftPhoneDlg::CKivSoftPhoneDlg(const PhoneWindowServices& services, QWidget* parent)
+CKivSoftPhoneDlg::CKivSoftPhoneDlg(CallModel& model, const PhoneWindowServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_model(model),
       m_services(services),
       m_face(this),
       m_view(*this, m_face, m_services.sideWindows, m_services.browser),
       m_ownTimers(services.timers ? nullptr : std::make_unique<PhoneTimerSet>([this](int id) { timerTick(id); })),
       m_signIn(*this),
-      m_balance(*this),
-      m_model(std::make_unique<CallModel>(PhoneServices{
-          services.engine, m_view, services.prompter, services.modalGuard,
-          phoneTimers(), services.sounds,
-          services.connection, services.microphone, services.finishedCalls, m_balance, services.sleeper}))
+      m_balance(*this)
 {
+    m_model.attachView(CallModelView{.view = m_view, .timers = phoneTimers(), .balance = m_balance});
     registerAccessibleWindows();
     setObjectName(QStringLiteral("phoneWindow"));
     setWindowTitle(QStringLiteral("Quarn"));
@@ -61,9 +59,7 @@ CKivSoftPhoneDlg::CKivSoftPhoneDlg(const PhoneWindowServices& services, QWidget*
     // check) stands where the window will be.
     placeOnScreen(*this);
 
-    m_view.setLineTable(&m_model->state().lineTable);
-    m_model->attachTo(services.callEvents);
-    m_model->session().homeRegion = services.homeRegion;
+    m_view.setLineTable(&m_model.state().lineTable);
     connectControls();
     m_keys.describeShortcuts();
     // The desktop session is ending: leave at once, as on a termination signal.
@@ -72,7 +68,10 @@ CKivSoftPhoneDlg::CKivSoftPhoneDlg(const PhoneWindowServices& services, QWidget*
     });
 }
 
-CKivSoftPhoneDlg::~CKivSoftPhoneDlg() = default;
+CKivSoftPhoneDlg::~CKivSoftPhoneDlg()
+{
+    m_model.detachView();
+}
 
 VolumeWidgets CKivSoftPhoneDlg::volumeWidgets() const
 {
@@ -103,11 +102,11 @@ void CKivSoftPhoneDlg::setVolumeControls(VolumeControls* volume)
 void CKivSoftPhoneDlg::connectControls()
 {
     warnWhenPasswordCannotBeKept(*m_face.savePasswordBox, m_services.secrets,
-                                 [this](const QString& text) { m_model->context().showBox(text); });
+                                 [this](const QString& text) { m_model.context().showBox(text); });
     for (int key = 0; key < m_face.dialPad.size(); ++key) {
         const QChar character = QLatin1Char(PhoneFace::dialKeys[key]);
         connect(m_face.dialPad[key], &QAbstractButton::clicked, this,
-                [this, character] { m_model->numberEntry().dialPad(character); });
+                [this, character] { m_model.numberEntry().dialPad(character); });
     }
     // The check buttons act when the user changes their state, by mouse, key or assistive
     // technology (whose Toggle action changes the state without a click); the marks the model sets
@@ -119,22 +118,22 @@ void CKivSoftPhoneDlg::connectControls()
         });
     };
     for (int line = 0; line < m_face.lines.size(); ++line)
-        onToggle(m_face.lines[line], [this, line] { m_model->lines().selectLine(line); });
-    onToggle(m_face.hold, [this] { m_model->features().hold(); });
-    onToggle(m_face.transfer, [this] { m_model->features().transferButton(); });
-    onToggle(m_face.conference, [this] { m_model->features().conference(); });
-    onToggle(m_face.autoAnswer, [this] { m_model->features().toggleAutoAnswer(); });
-    onToggle(m_face.doNotDisturb, [this] { m_model->features().toggleDoNotDisturb(); });
+        onToggle(m_face.lines[line], [this, line] { m_model.lines().selectLine(line); });
+    onToggle(m_face.hold, [this] { m_model.features().hold(); });
+    onToggle(m_face.transfer, [this] { m_model.features().transferButton(); });
+    onToggle(m_face.conference, [this] { m_model.features().conference(); });
+    onToggle(m_face.autoAnswer, [this] { m_model.features().toggleAutoAnswer(); });
+    onToggle(m_face.doNotDisturb, [this] { m_model.features().toggleDoNotDisturb(); });
 
     const auto onClick = [this](QAbstractButton* button, auto action) {
         connect(button, &QAbstractButton::clicked, this, action);
     };
-    onClick(m_face.call, [this] { m_model->calls().call(); });
-    onClick(m_face.end, [this] { m_model->calls().end(); });
-    onClick(m_face.back, [this] { m_model->numberEntry().deleteLast(); });
-    onClick(m_face.clear, [this] { m_model->numberEntry().clearNumber(); });
-    onClick(m_face.play, [this] { m_model->features().play(); });
-    onClick(m_face.account, [this] { m_model->features().openAccountPage(); });
+    onClick(m_face.call, [this] { m_model.calls().call(); });
+    onClick(m_face.end, [this] { m_model.calls().end(); });
+    onClick(m_face.back, [this] { m_model.numberEntry().deleteLast(); });
+    onClick(m_face.clear, [this] { m_model.numberEntry().clearNumber(); });
+    onClick(m_face.play, [this] { m_model.features().play(); });
+    onClick(m_face.account, [this] { m_model.features().openAccountPage(); });
     onClick(m_face.minimize, [this] {
         showMinimized();
         m_view.focusSink();
@@ -163,7 +162,7 @@ void CKivSoftPhoneDlg::open(const StartupAccount& opening)
         m_services.checkSoundCard();
 
     m_services.flags.loginDone = true;
-    m_model->beginOpening();
+    m_model.beginOpening();
 
     m_view.showKeypad();
     m_face.call->setEnabled(true);
@@ -192,8 +191,8 @@ void CKivSoftPhoneDlg::open(const StartupAccount& opening)
 
     trayIcon()->show();
 
-    m_model->context().push();
-    m_model->lines().resetLines();
+    m_model.context().push();
+    m_model.lines().resetLines();
     // A saved account signs in by itself, and the engine's load and the sign-in hold the window
     // thread for a while: the window is on screen first.
     if (opening.autoLoginPending && !m_services.loginDialog.reopenedFromPhone())
@@ -203,7 +202,7 @@ void CKivSoftPhoneDlg::open(const StartupAccount& opening)
 
     m_face.caption->show();
     m_face.footer->show();
-    m_model->finishOpening();
+    m_model.finishOpening();
     phoneTimers().start(PhoneTimers::kConnectivity, kConnectivityPeriodMs);
 }
 
@@ -256,7 +255,7 @@ PhoneTimers& CKivSoftPhoneDlg::phoneTimers()
 
 void CKivSoftPhoneDlg::timerTick(int id)
 {
-    m_model->timers().onTimer(id);
+    m_model.timers().onTimer(id);
 }
 
 void CKivSoftPhoneDlg::closeEvent(QCloseEvent* event)

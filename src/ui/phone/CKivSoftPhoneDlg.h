@@ -23,16 +23,18 @@ class PhoneTimerSet;
 class QEventLoop;
 class VolumeControls;
 
-// The phone window: the skinned face of the call model. The shell builds the face and the parts
-// that each own one side of the window, wires the face's clicks to the model, and runs the opening.
+// The phone window: the skinned face of the call model it is handed. The shell builds the face and
+// the parts that each own one side of the window, hands the model its view, wires the face's clicks
+// to the model, and runs the opening.
 class CKivSoftPhoneDlg : public QWidget, public StartupPhoneWindow, public TopmostWindow
 {
     Q_OBJECT
 public:
-    explicit CKivSoftPhoneDlg(const PhoneWindowServices& services, QWidget* parent = nullptr);
+    // `model` outlives the window; it shows on the window from here to the window's end.
+    CKivSoftPhoneDlg(CallModel& model, const PhoneWindowServices& services, QWidget* parent = nullptr);
     ~CKivSoftPhoneDlg() override;
 
-    CallModel& model() { return *m_model; }
+    CallModel& model() { return m_model; }
     const PhoneFace& face() const { return m_face; }
     const PhoneWindowServices& services() const { return m_services; }
     VolumeWidgets volumeWidgets() const;
@@ -80,6 +82,7 @@ private:
     void showVolumeControls();
     void showBeforeSigningIn();
 
+    CallModel& m_model;
     PhoneWindowServices m_services;
     VolumeControls* m_volume = nullptr;
     PhoneFace m_face;
@@ -87,10 +90,9 @@ private:
     std::unique_ptr<PhoneTimerSet> m_ownTimers;
     PhoneSignIn m_signIn;
     PhoneBalance m_balance;
-    std::unique_ptr<CallModel> m_model;
     PhoneExits m_exitView{*this, m_exits};
-    ExitSequence m_exits{m_model->context(), m_services.engine, m_services.flags, m_services.exitFiles, m_exitView};
-    AccountLogin m_accountLogin{*m_model, m_services.flags, m_services.sleeper, m_exits, m_services.reloginFactory,
+    ExitSequence m_exits{m_model.context(), m_services.engine, m_services.flags, m_services.exitFiles, m_exitView};
+    AccountLogin m_accountLogin{m_model, m_services.flags, m_services.sleeper, m_exits, m_services.reloginFactory,
                                 m_signIn};
     PhoneSideWindowHost m_sideWindowHost{*this};
     PhoneMenuAndTray m_commands{*this};

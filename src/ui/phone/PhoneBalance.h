@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/BalanceQuery.h"
-#include "phone/CallServices.h"
+#include "phone/BalanceRefresher.h"
 
 class CKivSoftPhoneDlg;
 

@@ -114,7 +114,8 @@ void PhoneMenuAndTray::offerLink(const QString& address)
 {
     const PhoneWindowServices& services = m_window.services();
     ModalGuard::Hold hold(services.modalGuard);
-    if (!putLinkNumber(m_window.sideWindowHost(), services.prompter, address, services.homeRegion))
+    if (!putLinkNumber(m_window.sideWindowHost(), services.prompter, address,
+                        m_window.model().session().homeRegion))
         return;
     m_window.view().setLabelText(PhoneLabel::Status, QStringLiteral("Number from a link: press Call to dial"));
     m_window.view().focusSink();

@@ -12,38 +12,29 @@ class BrowserOpener;
 class ContactBook;
 class DataFolder;
 class EngineApi;
-class EngineEventQueue;
 class EngineSetup;
 class HttpClient;
 class LoginDialogAccess;
-class MicrophoneCheck;
 class ModalGuard;
-class PhoneSounds;
 class PhoneTimers;
 class Prompter;
-class RecentCallUpdater;
 class RecentCalls;
 class ReopenedLoginDialogFactory;
 class SecretStore;
 class SideWindows;
 class Sleeper;
-class ConnectionState;
 struct RegistrationFlags;
 
-// Everything the phone window works with, built by the composition root (or a test) and outliving
-// the window.
+// Everything the phone window works with beside its call model, built by the composition root (or a
+// test) and outliving the window.
 struct PhoneWindowServices
 {
     EngineApi& engine;
     EngineSetup& setup;
     const LoginDialogAccess& loginDialog; // the login dialog of the moment (its flags and last reply)
-    EngineEventQueue& callEvents;
     Prompter& prompter;
     ModalGuard& modalGuard;
     RegistrationFlags& flags;
-    PhoneSounds& sounds;
-    ConnectionState& connection;
-    MicrophoneCheck& microphone;
     Sleeper& sleeper;
     HttpClient& http;
     BalanceQuerySettings balanceSettings;
@@ -55,7 +46,6 @@ struct PhoneWindowServices
     SecretStore& secrets;
     ContactBook& contactBook;
     RecentCalls& recentCalls;
-    RecentCallUpdater& finishedCalls;
 
     // The preferences file's start-at-log-on entry.
     Autostart& autostart;
@@ -67,9 +57,6 @@ struct PhoneWindowServices
     ReopenedLoginDialogFactory* reloginFactory = nullptr;
     // Shows "Sound Card Not Detected " when the desktop has no sound output; empty: no check.
     std::function<void()> checkSoundCard = nullptr;
-    // The account's country as a two-letter region code, against which a link's number is judged
-    // (international or not); empty when unknown.
-    QString homeRegion = QString();
     // Null: the window's own timers on the event loop. Tests pass a recording double and tick by hand.
     PhoneTimers* timers = nullptr;
     // Opens the account page; null: the page is not opened.

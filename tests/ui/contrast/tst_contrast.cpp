@@ -186,7 +186,7 @@ void ContrastTest::loginAttemptPicture()
 void ContrastTest::phoneWindow()
 {
     PhoneWindowWorld world;
-    CKivSoftPhoneDlg window(world.services());
+    CKivSoftPhoneDlg window(world.model, world.services());
     window.open(PhoneWindowWorld::aliceAccount());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

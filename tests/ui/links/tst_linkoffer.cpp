@@ -18,18 +18,17 @@ struct LinkedPhone : PhoneWindowWorld
     LinkRequests links;
 
     explicit LinkedPhone(const QString& region = QStringLiteral("GB"))
-        : window(servicesIn(region)),
+        : window(modelIn(region), services()),
           links(phoneLinks(flags, window))
     {
         window.open(aliceAccount());
         window.show();
     }
 
-    PhoneWindowServices servicesIn(const QString& region)
+    CallModel& modelIn(const QString& region)
     {
-        PhoneWindowServices s = services();
-        s.homeRegion = region;
-        return s;
+        model.session().homeRegion = region;
+        return model;
     }
     QString text(const char* name) const { return window.findChild<QLabel*>(QLatin1String(name))->text(); }
     QStringList dialled() const

@@ -13,6 +13,7 @@
 #include "enginesetup/RegistrationFlags.h"
 #include "history/CallClock.h"
 #include "history/RecentCalls.h"
+#include "phone/CallModel.h"
 #include "phone/ModalGuard.h"
 #include "provisioning/ProvisioningExchange.h"
 #include "settings/Autostart.h"
@@ -68,8 +69,9 @@ public:
     bool multipleCallsBoxOpen() const override { return boxOpen; }
 };
 
-// The phone window on the fake engine, in a fresh data folder, with its login dialog holding an
-// accepted provisioning reply. `engineOverride` lets a test run the window on the real engine.
+// The phone window's call model and services on the fake engine, in a fresh data folder, with its
+// login dialog holding an accepted provisioning reply. `engineOverride` lets a test run the window on
+// the real engine.
 struct PhoneWindowWorld
 {
     FakeEngine fakeEngine;
@@ -96,25 +98,45 @@ struct PhoneWindowWorld
     FinishedCallLogger finishedCalls{recentCalls};
     MemoryAutostart autostart;
     ExitFileSave exitFiles{data.folder(), contactBook, recentCalls, secrets};
+    CallModel model{PhoneServices{.engine = engine,
+                                  .prompter = prompter,
+                                  .modalGuard = modalGuard,
+                                  .sounds = sounds,
+                                  .connection = connection,
+                                  .microphone = microphone,
+                                  .recentCalls = finishedCalls,
+                                  .sleeper = sleeper}};
 
     explicit PhoneWindowWorld(EngineApi* engineOverride = nullptr, const QJsonObject& reply = acceptingReply())
         : engine(engineOverride ? *engineOverride : fakeEngine)
     {
         fakeEngine.load();
+        model.attachTo(callEvents);
         loginDialog.reply = QJsonDocument(reply).toJson(QJsonDocument::Compact);
     }
 
     PhoneWindowServices services(SideWindows* sideWindows = nullptr, ReopenedLoginDialogFactory* factory = nullptr,
                                  bool ownTimers = false)
     {
-        PhoneWindowServices s{engine,      setup,       loginDialog, callEvents, prompter,    modalGuard,
-                              flags,       sounds,      connection,  microphone, sleeper,     balanceHttp,
-                              {},          exitFiles,   data.folder(), secrets, contactBook, recentCalls, finishedCalls,
-                              autostart,   QStringLiteral("/usr/bin/quarn")};
-        s.sideWindows = sideWindows;
-        s.reloginFactory = factory;
-        s.timers = ownTimers ? nullptr : &timers;
-        return s;
+        return {.engine = engine,
+                .setup = setup,
+                .loginDialog = loginDialog,
+                .prompter = prompter,
+                .modalGuard = modalGuard,
+                .flags = flags,
+                .sleeper = sleeper,
+                .http = balanceHttp,
+                .balanceSettings = {},
+                .exitFiles = exitFiles,
+                .dataFolder = data.folder(),
+                .secrets = secrets,
+                .contactBook = contactBook,
+                .recentCalls = recentCalls,
+                .autostart = autostart,
+                .programPath = QStringLiteral("/usr/bin/quarn"),
+                .sideWindows = sideWindows,
+                .reloginFactory = factory,
+                .timers = ownTimers ? nullptr : &timers};
     }
 
     static StartupAccount aliceAccount()

@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     PhoneWindowWorld world;
-    CKivSoftPhoneDlg window(world.services());
+    CKivSoftPhoneDlg window(world.model, world.services());
     TerminationWatcher termination;
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window, [&](int signalNumber) {
         window.exits().terminate(signalEndingReason(signalNumber));

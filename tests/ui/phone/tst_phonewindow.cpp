@@ -44,7 +44,8 @@ struct OpenedPhone : PhoneWindowWorld
 
     explicit OpenedPhone(RecordingSideWindows* sideWindows = nullptr, ReopenedLoginDialogFactory* factory = nullptr,
                          const QJsonObject& reply = acceptingReply())
-        : PhoneWindowWorld(nullptr, reply), side(sideWindows), window(services(sideWindows, factory))
+        : PhoneWindowWorld(nullptr, reply), side(sideWindows),
+          window(PhoneWindowWorld::model, services(sideWindows, factory))
     {
         window.open(aliceAccount());
         window.show();
@@ -247,7 +248,7 @@ void PhoneWindowTest::openingShowsReadyAndHandsTheCallsToTheEngine()
 void PhoneWindowTest::centredBeforeItIsFirstShown()
 {
     PhoneWindowWorld world;
-    CKivSoftPhoneDlg window(world.services());
+    CKivSoftPhoneDlg window(world.model, world.services());
     const QRect screen = window.screen()->availableGeometry();
     QVERIFY((window.geometry().center() - screen.center()).manhattanLength() <= 2);
 }
@@ -260,7 +261,7 @@ void PhoneWindowTest::aSavedAccountsWindowIsOnScreenBeforeTheEngineLoads()
     world.fakeEngine.loadSucceeds = false;
     world.fakeEngine.load();
     world.loginDialog.attempted = false;
-    CKivSoftPhoneDlg window(world.services());
+    CKivSoftPhoneDlg window(world.model, world.services());
     std::optional<bool> onScreenAtTheLoad;
     world.prompter.whileOpen = [&] {
         if (!onScreenAtTheLoad && world.prompter.shown.last() == QStringLiteral("Unable to Load DLL"))
@@ -577,7 +578,7 @@ void PhoneWindowTest::aCallFromTheContactsIsLoggedUnderTheContactsName()
 {
     PhoneWindowWorld world;
     SideWindowTesting::storeAnn(world.data.folder());
-    CKivSoftPhoneDlg window(world.services());
+    CKivSoftPhoneDlg window(world.model, world.services());
     SideWindowPair pair(world.recentCalls, world.contactBook, window.sideWindowHost(), world.prompter);
     pair.setUp(world.data.folder());
     window.setSideWindows(&pair);
@@ -1049,7 +1050,7 @@ void PhoneWindowTest::outsideTextsAreShownAsText()
     reply.insert(QStringLiteral("footer"), text);
     PhoneWindowWorld world(nullptr, reply);
     world.balanceHttp.body = text.toUtf8();
-    CKivSoftPhoneDlg window(world.services());
+    CKivSoftPhoneDlg window(world.model, world.services());
     window.open(PhoneWindowWorld::aliceAccount());
     window.sideWindowHost().setNameDisplay(text);
     window.show();

@@ -89,7 +89,7 @@ private Q_SLOTS:
 
         PhoneWindowWorld world(&m_bed->engine(), replyDialling(peer->port()));
         EngineCallbacks::QueueAttachment route(world.callEvents);
-        CKivSoftPhoneDlg window(world.services(nullptr, nullptr, /*ownTimers=*/true));
+        CKivSoftPhoneDlg window(world.model, world.services(nullptr, nullptr, /*ownTimers=*/true));
         StartupAccount account = PhoneWindowWorld::aliceAccount();
         account.password = QStringLiteral("wonderland7");
         account.accountId = m_bed->accountId();
@@ -161,7 +161,7 @@ private Q_SLOTS:
         RegistrationRecorder registrations;
         EngineCallbacks::RegistrationAttachment registrationRoute(registrations);
         EngineCallbacks::QueueAttachment callRoute(world.callEvents);
-        CKivSoftPhoneDlg window(world.services(nullptr, nullptr, /*ownTimers=*/true));
+        CKivSoftPhoneDlg window(world.model, world.services(nullptr, nullptr, /*ownTimers=*/true));
         StartupAccount account = PhoneWindowWorld::aliceAccount();
         account.password = QStringLiteral("wonderland7");
         account.autoLoginPending = true;
@@ -202,7 +202,7 @@ private Q_SLOTS:
         world.loginDialog.attempted = false; // the saved account signs in without the dialog
         RegistrationRecorder registrations;
         EngineCallbacks::RegistrationAttachment route(registrations);
-        CKivSoftPhoneDlg window(world.services());
+        CKivSoftPhoneDlg window(world.model, world.services());
         StartupAccount account = PhoneWindowWorld::aliceAccount();
         account.password = QStringLiteral("wonderland7");
         account.autoLoginPending = true;

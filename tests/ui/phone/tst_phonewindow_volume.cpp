@@ -48,7 +48,7 @@ void drag(QWidget& slider, const QPoint& from, const QPoint& to)
 struct VolumeWindow
 {
     PhoneWindowWorld world;
-    CKivSoftPhoneDlg window{world.services()};
+    CKivSoftPhoneDlg window{world.model, world.services()};
     FaceVolumeView view{window.volumeWidgets()};
     CVolumeInXXX mic{Budget};
     CVolumeOutWave speaker{Budget};

@@ -25,7 +25,7 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         PhoneWindowWorld world;
         world.secrets.available = keyring;
-        CKivSoftPhoneDlg window(world.services());
+        CKivSoftPhoneDlg window(world.model, world.services());
         window.open(PhoneWindowWorld::aliceAccount());
         window.show();
         window.signIn().enableSavePasswordBox();

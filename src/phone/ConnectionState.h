@@ -7,11 +7,3 @@ public:
     virtual ~ConnectionState() = default;
     virtual bool isConnected() = 0;
 };
-
-// Whether a microphone can be used for a call.
-class MicrophoneCheck
-{
-public:
-    virtual ~MicrophoneCheck() = default;
-    virtual bool microphoneAvailable() = 0;
-};

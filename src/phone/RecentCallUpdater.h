@@ -10,11 +10,3 @@ public:
     virtual ~RecentCallUpdater() = default;
     virtual void updaterecentcall(const LineRecord& line) = 0;
 };
-
-// Refreshes the balance shown on the phone window.
-class BalanceRefresher
-{
-public:
-    virtual ~BalanceRefresher() = default;
-    virtual void queryBalance() = 0;
-};
