@@ -5,9 +5,10 @@
 // and records the microphone and the speaker's monitor; a burst's onset at the speaker less its onset
 // at the microphone is one delay: capture, encoding, RTP there and back on loopback, the jitter
 // buffer, decoding and playback, split at the packets on the wire. The bursts begin as the call is
-// answered and go on for about a minute: mediastreamer queues over a second of playback in the
-// call's first moment and drains it only in steps (half of what is over 40 ms every 10 s), so a
-// call's first half minute and its settled delay differ tenfold. Prints a Markdown table of the
+// answered and go on for about a minute: mediastreamer queues as much playback as the time from the
+// call's start to the far end's first RTP packet (here 1.4 s: this microphone delivers nothing at
+// first, so the echo line has nothing to return) and drains it only in steps (half of what is over
+// 40 ms every 10 s), so a call's first half minute and its settled delay differ tenfold. Prints a Markdown table of the
 // medians and ranges, from the answer and once settled, each burst's delay by its time in the call,
 // and the same measure of the sound server's own loopback as its check.
 //
@@ -64,12 +65,18 @@ int decodeMuLaw(unsigned char code)
 }
 
 // An RTP packet of PCMU (payload type 0) that carries some of a burst.
+bool isPcmu(const WireCapture::Datagram& datagram)
+{
+    const std::string& packet = datagram.payload;
+    return packet.size() > 12 && (static_cast<unsigned char>(packet[0]) >> 6) == 2 &&
+           (static_cast<unsigned char>(packet[1]) & 0x7f) == 0;
+}
+
 bool carriesTone(const WireCapture::Datagram& datagram, double toneLevel)
 {
     const std::string& packet = datagram.payload;
     constexpr size_t header = 12;
-    if (packet.size() <= header || (static_cast<unsigned char>(packet[0]) >> 6) != 2 ||
-        (static_cast<unsigned char>(packet[1]) & 0x7f) != 0)
+    if (!isPcmu(datagram))
         return false;
     for (size_t i = header; i < packet.size(); ++i) {
         if (std::abs(decodeMuLaw(static_cast<unsigned char>(packet[i]))) >=
@@ -183,6 +190,9 @@ struct Delays
     // With the wire watched: microphone -> the first RTP packet out with the burst, that packet ->
     // its echo back, the echo -> the speaker; and when each of those bursts was said.
     std::vector<double> toWireMs, echoMs, fromWireMs, wireSaidAt;
+    // From the answer to the call's first RTP packet out, and to the first back from the far end:
+    // what the far end sends only after a while, the engine plays that much late (see the head).
+    std::vector<double> firstOutMs, firstInMs;
 };
 
 // Of `values` (one for each moment in `at`), those said from `from` to before `to` seconds; and
@@ -289,6 +299,8 @@ std::optional<Delays> measureCall(Environment& environment, int bursts, const QS
     const int account =
         engine.registerAccount(uri, uri, QStringLiteral("*"), User, Password, QString(), 1, 300, 0, 30, 1);
     SippPeer echo(environment.work() + QStringLiteral("/echo"));
+    WireCapture wire;
+    const bool watched = wire.start();
     std::optional<Delays> delays;
     if (!recorder.waitForRegistration(200, 10000)) {
         std::fprintf(stderr, "no registration\n");
@@ -301,13 +313,30 @@ std::optional<Delays> measureCall(Environment& environment, int bursts, const QS
     } else {
         // From the answer on: what the caller hears first is part of the measure.
         const double answeredAt = nowSeconds();
-        WireCapture wire;
-        const bool watched = wire.start();
         delays = measure(bursts, speakerMonitor, answeredAt, watched ? &wire : nullptr);
-        wire.stop();
+        const auto answeredNs = std::int64_t(answeredAt * 1e9);
+        std::uint16_t engineRtpPort = 0;
+        const std::int64_t outNs = wire.firstAfter(
+            answeredNs,
+            [&](const WireCapture::Datagram& datagram) {
+                engineRtpPort = datagram.sourcePort;
+                return isPcmu(datagram);
+            },
+            0);
+        const std::int64_t inNs = wire.firstAfter(
+            answeredNs,
+            [&](const WireCapture::Datagram& datagram) {
+                return isPcmu(datagram) && datagram.destinationPort == engineRtpPort;
+            },
+            0);
+        if (watched && outNs >= 0)
+            delays->firstOutMs.push_back(double(outNs - answeredNs) / 1e6);
+        if (watched && inNs >= 0)
+            delays->firstInMs.push_back(double(inNs - answeredNs) / 1e6);
         engine.releaseCall(call);
         recorder.waitForState(call, 6, 5000);
     }
+    wire.stop();
     engine.shutdown();
     registrar.stop();
     return delays;
@@ -396,6 +425,10 @@ int main(int argc, char** argv)
            QStringLiteral("with the playback queue mediastreamer builds as the call starts"));
     window(QStringLiteral("- ") + settled, call->ms, call->saidAt, SettledSeconds, always,
            QStringLiteral("that queue drained by mediastreamer's flow control"));
+    out << row(QStringLiteral("answer -> the first RTP out"), call->firstOutMs, 1,
+               QStringLiteral("the engine's first packet (its capture's first samples)"));
+    out << row(QStringLiteral("answer -> the first RTP in"), call->firstInMs, 1,
+               QStringLiteral("the echo line's first packet: the playback queue the engine starts with"));
     window(QStringLiteral("- microphone -> RTP out"), call->toWireMs, call->wireSaidAt, 0, always,
            QStringLiteral("the first packet with the burst on the wire (packets of 20 ms)"));
     window(QStringLiteral("- RTP out -> its echo in"), call->echoMs, call->wireSaidAt, 0, always,
