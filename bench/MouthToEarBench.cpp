@@ -5,12 +5,13 @@
 // and records the microphone and the speaker's monitor; a burst's onset at the speaker less its onset
 // at the microphone is one delay: capture, encoding, RTP there and back on loopback, the jitter
 // buffer, decoding and playback, split at the packets on the wire. The bursts begin as the call is
-// answered and go on for about a minute: mediastreamer queues as much playback as the time from the
-// call's start to the far end's first RTP packet (here 1.4 s: this microphone delivers nothing at
-// first, so the echo line has nothing to return) and drains it only in steps (half of what is over
-// 40 ms every 10 s), so a call's first half minute and its settled delay differ tenfold. Prints a Markdown table of the
-// medians and ranges, from the answer and once settled, each burst's delay by its time in the call,
-// and the same measure of the sound server's own loopback as its check.
+// answered and go on for about a minute: mediastreamer queues about as much playback as the time
+// from the call's start to the far end's first RTP packet (here 1.4 s: this microphone delivers
+// nothing at first, so the echo line has nothing to return) and drains it only in steps (half of
+// what is over 40 ms every 10 s), so a call's first half minute and its settled delay differ
+// tenfold. Prints a Markdown table of the medians and ranges, from the answer and once settled,
+// each burst's delay by its time in the call, and the same measure of the sound server's own
+// loopback as its check.
 //
 //   quarn_mouth_ear_bench [--bursts N]    (as root: a private network namespace)
 #include "EngineHarness.h"
