@@ -413,15 +413,16 @@ int main(int argc, char** argv)
         return 1;
     }
     constexpr double always = 1e9;
-    const auto window = [&](const QString& name, const std::vector<double>& values, const std::vector<double>& at,
-                            double from, double to, const QString& note) {
+    const auto window = [&](const QString& name, const std::vector<double>& values,
+                            const std::vector<double>& at, double from, double to, const QString& note) {
         const auto [picked, said] = saidWithin(*call, values, at, from, to);
         out << row(name, picked, said, note);
     };
     const QString first = QStringLiteral("in the first %1 s").arg(FirstSeconds);
     const QString settled = QStringLiteral("from %1 s on").arg(SettledSeconds);
     window(QStringLiteral("a call to the echo line, from the answer"), call->ms, call->saidAt, 0, always,
-           QStringLiteral("capture, PCMU, RTP to SIPp (-rtp_echo) and back on loopback, jitter buffer, playback"));
+           QStringLiteral(
+               "capture, PCMU, RTP to SIPp (-rtp_echo) and back on loopback, jitter buffer, playback"));
     window(QStringLiteral("- ") + first, call->ms, call->saidAt, 0, FirstSeconds,
            QStringLiteral("with the playback queue mediastreamer builds as the call starts"));
     window(QStringLiteral("- ") + settled, call->ms, call->saidAt, SettledSeconds, always,
@@ -434,10 +435,10 @@ int main(int argc, char** argv)
            QStringLiteral("the first packet with the burst on the wire (packets of 20 ms)"));
     window(QStringLiteral("- RTP out -> its echo in"), call->echoMs, call->wireSaidAt, 0, always,
            QStringLiteral("SIPp's echo"));
-    window(QStringLiteral("- echo in -> speaker, ") + first, call->fromWireMs, call->wireSaidAt, 0, FirstSeconds,
-           QStringLiteral("jitter buffer, decoding, playback"));
-    window(QStringLiteral("- echo in -> speaker, ") + settled, call->fromWireMs, call->wireSaidAt, SettledSeconds,
-           always, QStringLiteral("jitter buffer, decoding, playback"));
+    window(QStringLiteral("- echo in -> speaker, ") + first, call->fromWireMs, call->wireSaidAt, 0,
+           FirstSeconds, QStringLiteral("jitter buffer, decoding, playback"));
+    window(QStringLiteral("- echo in -> speaker, ") + settled, call->fromWireMs, call->wireSaidAt,
+           SettledSeconds, always, QStringLiteral("jitter buffer, decoding, playback"));
     if (loopback)
         out << row(QStringLiteral("the sound server's loopback, 60 ms asked"), loopback->ms,
                    int(loopback->said.size()),
