@@ -4,8 +4,14 @@
 // null sink "mouth", the speaker the default null sink. The benchmark plays tone bursts into "mouth"
 // and records the microphone and the speaker's monitor; a burst's onset at the speaker less its onset
 // at the microphone is one delay: capture, encoding, RTP there and back on loopback, the jitter
-// buffer, decoding and playback, split at the packets on the wire. Prints a Markdown table of the
-// medians and ranges, and the same measure of the sound server's own loopback as its check.
+// buffer, decoding and playback, split at the packets on the wire. The bursts begin as the call is
+// answered and go on for about a minute: mediastreamer queues about as much playback as the time
+// from the call's start to the far end's first RTP packet (here 1.4 s: this microphone delivers
+// nothing at first, so the echo line has nothing to return) and drains it only in steps (half of
+// what is over 40 ms every 10 s), so a call's first half minute and its settled delay differ
+// tenfold. Prints a Markdown table of the medians and ranges, from the answer and once settled,
+// each burst's delay by its time in the call, and the same measure of the sound server's own
+// loopback as its check.
 //
 //   quarn_mouth_ear_bench [--bursts N]    (as root: a private network namespace)
 #include "EngineHarness.h"
@@ -41,7 +47,9 @@ constexpr int ChunkFrames = Rate / 200;  // 5 ms, the streams' fragment
 constexpr int ToneFrames = Rate / 5;     // 200 ms of 1 kHz
 constexpr int WindowFrames = Rate / 500; // 2 ms: the envelope's step
 constexpr double OnsetShare = 0.3;       // of the tone's level: where a burst begins
-constexpr double MaxDelaySeconds = 1.0;  // an ear onset later than this is no echo of the burst
+constexpr double MaxDelaySeconds = 2.5;  // an ear onset later than this is no echo of the burst
+constexpr double FirstSeconds = 10;      // "the call's first seconds": bursts said before this
+constexpr double SettledSeconds = 30;    // from here on, mediastreamer's start-up queue is drained
 
 // CLOCK_REALTIME, the wire capture's clock.
 double nowSeconds()
@@ -58,12 +66,18 @@ int decodeMuLaw(unsigned char code)
 }
 
 // An RTP packet of PCMU (payload type 0) that carries some of a burst.
+bool isPcmu(const WireCapture::Datagram& datagram)
+{
+    const std::string& packet = datagram.payload;
+    return packet.size() > 12 && (static_cast<unsigned char>(packet[0]) >> 6) == 2 &&
+           (static_cast<unsigned char>(packet[1]) & 0x7f) == 0;
+}
+
 bool carriesTone(const WireCapture::Datagram& datagram, double toneLevel)
 {
     const std::string& packet = datagram.payload;
     constexpr size_t header = 12;
-    if (packet.size() <= header || (static_cast<unsigned char>(packet[0]) >> 6) != 2 ||
-        (static_cast<unsigned char>(packet[1]) & 0x7f) != 0)
+    if (!isPcmu(datagram))
         return false;
     for (size_t i = header; i < packet.size(); ++i) {
         if (std::abs(decodeMuLaw(static_cast<unsigned char>(packet[i]))) >=
@@ -143,14 +157,15 @@ void record(pa_simple* stream, Recording& into, const std::atomic<bool>& running
     }
 }
 
-// Silence with a 200 ms burst of 1 kHz every 1.1 to 1.5 s (varied, so that the echo canceller
-// never learns a period), `bursts` of them.
+// Silence with a 200 ms burst of 1 kHz every 2.6 to 3.0 s (varied, so that the echo canceller
+// never learns a period; longer than any delay paired, so that no echo is taken for the next
+// burst's), `bursts` of them.
 void play(pa_simple* stream, int bursts, double amplitude)
 {
     std::vector<int16_t> chunk(ChunkFrames);
     long frame = 0;
     for (int burst = 0; burst < bursts; ++burst) {
-        const long gap = Rate * (11 + burst % 5) / 10;
+        const long gap = Rate * (26 + burst % 5) / 10;
         for (long at = 0; at < gap + ToneFrames; at += ChunkFrames) {
             for (int i = 0; i < ChunkFrames; ++i, ++frame) {
                 const long inTone = at + i - gap;
@@ -171,15 +186,35 @@ void play(pa_simple* stream, int bursts, double amplitude)
 struct Delays
 {
     std::vector<double> ms;
-    int bursts = 0;
+    std::vector<double> saidAt; // each delay's burst: seconds from the call's answer (or the start)
+    std::vector<double> said;   // every burst's onset at the microphone, in the same seconds
     // With the wire watched: microphone -> the first RTP packet out with the burst, that packet ->
-    // its echo back, the echo -> the speaker.
-    std::vector<double> toWireMs, echoMs, fromWireMs;
+    // its echo back, the echo -> the speaker; and when each of those bursts was said.
+    std::vector<double> toWireMs, echoMs, fromWireMs, wireSaidAt;
+    // From the answer to the call's first RTP packet out, and to the first back from the far end:
+    // what the far end sends only after a while, the engine plays that much late (see the head).
+    std::vector<double> firstOutMs, firstInMs;
 };
+
+// Of `values` (one for each moment in `at`), those said from `from` to before `to` seconds; and
+// how many bursts were said then.
+std::pair<std::vector<double>, int> saidWithin(const Delays& delays, const std::vector<double>& values,
+                                               const std::vector<double>& at, double from, double to)
+{
+    std::vector<double> picked;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (at[i] >= from && at[i] < to)
+            picked.push_back(values[i]);
+    }
+    const int said = int(std::count_if(delays.said.begin(), delays.said.end(),
+                                       [&](double moment) { return moment >= from && moment < to; }));
+    return {picked, said};
+}
 
 // Plays `bursts` into the mouth and pairs each onset at the microphone with the first at the
 // speaker's monitor that follows within MaxDelaySeconds; with `wire`, splits each at the RTP packets.
-Delays measure(int bursts, const QString& speakerMonitor, const WireCapture* wire = nullptr)
+// `since` is the moment the delays' times count from.
+Delays measure(int bursts, const QString& speakerMonitor, double since, const WireCapture* wire = nullptr)
 {
     Delays delays;
     auto mouth = openStream(PA_STREAM_PLAYBACK, "mouth", "mouth");
@@ -203,12 +238,14 @@ Delays measure(int bursts, const QString& speakerMonitor, const WireCapture* wir
     const double toneLevel = amplitude / std::numbers::sqrt2;
     const std::vector<double> sent = said.onsets(toneLevel);
     const std::vector<double> back = heard.onsets(toneLevel);
-    delays.bursts = int(sent.size());
+    for (double at : sent)
+        delays.said.push_back(at - since);
     for (double at : sent) {
         auto echo = std::lower_bound(back.begin(), back.end(), at);
         if (echo == back.end() || *echo - at >= MaxDelaySeconds)
             continue;
         delays.ms.push_back((*echo - at) * 1000.0);
+        delays.saidAt.push_back(at - since);
         if (!wire)
             continue;
         // The packet out is the first with the burst (a packet holds 20 ms, so some of it may
@@ -235,6 +272,7 @@ Delays measure(int bursts, const QString& speakerMonitor, const WireCapture* wir
         delays.toWireMs.push_back((double(outNs) / 1e9 - at) * 1000.0);
         delays.echoMs.push_back(double(backNs - outNs) / 1e6);
         delays.fromWireMs.push_back((*echo - double(backNs) / 1e9) * 1000.0);
+        delays.wireSaidAt.push_back(at - since);
     }
     return delays;
 }
@@ -262,6 +300,8 @@ std::optional<Delays> measureCall(Environment& environment, int bursts, const QS
     const int account =
         engine.registerAccount(uri, uri, QStringLiteral("*"), User, Password, QString(), 1, 300, 0, 30, 1);
     SippPeer echo(environment.work() + QStringLiteral("/echo"));
+    WireCapture wire;
+    const bool watched = wire.start();
     std::optional<Delays> delays;
     if (!recorder.waitForRegistration(200, 10000)) {
         std::fprintf(stderr, "no registration\n");
@@ -272,15 +312,32 @@ std::optional<Delays> measureCall(Environment& environment, int bursts, const QS
                call <= 0 || !recorder.waitForState(call, 5, 10000)) {
         std::fprintf(stderr, "the echo line did not answer\n");
     } else {
-        // The media settles (the jitter buffer's first adaptation) before the first burst.
-        recorder.waitFor([] { return false; }, 1000);
-        WireCapture wire;
-        const bool watched = wire.start();
-        delays = measure(bursts, speakerMonitor, watched ? &wire : nullptr);
-        wire.stop();
+        // From the answer on: what the caller hears first is part of the measure.
+        const double answeredAt = nowSeconds();
+        delays = measure(bursts, speakerMonitor, answeredAt, watched ? &wire : nullptr);
+        const auto answeredNs = std::int64_t(answeredAt * 1e9);
+        std::uint16_t engineRtpPort = 0;
+        const std::int64_t outNs = wire.firstAfter(
+            answeredNs,
+            [&](const WireCapture::Datagram& datagram) {
+                engineRtpPort = datagram.sourcePort;
+                return isPcmu(datagram);
+            },
+            0);
+        const std::int64_t inNs = wire.firstAfter(
+            answeredNs,
+            [&](const WireCapture::Datagram& datagram) {
+                return isPcmu(datagram) && datagram.destinationPort == engineRtpPort;
+            },
+            0);
+        if (watched && outNs >= 0)
+            delays->firstOutMs.push_back(double(outNs - answeredNs) / 1e6);
+        if (watched && inNs >= 0)
+            delays->firstInMs.push_back(double(inNs - answeredNs) / 1e6);
         engine.releaseCall(call);
         recorder.waitForState(call, 6, 5000);
     }
+    wire.stop();
     engine.shutdown();
     registrar.stop();
     return delays;
@@ -306,7 +363,7 @@ int main(int argc, char** argv)
 {
     EngineHarness::enterPrivateNetwork(argc, argv);
     QCoreApplication app(argc, argv);
-    int bursts = 15;
+    int bursts = 20; // about a minute: the start-up queue and a settled half minute
     const QStringList arguments = app.arguments();
     for (int i = 1; i + 1 < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--bursts"))
@@ -347,7 +404,7 @@ int main(int argc, char** argv)
                  QStringLiteral("sink=") + speakerMonitor.chopped(int(strlen(".monitor"))),
                  QStringLiteral("latency_msec=60")});
     std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the loopback settles its latency
-    const std::optional<Delays> loopback = measure(std::min(bursts, 5), speakerMonitor);
+    const std::optional<Delays> loopback = measure(std::min(bursts, 4), speakerMonitor, nowSeconds());
 
     QTextStream out(stdout);
     out << "| mouth -> ear | median (ms) | min - max (ms) | bursts | path |\n|---|---|---|---|---|\n";
@@ -355,17 +412,40 @@ int main(int argc, char** argv)
         out << "| a call to the echo line | failed | | | |\n";
         return 1;
     }
-    out << row(QStringLiteral("a call to the echo line"), call->ms, call->bursts,
-               QStringLiteral(
-                   "capture, PCMU, RTP to SIPp (-rtp_echo) and back on loopback, jitter buffer, playback"));
-    out << row(QStringLiteral("- microphone -> RTP out"), call->toWireMs, call->bursts,
-               QStringLiteral("the first packet with the burst on the wire (packets of 20 ms)"));
-    out << row(QStringLiteral("- RTP out -> its echo in"), call->echoMs, call->bursts,
-               QStringLiteral("SIPp's echo"));
-    out << row(QStringLiteral("- echo in -> speaker"), call->fromWireMs, call->bursts,
-               QStringLiteral("jitter buffer, decoding, playback"));
+    constexpr double always = 1e9;
+    const auto window = [&](const QString& name, const std::vector<double>& values,
+                            const std::vector<double>& at, double from, double to, const QString& note) {
+        const auto [picked, said] = saidWithin(*call, values, at, from, to);
+        out << row(name, picked, said, note);
+    };
+    const QString first = QStringLiteral("in the first %1 s").arg(FirstSeconds);
+    const QString settled = QStringLiteral("from %1 s on").arg(SettledSeconds);
+    window(QStringLiteral("a call to the echo line, from the answer"), call->ms, call->saidAt, 0, always,
+           QStringLiteral(
+               "capture, PCMU, RTP to SIPp (-rtp_echo) and back on loopback, jitter buffer, playback"));
+    window(QStringLiteral("- ") + first, call->ms, call->saidAt, 0, FirstSeconds,
+           QStringLiteral("with the playback queue mediastreamer builds as the call starts"));
+    window(QStringLiteral("- ") + settled, call->ms, call->saidAt, SettledSeconds, always,
+           QStringLiteral("that queue drained by mediastreamer's flow control"));
+    out << row(QStringLiteral("answer -> the first RTP out"), call->firstOutMs, 1,
+               QStringLiteral("the engine's first packet (its capture's first samples)"));
+    out << row(QStringLiteral("answer -> the first RTP in"), call->firstInMs, 1,
+               QStringLiteral("the echo line's first packet: the playback queue the engine starts with"));
+    window(QStringLiteral("- microphone -> RTP out"), call->toWireMs, call->wireSaidAt, 0, always,
+           QStringLiteral("the first packet with the burst on the wire (packets of 20 ms)"));
+    window(QStringLiteral("- RTP out -> its echo in"), call->echoMs, call->wireSaidAt, 0, always,
+           QStringLiteral("SIPp's echo"));
+    window(QStringLiteral("- echo in -> speaker, ") + first, call->fromWireMs, call->wireSaidAt, 0,
+           FirstSeconds, QStringLiteral("jitter buffer, decoding, playback"));
+    window(QStringLiteral("- echo in -> speaker, ") + settled, call->fromWireMs, call->wireSaidAt,
+           SettledSeconds, always, QStringLiteral("jitter buffer, decoding, playback"));
     if (loopback)
-        out << row(QStringLiteral("the sound server's loopback, 60 ms asked"), loopback->ms, loopback->bursts,
+        out << row(QStringLiteral("the sound server's loopback, 60 ms asked"), loopback->ms,
+                   int(loopback->said.size()),
                    QStringLiteral("the measure's check: module-loopback from the microphone to the speaker"));
+
+    out << "\n| burst said at (s after the answer) | mouth -> ear (ms) |\n|---|---|\n";
+    for (size_t i = 0; i < call->ms.size(); ++i)
+        out << QStringLiteral("| %1 | %2 |\n").arg(call->saidAt[i], 0, 'f', 1).arg(call->ms[i], 0, 'f', 1);
     return call->ms.empty() ? 1 : 0;
 }
