@@ -158,6 +158,7 @@ bool Engine::startCore(const std::string& folder)
         return false;
     linphone_core_enable_keep_alive(m_life.core(), m_keepAliveMs > 0 ? TRUE : FALSE);
     m_echoCancelling = linphone_core_echo_cancellation_enabled(m_life.core()) == TRUE;
+    m_silenceLead.prepare(folder);
     m_sink.start();
     if (!m_routes)
         m_routes = std::make_unique<RouteWatch>();
@@ -306,8 +307,10 @@ void Engine::callStateChanged(LinphoneCall* call, LinphoneCallState state)
 {
     m_socketsChanged = true;
     m_calls.onStateChanged(call, state);
-    if (state == LinphoneCallStateStreamsRunning)
+    if (state == LinphoneCallStateStreamsRunning) {
+        m_silenceLead.lead(call);
         m_threadNaming.mediaStarted();
+    }
 }
 
 void Engine::onDtmf(LinphoneCore*, LinphoneCall* call, int dtmf)

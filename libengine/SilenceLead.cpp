@@ -1,0 +1,66 @@
+#include "SilenceLead.h"
+
+#include <cstdint>
+#include <fstream>
+
+#include <linphone/player.h>
+
+namespace {
+
+constexpr int Rate = 8000;
+// Longer than the sound server's first capture takes on a loaded machine; the silence adds nothing
+// to what the microphone says meanwhile, so a longer one costs only the mixing.
+constexpr int LeadMs = 200;
+
+void putLittleEndian(std::string& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xff));
+}
+
+} // namespace
+
+std::string SilenceLead::wavText(int milliseconds)
+{
+    const std::uint32_t dataBytes = std::uint32_t(Rate / 1000 * milliseconds * 2);
+    std::string wav = "RIFF";
+    putLittleEndian(wav, 36 + dataBytes, 4);
+    wav += "WAVEfmt ";
+    putLittleEndian(wav, 16, 4);        // format chunk size
+    putLittleEndian(wav, 1, 2);         // PCM
+    putLittleEndian(wav, 1, 2);         // mono
+    putLittleEndian(wav, Rate, 4);      // samples per second
+    putLittleEndian(wav, Rate * 2, 4);  // bytes per second
+    putLittleEndian(wav, 2, 2);         // bytes per frame
+    putLittleEndian(wav, 16, 2);        // bits per sample
+    wav += "data";
+    putLittleEndian(wav, dataBytes, 4);
+    wav.append(dataBytes, '\0');
+    return wav;
+}
+
+bool SilenceLead::prepare(const std::string& folder)
+{
+    m_file.clear();
+    const std::string path = folder + "/silence.wav";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << wavText(LeadMs);
+    out.close();
+    if (!out)
+        return false;
+    m_file = path;
+    return true;
+}
+
+void SilenceLead::lead(LinphoneCall* call) const
+{
+    if (m_file.empty())
+        return;
+    LinphonePlayer* player = linphone_call_get_player(call);
+    if (!player)
+        return;
+    // A restarted stream (a resumed call) takes the silence anew.
+    linphone_player_close(player);
+    if (linphone_player_open(player, m_file.c_str()) == 0)
+        linphone_player_start(player);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include <linphone/core.h>
+
+// A call's audio goes out from the moment its stream starts. The sound server hands a new capture
+// stream its first samples only some 40 to 60 ms after it opens (two of mediastreamer's 20 ms
+// fragments), and until then mediastreamer sends nothing: the far end would hear its first packet
+// late and any greeting cut. A moment of silence played to the far end through the call's player
+// fills the gap: while it plays, the stream's outgoing mixer sends every tick, silence mixed with
+// whatever the microphone has given so far, and it passes the microphone straight on again a
+// second after the silence ends.
+class SilenceLead
+{
+public:
+    // Writes the silence into the engine's private folder; false when the file cannot be written.
+    bool prepare(const std::string& folder);
+    // The call's audio has just started (or restarted).
+    void lead(LinphoneCall* call) const;
+
+    // The silence as a WAV file: 8 kHz, mono, 16-bit.
+    static std::string wavText(int milliseconds);
+
+private:
+    std::string m_file;
+};
