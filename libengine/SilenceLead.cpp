@@ -18,9 +18,8 @@ void putLittleEndian(std::string& out, std::uint32_t value, int bytes)
         out.push_back(char((value >> (8 * i)) & 0xff));
 }
 
-} // namespace
-
-std::string SilenceLead::wavText(int milliseconds)
+// The silence as a WAV file: 8 kHz, mono, 16-bit.
+std::string wavText(int milliseconds)
 {
     const std::uint32_t dataBytes = std::uint32_t(Rate / 1000 * milliseconds * 2);
     std::string wav = "RIFF";
@@ -38,6 +37,8 @@ std::string SilenceLead::wavText(int milliseconds)
     wav.append(dataBytes, '\0');
     return wav;
 }
+
+} // namespace
 
 bool SilenceLead::prepare(const std::string& folder)
 {

@@ -19,9 +19,6 @@ public:
     // The call's audio has just started (or restarted).
     void lead(LinphoneCall* call) const;
 
-    // The silence as a WAV file: 8 kHz, mono, 16-bit.
-    static std::string wavText(int milliseconds);
-
 private:
     std::string m_file;
 };
