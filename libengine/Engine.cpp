@@ -307,10 +307,9 @@ void Engine::callStateChanged(LinphoneCall* call, LinphoneCallState state)
 {
     m_socketsChanged = true;
     m_calls.onStateChanged(call, state);
-    if (state == LinphoneCallStateStreamsRunning) {
-        m_silenceLead.lead(call);
+    m_silenceLead.onCallState(call, state);
+    if (state == LinphoneCallStateStreamsRunning)
         m_threadNaming.mediaStarted();
-    }
 }
 
 void Engine::onDtmf(LinphoneCore*, LinphoneCall* call, int dtmf)

@@ -53,15 +53,22 @@ bool SilenceLead::prepare(const std::string& folder)
     return true;
 }
 
+void SilenceLead::onCallState(LinphoneCall* call, LinphoneCallState state)
+{
+    if (state == LinphoneCallStateConnected) {
+        m_justConnected = call;
+        return;
+    }
+    if (call != m_justConnected)
+        return;
+    m_justConnected = nullptr;
+    if (state == LinphoneCallStateStreamsRunning && !m_file.empty() && !linphone_call_get_conference(call))
+        lead(call);
+}
+
 void SilenceLead::lead(LinphoneCall* call) const
 {
-    if (m_file.empty())
-        return;
     LinphonePlayer* player = linphone_call_get_player(call);
-    if (!player)
-        return;
-    // A restarted stream (a resumed call) takes the silence anew.
-    linphone_player_close(player);
-    if (linphone_player_open(player, m_file.c_str()) == 0)
+    if (player && linphone_player_open(player, m_file.c_str()) == 0)
         linphone_player_start(player);
 }

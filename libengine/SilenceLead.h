@@ -16,9 +16,14 @@ class SilenceLead
 public:
     // Writes the silence into the engine's private folder; false when the file cannot be written.
     bool prepare(const std::string& folder);
-    // The call's audio has just started (or restarted).
-    void lead(LinphoneCall* call) const;
+    // Every call state: a call's first audio, right after it connected, starts with the silence.
+    // Only then: a conference or a re-INVITE rebuilds the stream's graph around a running ticker,
+    // where mediastreamer cannot plumb a player in (it aborts the process).
+    void onCallState(LinphoneCall* call, LinphoneCallState state);
 
 private:
+    void lead(LinphoneCall* call) const;
+
     std::string m_file;
+    LinphoneCall* m_justConnected = nullptr;  // its audio starts with its next state
 };

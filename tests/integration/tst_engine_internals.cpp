@@ -404,7 +404,9 @@ private Q_SLOTS:
     {
         SilenceLead lead;
         QVERIFY(!lead.prepare("/nonexistent/quarn-engine-folder"));
-        lead.lead(nullptr);  // no file: the call's player is not even asked for
+        // No file: the call's player is not even asked for.
+        lead.onCallState(nullptr, LinphoneCallStateConnected);
+        lead.onCallState(nullptr, LinphoneCallStateStreamsRunning);
     }
 };
 
