@@ -176,6 +176,7 @@ void Engine::stopCore(bool withFolder)
     m_life.destroy([this] { return m_calls.empty() && m_registration.settled(); },
                    [this] {
                        m_registration.release();
+                       m_silenceLead.release();
                        m_transfers.release();
                        m_calls.release();
                        m_actions.clear();
@@ -193,6 +194,7 @@ void Engine::turn()
         return;
     followSink(core);  // before the turn that may start an answered call's audio
     linphone_core_iterate(core);
+    m_silenceLead.turn();
     m_threadNaming.turn();
     m_heapTrim.turn(!m_calls.empty());
     m_actions.turn(core);

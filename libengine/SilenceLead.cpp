@@ -62,8 +62,27 @@ void SilenceLead::onCallState(LinphoneCall* call, LinphoneCallState state)
     if (call != m_justConnected)
         return;
     m_justConnected = nullptr;
-    if (state == LinphoneCallStateStreamsRunning && !m_file.empty() && !linphone_call_get_conference(call))
-        lead(call);
+    if (state == LinphoneCallStateStreamsRunning && !m_file.empty()) {
+        release();
+        m_waiting = linphone_call_ref(call);
+    }
+}
+
+void SilenceLead::turn()
+{
+    if (!m_waiting)
+        return;
+    if (linphone_call_get_state(m_waiting) == LinphoneCallStateStreamsRunning &&
+        !linphone_call_get_conference(m_waiting))
+        lead(m_waiting);
+    release();
+}
+
+void SilenceLead::release()
+{
+    if (m_waiting)
+        linphone_call_unref(m_waiting);
+    m_waiting = nullptr;
 }
 
 void SilenceLead::lead(LinphoneCall* call) const

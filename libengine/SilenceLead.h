@@ -20,10 +20,17 @@ public:
     // Only then: a conference or a re-INVITE rebuilds the stream's graph around a running ticker,
     // where mediastreamer cannot plumb a player in (it aborts the process).
     void onCallState(LinphoneCall* call, LinphoneCallState state);
+    // After liblinphone's turn: the silence starts here, not in the state callback, because
+    // liblinphone sends the ACK only once that callback returns and opening the player takes
+    // some 8 ms.
+    void turn();
+    // Lets go of a call still waiting for its silence (the core stops).
+    void release();
 
 private:
     void lead(LinphoneCall* call) const;
 
     std::string m_file;
     LinphoneCall* m_justConnected = nullptr;  // its audio starts with its next state
+    LinphoneCall* m_waiting = nullptr;        // its audio started: the silence goes in next turn
 };
