@@ -20,9 +20,8 @@ public:
     // Only then: a conference or a re-INVITE rebuilds the stream's graph around a running ticker,
     // where mediastreamer cannot plumb a player in (it aborts the process).
     void onCallState(LinphoneCall* call, LinphoneCallState state);
-    // After liblinphone's turn: the silence starts here, not in the state callback, because
-    // liblinphone sends the ACK only once that callback returns and opening the player takes
-    // some 8 ms.
+    // After liblinphone's turn: the silence starts here, not in the state callback, so that the
+    // ACK liblinphone sends once that callback returns never waits for the player to open.
     void turn();
     // Lets go of a call still waiting for its silence (the core stops).
     void release();
