@@ -158,6 +158,7 @@ bool Engine::startCore(const std::string& folder)
         return false;
     linphone_core_enable_keep_alive(m_life.core(), m_keepAliveMs > 0 ? TRUE : FALSE);
     m_echoCancelling = linphone_core_echo_cancellation_enabled(m_life.core()) == TRUE;
+    m_silenceLead.prepare(folder);
     m_sink.start();
     if (!m_routes)
         m_routes = std::make_unique<RouteWatch>();
@@ -175,6 +176,7 @@ void Engine::stopCore(bool withFolder)
     m_life.destroy([this] { return m_calls.empty() && m_registration.settled(); },
                    [this] {
                        m_registration.release();
+                       m_silenceLead.release();
                        m_transfers.release();
                        m_calls.release();
                        m_actions.clear();
@@ -192,6 +194,7 @@ void Engine::turn()
         return;
     followSink(core);  // before the turn that may start an answered call's audio
     linphone_core_iterate(core);
+    m_silenceLead.turn();
     m_threadNaming.turn();
     m_heapTrim.turn(!m_calls.empty());
     m_actions.turn(core);
@@ -306,6 +309,7 @@ void Engine::callStateChanged(LinphoneCall* call, LinphoneCallState state)
 {
     m_socketsChanged = true;
     m_calls.onStateChanged(call, state);
+    m_silenceLead.onCallState(call, state);
     if (state == LinphoneCallStateStreamsRunning)
         m_threadNaming.mediaStarted();
 }

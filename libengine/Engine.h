@@ -10,6 +10,7 @@
 #include "HeapTrim.h"
 #include "Registration.h"
 #include "RouteWatch.h"
+#include "SilenceLead.h"
 #include "SinkWatch.h"
 #include "ThreadNames.h"
 #include "TransferRequests.h"
@@ -106,6 +107,7 @@ private:
     TransferRequests m_transfers{m_calls, callbacks};
     std::unique_ptr<RouteWatch> m_routes;
     SinkWatch m_sink;
+    SilenceLead m_silenceLead;
     bool m_echoCancelling = true;
     int m_maxCalls = 0;
     int m_sipPort = 0;

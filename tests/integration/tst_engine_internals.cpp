@@ -10,8 +10,11 @@
 #include "DefaultRoute.h"
 #include "EchoNeed.h"
 #include "RegistrationStatus.h"
+#include "SilenceLead.h"
 #include "StartSettings.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -365,6 +368,45 @@ private Q_SLOTS:
         const SinkFacts sink{name.toStdString(), driver.toStdString(), factory.toStdString(), formFactor.toStdString(),
                              portType};
         QCOMPARE(echoCancellerNeeded(sink), needed);
+    }
+    // The silence a call's audio starts with: a WAV mediastreamer's file player takes (PCM, 8 kHz,
+    // mono, 16-bit) holding nothing but zeros, so that it adds nothing to the microphone.
+    void writesTheLeadingSilenceAsAPlayableWav()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        SilenceLead lead;
+        QVERIFY(lead.prepare(folder.path().toStdString()));
+        QFile file(folder.filePath(QStringLiteral("silence.wav")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray wav = file.readAll();
+        const auto number = [&wav](int at, int bytes) {
+            quint32 value = 0;
+            for (int i = bytes - 1; i >= 0; --i)
+                value = (value << 8) | quint8(wav.at(at + i));
+            return value;
+        };
+        QVERIFY(wav.size() > 44);
+        QCOMPARE(wav.mid(0, 4), QByteArray("RIFF"));
+        QCOMPARE(number(4, 4), quint32(wav.size() - 8));
+        QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
+        QCOMPARE(number(20, 2), 1u);     // PCM
+        QCOMPARE(number(22, 2), 1u);     // mono
+        QCOMPARE(number(24, 4), 8000u);  // samples per second
+        QCOMPARE(number(32, 2), 2u);     // bytes per frame
+        QCOMPARE(number(34, 2), 16u);    // bits per sample
+        QCOMPARE(wav.mid(36, 4), QByteArray("data"));
+        QCOMPARE(number(40, 4), quint32(wav.size() - 44));
+        QCOMPARE(wav.mid(44), QByteArray(wav.size() - 44, '\0'));
+    }
+
+    void leadsWithNothingWhereNoSilenceCanBeWritten()
+    {
+        SilenceLead lead;
+        QVERIFY(!lead.prepare("/nonexistent/quarn-engine-folder"));
+        // No file: the call's player is not even asked for.
+        lead.onCallState(nullptr, LinphoneCallStateConnected);
+        lead.onCallState(nullptr, LinphoneCallStateStreamsRunning);
     }
 };
 
