@@ -29,11 +29,12 @@ bool BaresipClient::prepare(const Setup& setup)
                      .arg(setup.rtpPort + 19)
                      .arg(m_consolePort)
                      .toUtf8());
-    accounts.write(QStringLiteral("<sip:%1@127.0.0.1:%2;transport=udp>;auth_pass=%3;regint=300;audio_codecs=PCMU\n")
-                       .arg(setup.user)
-                       .arg(setup.registrarPort)
-                       .arg(setup.password)
-                       .toUtf8());
+    accounts.write(
+        QStringLiteral("<sip:%1@127.0.0.1:%2;transport=udp>;auth_pass=%3;regint=300;audio_codecs=PCMU\n")
+            .arg(setup.user)
+            .arg(setup.registrarPort)
+            .arg(setup.password)
+            .toUtf8());
     return true;
 }
 

@@ -50,8 +50,8 @@ struct Figures
 
 // One configuration: registers, places `calls` calls to the echo line (set-up: dialling to state 5),
 // then measures the CPU of one call held for `seconds`.
-Figures measure(EngineLibrary& engine, Registrar& registrar, Environment& environment, const TestCertificates& certificates,
-                bool encrypted, int calls, int seconds)
+Figures measure(EngineLibrary& engine, Registrar& registrar, Environment& environment,
+                const TestCertificates& certificates, bool encrypted, int calls, int seconds)
 {
     Figures figures;
     Recorder& recorder = Recorder::instance();
@@ -72,7 +72,8 @@ Figures measure(EngineLibrary& engine, Registrar& registrar, Environment& enviro
     const QString proxy = encrypted ? QStringLiteral("sip:localhost:%1").arg(registrar.tlsPort()) : QString();
     QElapsedTimer clock;
     clock.start();
-    const int account = engine.registerAccount(uri, uri, QStringLiteral("*"), User, Password, proxy, 1, 300, 0, 30, 1);
+    const int account =
+        engine.registerAccount(uri, uri, QStringLiteral("*"), User, Password, proxy, 1, 300, 0, 30, 1);
     if (!recorder.waitForRegistration(200, 10000))
         return figures;
     figures.registerMs = double(clock.nsecsElapsed()) / 1e6;
@@ -80,9 +81,11 @@ Figures measure(EngineLibrary& engine, Registrar& registrar, Environment& enviro
     std::vector<double> setups;
     for (int n = 0; n <= calls; ++n) {
         // A SIPp echo line takes one call.
-        SippPeer echo(environment.work() + (encrypted ? QStringLiteral("/srtp-echo") : QStringLiteral("/echo")));
-        if (!echo.startServer(encrypted ? QStringLiteral("uas-srtp-echo.xml") : QStringLiteral("uas-echo.xml"), {},
-                              {QStringLiteral("-rtp_echo")}))
+        SippPeer echo(environment.work() +
+                      (encrypted ? QStringLiteral("/srtp-echo") : QStringLiteral("/echo")));
+        if (!echo.startServer(encrypted ? QStringLiteral("uas-srtp-echo.xml")
+                                        : QStringLiteral("uas-echo.xml"),
+                              {}, {QStringLiteral("-rtp_echo")}))
             break;
         const QString target = QStringLiteral("sip:100@127.0.0.1:%1").arg(echo.port());
         clock.restart();
@@ -98,7 +101,7 @@ Figures measure(EngineLibrary& engine, Registrar& registrar, Environment& enviro
             recorder.waitFor([] { return false; }, seconds * 1000);
             figures.callCpuPercent = (processCpuMs() - cpuBefore) * 100.0 / double(held.elapsed());
         } else if (n > 0) {
-            setups.push_back(ms);  // the first call warms the media path up
+            setups.push_back(ms); // the first call warms the media path up
         }
         engine.releaseCall(call);
         recorder.waitForState(call, 6, 5000);
@@ -131,12 +134,14 @@ int main(int argc, char** argv)
 
     Environment environment;
     TestCertificates certificates;
-    if (!certificates.make(environment.work() + QStringLiteral("/certificates")) || !environment.startSound()) {
+    if (!certificates.make(environment.work() + QStringLiteral("/certificates")) ||
+        !environment.startSound()) {
         std::fprintf(stderr, "certificates or sound server did not start\n");
         return 1;
     }
     Registrar registrar(environment.work() + QStringLiteral("/kamailio"));
-    registrar.enableTls(certificates.certificate(QStringLiteral("localhost")), certificates.key(QStringLiteral("localhost")));
+    registrar.enableTls(certificates.certificate(QStringLiteral("localhost")),
+                        certificates.key(QStringLiteral("localhost")));
     if (!registrar.start({{User, Password}})) {
         std::fprintf(stderr, "Kamailio did not start\n");
         return 1;
@@ -152,17 +157,21 @@ int main(int argc, char** argv)
     const Figures secure = measure(engine, registrar, environment, certificates, true, calls, seconds);
 
     QTextStream out(stdout);
-    const auto cell = [](double value) { return value < 0 ? QStringLiteral("failed") : QString::number(value, 'f', 1); };
-    out << "| measure (median of " << calls << " calls, one warm-up first) | UDP, RTP | TLS, SRTP | ratio |\n";
+    const auto cell = [](double value) {
+        return value < 0 ? QStringLiteral("failed") : QString::number(value, 'f', 1);
+    };
+    out << "| measure (median of " << calls
+        << " calls, one warm-up first) | UDP, RTP | TLS, SRTP | ratio |\n";
     out << "|---|---|---|---|\n";
     const auto row = [&](const char* name, double a, double b) {
         out << "| " << name << " | " << cell(a) << " | " << cell(b) << " | "
             << (a > 0 && b > 0 ? QString::number(b / a, 'f', 2) : QStringLiteral("-")) << " |\n";
     };
-    row("register -> 200 OK (ms; encrypted: with the proxy's name lookup)", clear.registerMs, secure.registerMs);
+    row("register -> 200 OK (ms; encrypted: with the proxy's name lookup)", clear.registerMs,
+        secure.registerMs);
     row("dial -> connected, state 5 (ms)", clear.setupMs, secure.setupMs);
-    row(qPrintable(QStringLiteral("in-call CPU over %1 s, whole process (%)").arg(seconds)), clear.callCpuPercent,
-        secure.callCpuPercent);
+    row(qPrintable(QStringLiteral("in-call CPU over %1 s, whole process (%)").arg(seconds)),
+        clear.callCpuPercent, secure.callCpuPercent);
     out << "\ncalls completed: " << clear.calls << " clear, " << secure.calls << " encrypted\n";
     registrar.stop();
     return clear.calls > calls && secure.calls > calls ? 0 : 1;

@@ -129,16 +129,18 @@ struct Results
     std::vector<double> coldStart, toInvite, toAck, toRtp, toRinging;
     // Milliseconds from the process start to each moment of a cold start, in the order first seen.
     std::vector<std::pair<QString, std::vector<double>>> coldMoments;
-    std::vector<double> afterLoad;  // library loaded -> 200 OK in, ms
+    std::vector<double> afterLoad; // library loaded -> 200 OK in, ms
     double idleCpu = -1, callCpu = -1, soundServerCpu = -1, rssPerCall = -1;
-    double idleWakeUps = -1, callWakeUps = -1, soundServerWakeUps = -1;  // per second
+    double idleWakeUps = -1, callWakeUps = -1, soundServerWakeUps = -1; // per second
     int failedCalls = 0;
 };
 
 class Bench
 {
 public:
-    Bench(int calls, int coldRuns, bool coldOnly) : m_calls(calls), m_coldRuns(coldRuns), m_coldOnly(coldOnly) {}
+    Bench(int calls, int coldRuns, bool coldOnly) : m_calls(calls), m_coldRuns(coldRuns), m_coldOnly(coldOnly)
+    {
+    }
 
     QString start()
     {
@@ -157,11 +159,11 @@ public:
         m_peer.start(QStringLiteral("sipp"),
                      {QStringLiteral("-sf"), fixturesDir() + QStringLiteral("/sipp/uas-answer.xml"),
                       QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-ci"),
-                      QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                      QString::number(m_peerPort), QStringLiteral("-nostdin"), QStringLiteral("-key"),
-                      QStringLiteral("rtpport"), QString::number(m_sinkPort), QStringLiteral("-key"),
-                      QStringLiteral("codec"), QStringLiteral("0"), QStringLiteral("-key"),
-                      QStringLiteral("codecname"), QStringLiteral("PCMU")});
+                      QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_peerPort),
+                      QStringLiteral("-nostdin"), QStringLiteral("-key"), QStringLiteral("rtpport"),
+                      QString::number(m_sinkPort), QStringLiteral("-key"), QStringLiteral("codec"),
+                      QStringLiteral("0"), QStringLiteral("-key"), QStringLiteral("codecname"),
+                      QStringLiteral("PCMU")});
         if (!m_peer.waitForStarted(5000))
             return QStringLiteral("SIPp did not start");
         QTest::qWait(300);
@@ -249,15 +251,15 @@ public:
                 };
             };
             const std::int64_t invite = m_capture.firstAfter(dialled, fromClient("INVITE "), 3000);
-            const std::int64_t ack = invite < 0 ? -1 : m_capture.firstAfter(dialled, fromClient("ACK "), 3000);
-            const std::int64_t rtp =
-                ack < 0 ? -1
-                        : m_capture.firstAfter(
-                              dialled,
-                              [&](const WireCapture::Datagram& d) {
-                                  return d.destinationPort == m_sinkPort && audioRtp(d);
-                              },
-                              3000);
+            const std::int64_t ack =
+                invite < 0 ? -1 : m_capture.firstAfter(dialled, fromClient("ACK "), 3000);
+            const std::int64_t rtp = ack < 0 ? -1
+                                             : m_capture.firstAfter(
+                                                   dialled,
+                                                   [&](const WireCapture::Datagram& d) {
+                                                       return d.destinationPort == m_sinkPort && audioRtp(d);
+                                                   },
+                                                   3000);
             if (timed) {
                 if (invite > 0 && ack > 0 && rtp > 0) {
                     timed->toInvite.push_back(double(invite - dialled) / 1e6);
@@ -294,8 +296,8 @@ public:
         // A call held for a while: the client's CPU and the sound server's.
         const std::int64_t dialled = WireCapture::nowNs();
         client->dial(peerUri);
-        m_capture.firstAfter(dialled, [&](const WireCapture::Datagram& d) { return d.destinationPort == m_sinkPort; },
-                             5000);
+        m_capture.firstAfter(
+            dialled, [&](const WireCapture::Datagram& d) { return d.destinationPort == m_sinkPort; }, 5000);
         sleepSeconds(1);
         const qint64 pulse = m_environment.soundServerPid();
         const double clientBefore = cpuSeconds(client->pid());
@@ -353,8 +355,8 @@ private:
                       QStringLiteral("127.0.0.1:%1").arg(m_registrar.port()), QStringLiteral("-s"), User,
                       QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
                       QString::number(freePort()), QStringLiteral("-m"), QString::number(IncomingCalls),
-                      QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-nostdin"), QStringLiteral("-key"),
-                      QStringLiteral("rtpport"), QString::number(freePort())});
+                      QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-nostdin"),
+                      QStringLiteral("-key"), QStringLiteral("rtpport"), QString::number(freePort())});
         caller.waitForFinished(10000 + IncomingCalls * 3000);
         std::vector<double> times;
         const auto invites = m_capture.allAfter(since, [&](const WireCapture::Datagram& d) {
@@ -380,7 +382,7 @@ private:
     Environment m_environment;
     Registrar m_registrar{m_environment.work() + QStringLiteral("/kamailio")};
     QProcess m_peer;
-    QUdpSocket m_sink;  // where the peer's answer sends our media; never read
+    QUdpSocket m_sink; // where the peer's answer sends our media; never read
     quint16 m_sinkPort = 0;
     quint16 m_peerPort = 0;
 };
@@ -422,12 +424,13 @@ int main(int argc, char** argv)
     if (privateNetwork()) {
         // liblinphone's network monitor (linphonec uses it) calls a host whose only address is
         // 127.0.0.1 offline: the namespace's loopback gets a second address as the default source.
-        QProcess::execute(QStringLiteral("ip"), {QStringLiteral("addr"), QStringLiteral("add"),
-                                                 QStringLiteral("10.99.0.1/32"), QStringLiteral("dev"),
-                                                 QStringLiteral("lo")});
-        QProcess::execute(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("replace"),
-                                                 QStringLiteral("default"), QStringLiteral("dev"), QStringLiteral("lo"),
-                                                 QStringLiteral("src"), QStringLiteral("10.99.0.1")});
+        QProcess::execute(QStringLiteral("ip"),
+                          {QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("10.99.0.1/32"),
+                           QStringLiteral("dev"), QStringLiteral("lo")});
+        QProcess::execute(QStringLiteral("ip"),
+                          {QStringLiteral("route"), QStringLiteral("replace"), QStringLiteral("default"),
+                           QStringLiteral("dev"), QStringLiteral("lo"), QStringLiteral("src"),
+                           QStringLiteral("10.99.0.1")});
     } else {
         std::fprintf(stderr, "note: not in a private network namespace; run as root for one\n");
     }
@@ -448,9 +451,11 @@ int main(int argc, char** argv)
     for (auto& [name, make] : clients) {
         if (!only.isEmpty() && name != only)
             continue;
-        const bool installed = name == QLatin1String("Quarn.so") || !QStandardPaths::findExecutable(name).isEmpty();
+        const bool installed =
+            name == QLatin1String("Quarn.so") || !QStandardPaths::findExecutable(name).isEmpty();
         if (!installed) {
-            std::fprintf(stderr, "%s is not installed (bench/setup-reference-clients): skipped\n", qPrintable(name));
+            std::fprintf(stderr, "%s is not installed (bench/setup-reference-clients): skipped\n",
+                         qPrintable(name));
             continue;
         }
         std::fprintf(stderr, "measuring %s ...\n", qPrintable(name));
@@ -468,28 +473,33 @@ int main(int argc, char** argv)
     std::printf("|---|---|---|---|---|---|---|\n");
     const auto row = [&](const char* what, double l, double b, double q, const char* goal, int decimals = 1) {
         std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", what, qPrintable(cell(l, decimals)),
-                    qPrintable(cell(b, decimals)), qPrintable(cell(q, decimals)), goal, qPrintable(ratio(q, l)),
-                    qPrintable(ratio(q, b)));
+                    qPrintable(cell(b, decimals)), qPrintable(cell(q, decimals)), goal,
+                    qPrintable(ratio(q, l)), qPrintable(ratio(q, b)));
     };
-    row("cold start -> REGISTER 200 OK, ms", median(lin.coldStart), median(bare.coldStart), median(quarn.coldStart),
-        "<= 150");
+    row("cold start -> REGISTER 200 OK, ms", median(lin.coldStart), median(bare.coldStart),
+        median(quarn.coldStart), "<= 150");
     row("idle CPU, % of one core", lin.idleCpu, bare.idleCpu, quarn.idleCpu, "<= 0.05", 2);
     row("idle wake-ups per s (all threads)", lin.idleWakeUps, bare.idleWakeUps, quarn.idleWakeUps, "-", 2);
-    row("warm dial -> INVITE out, ms", median(lin.toInvite), median(bare.toInvite), median(quarn.toInvite), "-");
+    row("warm dial -> INVITE out, ms", median(lin.toInvite), median(bare.toInvite), median(quarn.toInvite),
+        "-");
     row("warm dial -> ACK out, ms", median(lin.toAck), median(bare.toAck), median(quarn.toAck), "<= 5");
-    row("warm dial -> first RTP (audio) out, ms", median(lin.toRtp), median(bare.toRtp), median(quarn.toRtp), "<= 20");
-    row("INVITE in -> 180 out, ms", median(lin.toRinging), median(bare.toRinging), median(quarn.toRinging), "<= 5");
+    row("warm dial -> first RTP (audio) out, ms", median(lin.toRtp), median(bare.toRtp), median(quarn.toRtp),
+        "<= 20");
+    row("INVITE in -> 180 out, ms", median(lin.toRinging), median(bare.toRinging), median(quarn.toRinging),
+        "<= 5");
     row("PCMU call: client CPU, % of one core", lin.callCpu, bare.callCpu, quarn.callCpu, "-", 2);
-    row("PCMU call: sound server CPU, %", lin.soundServerCpu, bare.soundServerCpu, quarn.soundServerCpu, "-", 2);
+    row("PCMU call: sound server CPU, %", lin.soundServerCpu, bare.soundServerCpu, quarn.soundServerCpu, "-",
+        2);
     row("PCMU call: client wake-ups per s", lin.callWakeUps, bare.callWakeUps, quarn.callWakeUps, "-", 0);
     row("PCMU call: sound server wake-ups per s", lin.soundServerWakeUps, bare.soundServerWakeUps,
         quarn.soundServerWakeUps, "<= baresip", 0);
     const auto total = [](const Results& r) { return r.callCpu < 0 ? -1.0 : r.callCpu + r.soundServerCpu; };
     row("PCMU call: client + sound server, %", total(lin), total(bare), total(quarn), "<= linphonec", 2);
     row("RSS growth per call, KB", lin.rssPerCall, bare.rssPerCall, quarn.rssPerCall, "<= 3", 2);
-    std::printf("\nbaresip sends a generated tone and plays nothing (Debian's build has no PulseAudio module), so\n"
-                "its sound server share is nothing. Failed calls: linphonec %d, baresip %d, Quarn.so %d.\n",
-                lin.failedCalls, bare.failedCalls, quarn.failedCalls);
+    std::printf(
+        "\nbaresip sends a generated tone and plays nothing (Debian's build has no PulseAudio module), so\n"
+        "its sound server share is nothing. Failed calls: linphonec %d, baresip %d, Quarn.so %d.\n",
+        lin.failedCalls, bare.failedCalls, quarn.failedCalls);
     std::printf("\nQuarn.so (%s), where a cold start's time goes: medians from the process start, ms\n\n"
                 "| moment | ms |\n|---|---|\n",
                 qPrintable(engine));

@@ -59,15 +59,18 @@ double millisecondsSince(const QElapsedTimer& timer)
 // 1000 contacts with made-up names spread over the alphabet, each with a mobile.
 ContactList fullBook()
 {
-    static const char* const first[] = {"Ada", "Ben", "Cleo", "Dan", "Eva", "Finn", "Gus", "Hana", "Ivo", "Jo",
-                                        "Kai", "Lena", "Max", "Nora", "Otto", "Pia", "Quinn", "Rosa", "Sam", "Tara"};
-    static const char* const last[] = {"Ahlberg", "Brandt", "Costa", "Dahl", "Engel", "Fox", "Grund", "Holm",
-                                       "Ibsen", "Jung", "Kern", "Lund", "Moser", "Nagel", "Ortiz", "Park",
-                                       "Quist", "Roth", "Stein", "Thal", "Ueda", "Vogel", "Weiss", "Xu", "Young"};
+    static const char* const first[] = {"Ada",  "Ben", "Cleo",  "Dan",  "Eva",  "Finn", "Gus",
+                                        "Hana", "Ivo", "Jo",    "Kai",  "Lena", "Max",  "Nora",
+                                        "Otto", "Pia", "Quinn", "Rosa", "Sam",  "Tara"};
+    static const char* const last[] = {"Ahlberg", "Brandt", "Costa", "Dahl", "Engel", "Fox",   "Grund",
+                                       "Holm",    "Ibsen",  "Jung",  "Kern", "Lund",  "Moser", "Nagel",
+                                       "Ortiz",   "Park",   "Quist", "Roth", "Stein", "Thal",  "Ueda",
+                                       "Vogel",   "Weiss",  "Xu",    "Young"};
     ContactList book;
     for (int i = 0; i < ContactList::capacity; ++i) {
         ContactRecord contact;
-        contact.name = QString::fromLatin1(first[(i * 7) % 20]) + QLatin1Char(' ') + QString::fromLatin1(last[i % 25]);
+        contact.name =
+            QString::fromLatin1(first[(i * 7) % 20]) + QLatin1Char(' ') + QString::fromLatin1(last[i % 25]);
         contact.mobile = QString::number(4915550000 + i);
         contact.addressKind = QStringLiteral("HA");
         book.add(contact);
@@ -126,6 +129,7 @@ int main(int argc, char** argv)
     std::printf("  load plus tree fill           %8.2f ms   (target 50 ms)\n", median(setUps));
     std::printf("    of which the file alone     %8.2f ms\n", median(loads));
     std::printf("  keystroke, narrowing (%2d)     %8.2f ms   (target 5 ms)\n", narrowed, median(narrowing));
-    std::printf("  keystroke, emptying the box   %8.2f ms   (every contact listed again)\n", median(widening));
+    std::printf("  keystroke, emptying the box   %8.2f ms   (every contact listed again)\n",
+                median(widening));
     return 0;
 }

@@ -13,9 +13,9 @@ class SipClient
 public:
     struct Setup
     {
-        QString workDir;      // the client's own folder for its configuration and output
-        int sipPort = 0;      // its local SIP port (UDP)
-        int rtpPort = 0;      // its first local RTP port
+        QString workDir; // the client's own folder for its configuration and output
+        int sipPort = 0; // its local SIP port (UDP)
+        int rtpPort = 0; // its first local RTP port
         int registrarPort = 0;
         QString user;
         QString password;
@@ -33,7 +33,7 @@ public:
     bool running() const { return m_process.state() == QProcess::Running; }
 
 protected:
-    virtual bool prepare(const Setup& setup) = 0;  // writes its configuration
+    virtual bool prepare(const Setup& setup) = 0; // writes its configuration
     virtual QString program() const = 0;
     virtual QStringList arguments(const Setup& setup) const = 0;
     virtual QByteArray startCommand(const Setup&) const { return {}; }

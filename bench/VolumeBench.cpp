@@ -26,7 +26,8 @@ void report(const char* what, int runs, const std::function<void()>& operation)
         ms.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("  %-44s median %8.2f ms   max %8.2f ms   (%d runs)\n", what, ms[ms.size() / 2], ms.back(), runs);
+    std::printf("  %-44s median %8.2f ms   max %8.2f ms   (%d runs)\n", what, ms[ms.size() / 2], ms.back(),
+                runs);
 }
 
 void measure(const char* setting, int runs)

@@ -105,8 +105,8 @@ void WireCapture::read()
     }
 }
 
-std::int64_t WireCapture::firstAfter(std::int64_t sinceNs, const std::function<bool(const Datagram&)>& matches,
-                                     int waitMs) const
+std::int64_t WireCapture::firstAfter(std::int64_t sinceNs,
+                                     const std::function<bool(const Datagram&)>& matches, int waitMs) const
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     size_t looked = 0;
@@ -126,7 +126,7 @@ std::int64_t WireCapture::firstAfter(std::int64_t sinceNs, const std::function<b
 }
 
 std::vector<std::int64_t> WireCapture::allAfter(std::int64_t sinceNs,
-                                               const std::function<bool(const Datagram&)>& matches) const
+                                                const std::function<bool(const Datagram&)>& matches) const
 {
     std::vector<std::int64_t> times;
     std::lock_guard lock(m_mutex);

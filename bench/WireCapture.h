@@ -16,10 +16,10 @@ class WireCapture
 public:
     struct Datagram
     {
-        std::int64_t timeNs = 0;  // CLOCK_REALTIME
+        std::int64_t timeNs = 0; // CLOCK_REALTIME
         std::uint16_t sourcePort = 0;
         std::uint16_t destinationPort = 0;
-        std::string payload;  // the start of it: enough for a SIP request line and headers
+        std::string payload; // the start of it: enough for a SIP request line and headers
     };
 
     WireCapture() = default;
@@ -34,7 +34,8 @@ public:
     std::int64_t firstAfter(std::int64_t sinceNs, const std::function<bool(const Datagram&)>& matches,
                             int waitMs) const;
     // The times of every datagram at or after `sinceNs` that matches, as captured so far.
-    std::vector<std::int64_t> allAfter(std::int64_t sinceNs, const std::function<bool(const Datagram&)>& matches) const;
+    std::vector<std::int64_t> allAfter(std::int64_t sinceNs,
+                                       const std::function<bool(const Datagram&)>& matches) const;
     void clear();
 
     static std::int64_t nowNs();

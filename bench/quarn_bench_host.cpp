@@ -24,8 +24,8 @@
 namespace {
 
 using Init = void (*)(int, int);
-using Register = int (*)(const char*, const char*, const char*, const char*, const char*, const char*, int, int,
-                         int, int, int);
+using Register = int (*)(const char*, const char*, const char*, const char*, const char*, const char*, int,
+                         int, int, int, int);
 using MakeCall = int (*)(int, const char*);
 using Release = void (*)(int);
 using Shutdown = void (*)();
@@ -37,7 +37,8 @@ void mark(const char* what)
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    std::fprintf(stderr, "at %s %lld\n", what, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fprintf(stderr, "at %s %lld\n", what,
+                 static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
 }
 
 int onRegistration(int, int status)
@@ -59,8 +60,7 @@ int onState(int callId, int state)
     return 1;
 }
 
-template <typename Function>
-Function symbol(void* library, const char* name)
+template <typename Function> Function symbol(void* library, const char* name)
 {
     auto* found = dlsym(library, name);
     if (!found) {
@@ -104,12 +104,13 @@ int main(int argc, char** argv)
             std::string uri, user, password;
             int keepAlive = 30;
             words >> uri >> user >> password >> keepAlive;
-            accountId = registerAccount(uri.c_str(), uri.c_str(), "*", user.c_str(), password.c_str(), "", 1, 300, 0,
-                                        keepAlive, 1);
+            accountId = registerAccount(uri.c_str(), uri.c_str(), "*", user.c_str(), password.c_str(), "", 1,
+                                        300, 0, keepAlive, 1);
             mark("registering");
         } else if (command == "call") {
             const struct mallinfo2 heap = mallinfo2();
-            std::fprintf(stderr, "heap in-use %zu free %zu mmapped %zu\n", heap.uordblks, heap.fordblks, heap.hblkhd);
+            std::fprintf(stderr, "heap in-use %zu free %zu mmapped %zu\n", heap.uordblks, heap.fordblks,
+                         heap.hblkhd);
             std::string uri;
             words >> uri;
             lastCall = makeCall(accountId, uri.c_str());

@@ -13,10 +13,10 @@ struct AccountSettings
     std::string password;
     std::string proxy;
     int expiry = 0;
-    int firstRtpPort = 0;  // 0: any free port
-    int keepAlive = 0;     // seconds; 0: no keep-alive
+    int firstRtpPort = 0; // 0: any free port
+    int keepAlive = 0;    // seconds; 0: no keep-alive
     bool udp = true;
-    bool tls = false;      // over TLS, the server's certificate checked (then `udp` does not count)
+    bool tls = false; // over TLS, the server's certificate checked (then `udp` does not count)
 
     static constexpr int MaxKeepAlive = 3600;
     static constexpr int DefaultExpiry = 3600;

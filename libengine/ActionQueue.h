@@ -12,7 +12,12 @@ class ActionQueue
 {
 public:
     using Clock = std::chrono::steady_clock;
-    enum class CallCondition { Gone, Settling, Ready };
+    enum class CallCondition
+    {
+        Gone,
+        Settling,
+        Ready
+    };
 
     void add(int callId, std::function<void()> action, Clock::time_point deadline);
     // Runs what can run now; `condition` says where each request's call stands.

@@ -15,10 +15,11 @@ class Cadence
 public:
     using Clock = std::chrono::steady_clock;
 
-    enum class Activity {
-        Idle,    // registered (or given up) and no call
-        InCall,  // calls exist, all of them established or held
-        Busy,    // signalling under way: set-up, re-INVITE, waiting actions, registration
+    enum class Activity
+    {
+        Idle,   // registered (or given up) and no call
+        InCall, // calls exist, all of them established or held
+        Busy,   // signalling under way: set-up, re-INVITE, waiting actions, registration
     };
 
     static constexpr Clock::duration FastTurn = std::chrono::milliseconds(2);

@@ -22,8 +22,8 @@ std::string partyOf(LinphoneCall* call)
 {
     const LinphoneAddress* address = linphone_call_get_remote_address(call);
     const auto text = [](const char* part) { return std::string(part ? part : ""); };
-    return text(linphone_address_get_scheme(address)) + ':' + text(linphone_address_get_username(address)) + '@' +
-           text(linphone_address_get_domain(address));
+    return text(linphone_address_get_scheme(address)) + ':' + text(linphone_address_get_username(address)) +
+           '@' + text(linphone_address_get_domain(address));
 }
 
 } // namespace
@@ -126,8 +126,9 @@ void CallActions::hangUp(int callId)
     LinphoneCall* call = m_calls.find(callId);
     if (!call)
         return;
-    queue(callId, [](LinphoneCall* call) { linphone_call_terminate(call); },
-          linphone_call_get_conference(call) ? ActionSettleTime : HangUpSettleTime);
+    queue(
+        callId, [](LinphoneCall* call) { linphone_call_terminate(call); },
+        linphone_call_get_conference(call) ? ActionSettleTime : HangUpSettleTime);
 }
 
 void CallActions::queue(int callId, std::function<void(LinphoneCall*)> action,
@@ -228,10 +229,10 @@ void CallActions::joinConference(LinphoneCore* core)
         default:
             if (settling(entry.call))
                 waitingForCall = true;
-            break;  // calls being set up or ending stay out
+            break; // calls being set up or ending stay out
         }
     }
-    waitingForCall = waitingForCall || !m_actions.empty();  // a retrieve not yet made, for example
+    waitingForCall = waitingForCall || !m_actions.empty(); // a retrieve not yet made, for example
     if (waitingForCall && std::chrono::steady_clock::now() < m_conferenceDeadline)
         return;
     m_conferencePending = false;

@@ -49,7 +49,8 @@ private:
     // Queues `action` for the call and runs what can run. The action's result does not matter:
     // once tried, it is done.
     void act(int callId, std::function<void(LinphoneCall*)> action);
-    void queue(int callId, std::function<void(LinphoneCall*)> action, std::chrono::steady_clock::duration patience);
+    void queue(int callId, std::function<void(LinphoneCall*)> action,
+               std::chrono::steady_clock::duration patience);
     void runActions();
     void joinConference(LinphoneCore* core);
 

@@ -129,7 +129,7 @@ bool CallTable::signalling() const
         case LinphoneCallStateStreamsRunning:
         case LinphoneCallStatePaused:
         case LinphoneCallStatePausedByRemote:
-        case LinphoneCallStateIncomingReceived:  // waits for the user, not for the network
+        case LinphoneCallStateIncomingReceived: // waits for the user, not for the network
             break;
         default:
             return true;

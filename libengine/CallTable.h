@@ -53,7 +53,7 @@ private:
 
     EngineCallbackTable& m_callbacks;
     std::map<int, Entry> m_entries;
-    std::map<int, int> m_transferLegs;  // leg -> transferred call, the most recent ones
+    std::map<int, int> m_transferLegs; // leg -> transferred call, the most recent ones
     // Kept across starts: identifiers are unique for the life of the process.
     int m_nextCallId = 1;
 };

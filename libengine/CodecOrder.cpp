@@ -24,7 +24,8 @@ bool CodecOrder::parse(const std::string& text, Codec& codec)
     if (first == std::string::npos || first == 0)
         return false;
     const auto second = text.find('/', first + 1);
-    std::string rate = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    std::string rate =
+        text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     std::string channels = second == std::string::npos ? std::string("1") : text.substr(second + 1);
     Codec parsed;
     parsed.mime = text.substr(0, first);
@@ -41,7 +42,8 @@ void CodecOrder::set(const std::string& text, int priority)
     Codec codec;
     if (!parse(text, codec))
         return;
-    auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.codec == codec; });
+    auto found =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.codec == codec; });
     if (found != m_entries.end())
         found->priority = priority;
     else
@@ -50,7 +52,8 @@ void CodecOrder::set(const std::string& text, int priority)
 
 int CodecOrder::rank(const Codec& codec) const
 {
-    auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.codec == codec; });
+    auto found =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.codec == codec; });
     if (found == m_entries.end())
         return -1;
     // Codecs placed before this one: a higher priority, or the same priority named earlier.
@@ -73,7 +76,8 @@ std::vector<std::size_t> CodecOrder::offer(const std::vector<Codec>& available) 
         else if (available[i].mime == "TELEPHONE-EVENT")
             events.push_back(i);
     }
-    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::size_t> offered;
     for (const auto& [place, index] : named)
         offered.push_back(index);

@@ -13,7 +13,7 @@ class CodecOrder
 public:
     struct Codec
     {
-        std::string mime;  // upper case, e.g. "PCMU"
+        std::string mime; // upper case, e.g. "PCMU"
         int clockRate = 0;
         int channels = 1;
         bool operator==(const Codec&) const = default;
@@ -41,5 +41,5 @@ private:
         Codec codec;
         int priority = 0;
     };
-    std::vector<Entry> m_entries;  // in the order the codecs were first named
+    std::vector<Entry> m_entries; // in the order the codecs were first named
 };

@@ -136,7 +136,7 @@ bool CoreLife::create(const Setup& setup, const std::string& folder, LinphoneCor
     linphone_core_set_media_resource_mode(m_core, LinphoneSharedMediaResources);
     linphone_core_set_use_rfc2833_for_dtmf(m_core, TRUE);
     linphone_core_set_use_info_for_dtmf(m_core, FALSE);
-    linphone_core_set_ring(m_core, nullptr);  // the phone rings itself
+    linphone_core_set_ring(m_core, nullptr); // the phone rings itself
     // The caller hears the ringback while the far end rings (a 180 without early media); the file
     // liblinphone would take by default is not installed on Debian.
     const std::string ringback = ringbackFile();
@@ -167,7 +167,8 @@ void CoreLife::destroy(const std::function<bool()>& settled, const std::function
         linphone_core_terminate_all_calls(m_core);
         for (const bctbx_list_t* it = linphone_core_get_account_list(m_core); it; it = bctbx_list_next(it)) {
             auto* account = static_cast<LinphoneAccount*>(bctbx_list_get_data(it));
-            LinphoneAccountParams* params = linphone_account_params_clone(linphone_account_get_params(account));
+            LinphoneAccountParams* params =
+                linphone_account_params_clone(linphone_account_get_params(account));
             linphone_account_params_set_register_enabled(params, FALSE);
             linphone_account_set_params(account, params);
             linphone_account_params_unref(params);

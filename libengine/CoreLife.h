@@ -16,8 +16,8 @@ public:
     struct Setup
     {
         int maxCalls = 5;
-        int sipPort = 0;      // 0: any free port
-        int keepAliveMs = 0;  // the SIP stack's keep-alive period (liblinphone reads it only at start)
+        int sipPort = 0;     // 0: any free port
+        int keepAliveMs = 0; // the SIP stack's keep-alive period (liblinphone reads it only at start)
         // The one transport the SIP stack listens on. liblinphone takes another only at start: on
         // a running core its new listening points never carried a registration.
         ListeningTransport::Kind transport = ListeningTransport::Kind::Udp;

@@ -25,7 +25,7 @@ bool inIpv4Table(const std::string& routeText)
 {
     std::istringstream lines(routeText);
     std::string line;
-    std::getline(lines, line);  // column titles
+    std::getline(lines, line); // column titles
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
         std::string iface, destination, gateway, flags, refCnt, use, metric, mask;
@@ -48,11 +48,12 @@ bool inIpv6Table(const std::string& ipv6RouteText)
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
         std::string destination, prefix, source, sourcePrefix, nextHop, metric, refCnt, use, flags, iface;
-        if (!(fields >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refCnt >> use >> flags >>
-              iface))
+        if (!(fields >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refCnt >>
+              use >> flags >> iface))
             continue;
         const unsigned flagBits = static_cast<unsigned>(std::strtoul(flags.c_str(), nullptr, 16));
-        if (destination == std::string(32, '0') && prefix == "00" && (flagBits & RouteUp) && !(flagBits & 0x0200))
+        if (destination == std::string(32, '0') && prefix == "00" && (flagBits & RouteUp) &&
+            !(flagBits & 0x0200))
             return true;
     }
     return false;

@@ -25,7 +25,7 @@ public:
 private:
     struct Digits
     {
-        std::deque<char> waiting;  // digits waiting for the one on the wire to end
+        std::deque<char> waiting; // digits waiting for the one on the wire to end
         std::chrono::steady_clock::time_point next;
     };
 

@@ -45,7 +45,7 @@ bool Engine::run(const std::function<void()>& work)
 void Engine::init(int maxCalls, int sipPort)
 {
     if (m_worker.onWorkerThread())
-        return;  // a restart from inside a callback would wait for itself
+        return; // a restart from inside a callback would wait for itself
     // Two hosts' threads starting the engine at once would each make a folder and a worker.
     std::lock_guard life(m_lifeMutex);
     collectFailureReport();
@@ -131,7 +131,7 @@ void Engine::collectFailureReport()
 void Engine::shutdown()
 {
     if (m_worker.onWorkerThread()) {
-        m_worker.stop();  // only asks: the worker ends once the callback returns
+        m_worker.stop(); // only asks: the worker ends once the callback returns
         return;
     }
     std::lock_guard life(m_lifeMutex);
@@ -192,7 +192,7 @@ void Engine::turn()
     LinphoneCore* core = m_life.core();
     if (!core)
         return;
-    followSink(core);  // before the turn that may start an answered call's audio
+    followSink(core); // before the turn that may start an answered call's audio
     linphone_core_iterate(core);
     m_silenceLead.turn();
     m_threadNaming.turn();
@@ -256,7 +256,8 @@ int Engine::registerAccount(const AccountSettings& settings)
         account.tls = encryption().sipTls;
         const ListeningTransport::Kind transport = ListeningTransport::forAccount(account);
         const bool keepAliveTaken = m_life.takeKeepAlive(keepAliveMs);
-        if ((!keepAliveTaken || transport != m_life.transport()) && m_calls.empty() && !m_worker.insideCallback()) {
+        if ((!keepAliveTaken || transport != m_life.transport()) && m_calls.empty() &&
+            !m_worker.insideCallback()) {
             m_keepAliveMs = keepAliveMs;
             m_transport = transport;
             if (!restartCore())
@@ -404,7 +405,8 @@ void Engine::applyEncryption()
     linphone_core_verify_server_cn(core, TRUE);
     linphone_core_set_root_ca(core, wanted.trustedCas());
     // Required, not only offered: a far end that answers or offers without SRTP gets no call.
-    linphone_core_set_media_encryption(core, wanted.srtp ? LinphoneMediaEncryptionSRTP : LinphoneMediaEncryptionNone);
+    linphone_core_set_media_encryption(core, wanted.srtp ? LinphoneMediaEncryptionSRTP
+                                                         : LinphoneMediaEncryptionNone);
     linphone_core_set_media_encryption_mandatory(core, wanted.srtp ? TRUE : FALSE);
 }
 

@@ -21,8 +21,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include <linphone/core.h>
 
@@ -90,9 +90,10 @@ private:
     void collectFailureReport();
     std::string folderParent();
 
-    static void onAccountRegistration(LinphoneCore* core, LinphoneAccount* account, LinphoneRegistrationState state,
-                                      const char* message);
-    static void onCallState(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state, const char* message);
+    static void onAccountRegistration(LinphoneCore* core, LinphoneAccount* account,
+                                      LinphoneRegistrationState state, const char* message);
+    static void onCallState(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state,
+                            const char* message);
     static void onDtmf(LinphoneCore* core, LinphoneCall* call, int dtmf);
     static void onCallLog(LinphoneCore* core, LinphoneCallLog* log);
     void callStateChanged(LinphoneCall* call, LinphoneCallState state);
@@ -123,12 +124,12 @@ private:
     std::vector<int> m_wakeDescriptors;
     bool m_socketsChanged = true;
 
-    std::atomic<bool> m_startFailed{false};  // the last dll_init could not start the engine
-    std::mutex m_lifeMutex;                  // one dll_init or dll_shutdown at a time
+    std::atomic<bool> m_startFailed{false}; // the last dll_init could not start the engine
+    std::mutex m_lifeMutex;                 // one dll_init or dll_shutdown at a time
     std::mutex m_folderMutex;
-    std::string m_folderParent;              // where a start makes its private folder
+    std::string m_folderParent; // where a start makes its private folder
     std::mutex m_reportMutex;
-    std::thread m_failureReport;             // tells the phone the engine could not start
+    std::thread m_failureReport; // tells the phone the engine could not start
 
     // Kept across starts, like the codec order.
     std::mutex m_encryptionMutex;

@@ -11,8 +11,7 @@ namespace {
 
 // Nothing thrown inside (out of memory, a thread that cannot be made) may cross the C interface:
 // the phone is not C++ to this library. What fails is reported as the interface allows, or dropped.
-template <typename Work>
-void guarded(Work&& work) noexcept
+template <typename Work> void guarded(Work&& work) noexcept
 {
     try {
         work();
@@ -20,8 +19,7 @@ void guarded(Work&& work) noexcept
     }
 }
 
-template <typename Work>
-int guardedResult(Work&& work) noexcept
+template <typename Work> int guardedResult(Work&& work) noexcept
 {
     try {
         return work();
@@ -44,7 +42,10 @@ struct ShutdownAtExit
             linphone_logging_service_get();
         });
     }
-    ~ShutdownAtExit() { guarded([] { Engine::instance().shutdown(); }); }
+    ~ShutdownAtExit()
+    {
+        guarded([] { Engine::instance().shutdown(); });
+    }
 } shutdownAtExit;
 
 std::string text(const char* value)
@@ -55,7 +56,11 @@ std::string text(const char* value)
 // The service's own scrambling of SIP and RTP is not something this engine speaks: "on" takes the
 // standards' meaning (SIP over TLS, SRTP), and the keys are only noted in the engine's log as given
 // or not (never their values). They key nothing.
-enum class Layer { Sip, Rtp };
+enum class Layer
+{
+    Sip,
+    Rtp
+};
 
 void noteEncryption(Layer layer, const char* what, int on, bool keyGiven)
 {
@@ -78,7 +83,8 @@ void dll_init(int size, int sprt)
 }
 
 int dll_registerAccount(const char* id, const char* registrar, const char* realm, const char* user,
-                        const char* password, const char* proxy, int /*one*/, int rereg, int rtrp, int keep, int udp)
+                        const char* password, const char* proxy, int /*one*/, int rereg, int rtrp, int keep,
+                        int udp)
 {
     return guardedResult([&] {
         AccountSettings settings;
@@ -249,8 +255,8 @@ void onCallerNameCallback(QuarnCallerNameCallback callback)
 const char* dll_version(void)
 {
     try {
-        static const std::string version = std::string("Quarn engine ") + PROJECT_VERSION_TEXT + " on liblinphone " +
-                                           text(linphone_core_get_version());
+        static const std::string version = std::string("Quarn engine ") + PROJECT_VERSION_TEXT +
+                                           " on liblinphone " + text(linphone_core_get_version());
         return version.c_str();
     } catch (...) {
         return "Quarn engine " PROJECT_VERSION_TEXT;

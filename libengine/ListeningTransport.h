@@ -9,7 +9,12 @@
 namespace ListeningTransport {
 
 // Tls: the stack connects to the account's proxy over TLS as a client and listens on no port.
-enum class Kind { Udp, Tcp, Tls };
+enum class Kind
+{
+    Udp,
+    Tcp,
+    Tls
+};
 
 // The one choice: which transport an account's registration listens on.
 Kind forAccount(const AccountSettings& settings);

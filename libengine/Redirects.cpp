@@ -23,8 +23,10 @@ bool beingSetUp(LinphoneCall* call)
 // The first Contact's sip: address as text; empty when there is none worth telling.
 std::string contactTarget(belle_sip_response_t* response)
 {
-    auto* contact = belle_sip_message_get_header_by_type(BELLE_SIP_MESSAGE(response), belle_sip_header_contact_t);
-    return SipUriText::of(contact ? belle_sip_header_address_get_uri(BELLE_SIP_HEADER_ADDRESS(contact)) : nullptr);
+    auto* contact =
+        belle_sip_message_get_header_by_type(BELLE_SIP_MESSAGE(response), belle_sip_header_contact_t);
+    return SipUriText::of(contact ? belle_sip_header_address_get_uri(BELLE_SIP_HEADER_ADDRESS(contact))
+                                  : nullptr);
 }
 
 } // namespace
@@ -40,8 +42,10 @@ void Redirects::screen(belle_sip_response_t* response, CallTable& calls, const E
     // Whatever the call, liblinphone must not follow it: every 3xx to an INVITE becomes a refusal.
     belle_sip_response_set_status_code(response, 480);
     belle_sip_response_set_reason_phrase(response, "Redirection Not Followed");
-    auto* callIdHeader = belle_sip_message_get_header_by_type(BELLE_SIP_MESSAGE(response), belle_sip_header_call_id_t);
-    const int callId = callIdHeader ? calls.idOfSipCall(belle_sip_header_call_id_get_call_id(callIdHeader)) : 0;
+    auto* callIdHeader =
+        belle_sip_message_get_header_by_type(BELLE_SIP_MESSAGE(response), belle_sip_header_call_id_t);
+    const int callId =
+        callIdHeader ? calls.idOfSipCall(belle_sip_header_call_id_get_call_id(callIdHeader)) : 0;
     LinphoneCall* call = calls.find(callId);
     if (!call || !beingSetUp(call))
         return;

@@ -17,7 +17,7 @@ bool plainTransport(const char* transport)
 int verdict(belle_sip_header_t* header)
 {
     if (!header || !BELLE_SIP_OBJECT_IS_INSTANCE_OF(header, belle_sip_header_refer_to_t))
-        return 400;  // missing, empty or not an address: belle-sip kept it as text
+        return 400; // missing, empty or not an address: belle-sip kept it as text
     auto* address = BELLE_SIP_HEADER_ADDRESS(header);
     belle_sip_uri_t* uri = belle_sip_header_address_get_uri(address);
     if (!uri)
@@ -28,7 +28,7 @@ int verdict(belle_sip_header_t* header)
     if (!host || !*host)
         return 400;
     if (std::strchr(host, ':'))
-        return 488;  // an IPv6 address: the engine's SIP runs on IPv4 only
+        return 488; // an IPv6 address: the engine's SIP runs on IPv4 only
     const std::string text = SipUriText::of(uri);
     LinphoneAddress* parsed = text.empty() ? nullptr : linphone_address_new(text.c_str());
     if (!parsed)

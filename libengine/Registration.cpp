@@ -98,15 +98,15 @@ int Registration::add(LinphoneCore* core, const AccountSettings& settings)
 
     LinphoneFactory* factory = linphone_factory_get();
     const char* realm = settings.realm.empty() || settings.realm == "*" ? nullptr : settings.realm.c_str();
-    LinphoneAuthInfo* auth = linphone_factory_create_auth_info(factory, settings.user.c_str(), nullptr,
-                                                               settings.password.c_str(), nullptr, realm, nullptr);
+    LinphoneAuthInfo* auth = linphone_factory_create_auth_info(
+        factory, settings.user.c_str(), nullptr, settings.password.c_str(), nullptr, realm, nullptr);
     linphone_core_add_auth_info(core, auth);
     linphone_auth_info_unref(auth);
 
     if (const int first = AccountSettings::firstRtpPortFor(settings.firstRtpPort); first > 0)
         linphone_core_set_audio_port_range(core, first, first + AccountSettings::RtpPortSpan - 1);
     else
-        linphone_core_set_audio_port(core, -1);  // any free port
+        linphone_core_set_audio_port(core, -1); // any free port
 
     LinphoneAccountParams* params = linphone_core_create_account_params(core);
     linphone_account_params_set_identity_address(params, identity);

@@ -3,7 +3,12 @@
 // The registration status the phone is told for what liblinphone reports about the account.
 namespace RegistrationStatus {
 
-enum class Outcome { Registered, Failed, Other };
+enum class Outcome
+{
+    Registered,
+    Failed,
+    Other
+};
 
 constexpr int Ok = 200;
 constexpr int NoAnswer = 408;

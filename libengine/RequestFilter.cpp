@@ -10,8 +10,7 @@ bool is(const char* method, const char* name)
     return std::strcmp(method, name) == 0;
 }
 
-template <typename... Names>
-bool isOneOf(const char* method, Names... names)
+template <typename... Names> bool isOneOf(const char* method, Names... names)
 {
     return (is(method, names) || ...);
 }
@@ -25,13 +24,13 @@ bool within(const char* text, std::size_t bound)
 bool saneAddress(belle_sip_header_t* header, belle_sip_type_id_t type)
 {
     if (!header || !_belle_sip_object_is_instance_of(BELLE_SIP_OBJECT(header), type))
-        return false;  // missing, or kept as plain text: not an address
+        return false; // missing, or kept as plain text: not an address
     auto* address = BELLE_SIP_HEADER_ADDRESS(header);
     if (!within(belle_sip_header_address_get_displayname(address), RequestFilter::LongestDisplayName))
         return false;
     belle_sip_uri_t* uri = belle_sip_header_address_get_uri(address);
     if (!uri)
-        return belle_sip_header_address_get_absolute_uri(address) != nullptr;  // tel: and the like
+        return belle_sip_header_address_get_absolute_uri(address) != nullptr; // tel: and the like
     if (!within(belle_sip_uri_get_user(uri), RequestFilter::LongestUser))
         return false;
     return !SipUriText::of(uri).empty();
@@ -65,8 +64,10 @@ bool saneHeaders(belle_sip_request_t* request)
     if (std::strcmp(belle_sip_request_get_method(request), "INVITE") == 0 &&
         !belle_sip_message_get_header(message, "Contact"))
         return false;
-    return saneAddress(belle_sip_message_get_header(message, "From"), BELLE_SIP_TYPE_ID(belle_sip_header_from_t)) &&
-           saneAddress(belle_sip_message_get_header(message, "To"), BELLE_SIP_TYPE_ID(belle_sip_header_to_t)) &&
+    return saneAddress(belle_sip_message_get_header(message, "From"),
+                       BELLE_SIP_TYPE_ID(belle_sip_header_from_t)) &&
+           saneAddress(belle_sip_message_get_header(message, "To"),
+                       BELLE_SIP_TYPE_ID(belle_sip_header_to_t)) &&
            saneContacts(message) && saneSequence(message);
 }
 

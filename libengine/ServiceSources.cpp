@@ -43,7 +43,8 @@ struct Resolution
 std::vector<std::string> ServiceSources::hostsOf(const AccountSettings& settings)
 {
     std::vector<std::string> hosts;
-    for (const std::string& text : {settings.registrar.empty() ? settings.identity : settings.registrar, settings.proxy}) {
+    for (const std::string& text :
+         {settings.registrar.empty() ? settings.identity : settings.registrar, settings.proxy}) {
         if (std::string host = hostOf(text); !host.empty())
             hosts.push_back(std::move(host));
     }

@@ -25,13 +25,13 @@ std::string wavText(int milliseconds)
     std::string wav = "RIFF";
     putLittleEndian(wav, 36 + dataBytes, 4);
     wav += "WAVEfmt ";
-    putLittleEndian(wav, 16, 4);        // format chunk size
-    putLittleEndian(wav, 1, 2);         // PCM
-    putLittleEndian(wav, 1, 2);         // mono
-    putLittleEndian(wav, Rate, 4);      // samples per second
-    putLittleEndian(wav, Rate * 2, 4);  // bytes per second
-    putLittleEndian(wav, 2, 2);         // bytes per frame
-    putLittleEndian(wav, 16, 2);        // bits per sample
+    putLittleEndian(wav, 16, 4);       // format chunk size
+    putLittleEndian(wav, 1, 2);        // PCM
+    putLittleEndian(wav, 1, 2);        // mono
+    putLittleEndian(wav, Rate, 4);     // samples per second
+    putLittleEndian(wav, Rate * 2, 4); // bytes per second
+    putLittleEndian(wav, 2, 2);        // bytes per frame
+    putLittleEndian(wav, 16, 2);       // bits per sample
     wav += "data";
     putLittleEndian(wav, dataBytes, 4);
     wav.append(dataBytes, '\0');

@@ -30,6 +30,6 @@ private:
     void lead(LinphoneCall* call) const;
 
     std::string m_file;
-    LinphoneCall* m_justConnected = nullptr;  // its audio starts with its next state
-    LinphoneCall* m_waiting = nullptr;        // its audio started: the silence goes in next turn
+    LinphoneCall* m_justConnected = nullptr; // its audio starts with its next state
+    LinphoneCall* m_waiting = nullptr;       // its audio started: the silence goes in next turn
 };

@@ -37,7 +37,7 @@ struct Wrapped
 
 Wrapped& wrapped()
 {
-    static Wrapped* instance = new Wrapped;  // may be used while the process exits
+    static Wrapped* instance = new Wrapped; // may be used while the process exits
     return *instance;
 }
 
@@ -77,19 +77,21 @@ void noteSource(belle_sip_message_t* message, belle_sip_channel* channel)
 
 bool fromService(belle_sip_request_t* request)
 {
-    const auto* source = static_cast<const char*>(belle_sip_object_data_get(BELLE_SIP_OBJECT(request), SourceKey));
+    const auto* source =
+        static_cast<const char*>(belle_sip_object_data_get(BELLE_SIP_OBJECT(request), SourceKey));
     return source && serviceSources().trusted(source);
 }
 
 void answer(belle_sip_provider_t* provider, belle_sip_request_t* request, int status)
 {
     if (std::strcmp(belle_sip_request_get_method(request), "ACK") == 0)
-        return;  // an ACK gets no answer: it is dropped
+        return; // an ACK gets no answer: it is dropped
     belle_sip_response_t* response = belle_sip_response_create_from_request(request, status);
     if (status == 405)
         belle_sip_message_add_header(BELLE_SIP_MESSAGE(response),
                                      belle_sip_header_create("Allow", RequestFilter::AllowedMethods));
-    belle_sip_server_transaction_t* transaction = belle_sip_provider_create_server_transaction(provider, request);
+    belle_sip_server_transaction_t* transaction =
+        belle_sip_provider_create_server_transaction(provider, request);
     belle_sip_server_transaction_send_response(transaction, response);
 }
 
@@ -135,8 +137,7 @@ void filterResponse(void* context, const belle_sip_response_event_t* event)
     handler(context, event);
 }
 
-template <typename Function>
-Function next(const char* name)
+template <typename Function> Function next(const char* name)
 {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
@@ -163,7 +164,8 @@ bool SipListenerHook::setUdpKeepAlive(int ms)
     }
     if (!provider)
         return false;
-    for (const bctbx_list_t* it = belle_sip_provider_get_listening_points(provider); it; it = bctbx_list_next(it)) {
+    for (const bctbx_list_t* it = belle_sip_provider_get_listening_points(provider); it;
+         it = bctbx_list_next(it)) {
         auto* point = static_cast<belle_sip_listening_point_t*>(bctbx_list_get_data(it));
         if (strcasecmp(belle_sip_listening_point_get_transport(point), "udp") == 0)
             belle_sip_listening_point_set_keep_alive(point, ms);
@@ -174,8 +176,8 @@ bool SipListenerHook::setUdpKeepAlive(int ms)
 extern "C" {
 
 // liblinphone makes one listener, for all its SIP traffic, when its core starts.
-__attribute__((visibility("default"))) belle_sip_listener_t* belle_sip_listener_create_from_callbacks(const belle_sip_listener_callbacks_t* callbacks,
-                                                               void* context)
+__attribute__((visibility("default"))) belle_sip_listener_t*
+belle_sip_listener_create_from_callbacks(const belle_sip_listener_callbacks_t* callbacks, void* context)
 {
     static const auto create = next<belle_sip_listener_t* (*)(const belle_sip_listener_callbacks_t*, void*)>(
         "belle_sip_listener_create_from_callbacks");
@@ -196,7 +198,8 @@ __attribute__((visibility("default"))) belle_sip_listener_t* belle_sip_listener_
     return listener;
 }
 
-__attribute__((visibility("default"))) void belle_sip_provider_add_sip_listener(belle_sip_provider_t* provider, belle_sip_listener_t* listener)
+__attribute__((visibility("default"))) void
+belle_sip_provider_add_sip_listener(belle_sip_provider_t* provider, belle_sip_listener_t* listener)
 {
     static const auto add =
         next<void (*)(belle_sip_provider_t*, belle_sip_listener_t*)>("belle_sip_provider_add_sip_listener");
@@ -212,7 +215,8 @@ __attribute__((visibility("default"))) void belle_sip_provider_add_sip_listener(
 }
 
 // belle-sip reads what a socket brought: the channel is known here and nowhere after.
-__attribute__((visibility("default"))) void belle_sip_channel_parse_stream(belle_sip_channel* channel, int endOfStream)
+__attribute__((visibility("default"))) void belle_sip_channel_parse_stream(belle_sip_channel* channel,
+                                                                           int endOfStream)
 {
     static const auto parse = next<void (*)(belle_sip_channel*, int)>("belle_sip_channel_parse_stream");
     belle_sip_channel* outer = readingChannel;
@@ -222,8 +226,8 @@ __attribute__((visibility("default"))) void belle_sip_channel_parse_stream(belle
 }
 
 // Each message read from the channel: it keeps the address of the channel's peer.
-__attribute__((visibility("default"))) belle_sip_message_t* belle_sip_message_parse_raw(const char* buffer, size_t length,
-                                                                                     size_t* used)
+__attribute__((visibility("default"))) belle_sip_message_t*
+belle_sip_message_parse_raw(const char* buffer, size_t length, size_t* used)
 {
     static const auto parse =
         next<belle_sip_message_t* (*)(const char*, size_t, size_t*)>("belle_sip_message_parse_raw");

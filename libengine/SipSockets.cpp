@@ -34,7 +34,9 @@ int localPort(int descriptor)
 
 bool SipSockets::isSipSocket(int descriptor, int udpPort, bool tcp)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode))
         return false;
     const int domain = socketOption(descriptor, SO_DOMAIN);
@@ -50,7 +52,9 @@ bool SipSockets::gone(int descriptor, short revents)
 {
     if (revents & (POLLNVAL | POLLHUP | POLLERR))
         return true;
-    struct stat status{};
+    struct stat status
+    {
+    };
     return fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode);
 }
 
@@ -63,8 +67,8 @@ std::vector<int> SipSockets::find(LinphoneCore* core)
     const int udpPort = linphone_transports_get_udp_port(used);
     // TLS runs over TCP: a TLS account's connection to its proxy is a TCP socket too. Otherwise the
     // process's other TCP sockets (the phone's HTTPS) are none of the worker's business.
-    const bool tcp = linphone_transports_get_tcp_port(used) > 0
-        || linphone_transports_get_tls_port(used) != LC_SIP_TRANSPORT_DISABLED;
+    const bool tcp = linphone_transports_get_tcp_port(used) > 0 ||
+                     linphone_transports_get_tls_port(used) != LC_SIP_TRANSPORT_DISABLED;
     linphone_transports_unref(used);
 
     DIR* fds = opendir("/proc/self/fd");

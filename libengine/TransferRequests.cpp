@@ -28,20 +28,24 @@ bool answered(LinphoneCall* call)
 
 const char* sipCallId(belle_sip_request_t* request)
 {
-    auto* header = belle_sip_message_get_header_by_type(BELLE_SIP_MESSAGE(request), belle_sip_header_call_id_t);
+    auto* header =
+        belle_sip_message_get_header_by_type(BELLE_SIP_MESSAGE(request), belle_sip_header_call_id_t);
     return header ? belle_sip_header_call_id_get_call_id(header) : nullptr;
 }
 
 } // namespace
 
-void TransferRequests::respond(belle_sip_server_transaction_t* transaction, belle_sip_request_t* request, int status)
+void TransferRequests::respond(belle_sip_server_transaction_t* transaction, belle_sip_request_t* request,
+                               int status)
 {
-    belle_sip_server_transaction_send_response(transaction, belle_sip_response_create_from_request(request, status));
+    belle_sip_server_transaction_send_response(transaction,
+                                               belle_sip_response_create_from_request(request, status));
 }
 
 void TransferRequests::received(belle_sip_provider_t* provider, belle_sip_request_t* refer)
 {
-    belle_sip_server_transaction_t* transaction = belle_sip_provider_create_server_transaction(provider, refer);
+    belle_sip_server_transaction_t* transaction =
+        belle_sip_provider_create_server_transaction(provider, refer);
     if (const int refused = ReferGuard::refusal(refer)) {
         respond(transaction, refer, refused);
         return;
@@ -49,7 +53,7 @@ void TransferRequests::received(belle_sip_provider_t* provider, belle_sip_reques
     const int callId = m_calls.idOfSipCall(sipCallId(refer));
     LinphoneCall* call = m_calls.find(callId);
     if (!call) {
-        respond(transaction, refer, 481);  // a dialog liblinphone keeps, but no call of ours
+        respond(transaction, refer, 481); // a dialog liblinphone keeps, but no call of ours
         return;
     }
     if (!answered(call)) {
@@ -57,12 +61,13 @@ void TransferRequests::received(belle_sip_provider_t* provider, belle_sip_reques
         return;
     }
     if (m_held.count(callId)) {
-        respond(transaction, refer, 491);  // the first request still waits for the user
+        respond(transaction, refer, 491); // the first request still waits for the user
         return;
     }
     const std::string target = ReferGuard::target(refer);
     Held held{BELLE_SIP_SERVER_TRANSACTION(belle_sip_object_ref(transaction)),
-              BELLE_SIP_REQUEST(belle_sip_object_ref(refer)), target, std::chrono::steady_clock::now() + LongestHold};
+              BELLE_SIP_REQUEST(belle_sip_object_ref(refer)), target,
+              std::chrono::steady_clock::now() + LongestHold};
     m_held[callId] = held;
     // The phone answers later, through answer(); one that takes no requests has them all refused.
     if (!m_callbacks.transferRequested(callId, target.c_str())) {

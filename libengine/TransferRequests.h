@@ -23,7 +23,10 @@ public:
     // The far end would give up on its REFER after 32 s (timer F): it gets its answer before.
     static constexpr auto LongestHold = std::chrono::seconds(25);
 
-    TransferRequests(CallTable& calls, EngineCallbackTable& callbacks) : m_calls(calls), m_callbacks(callbacks) {}
+    TransferRequests(CallTable& calls, EngineCallbackTable& callbacks)
+        : m_calls(calls), m_callbacks(callbacks)
+    {
+    }
 
     // A REFER within a dialog, as the SIP stack received it.
     void received(belle_sip_provider_t* provider, belle_sip_request_t* refer);
@@ -44,11 +47,12 @@ private:
         std::chrono::steady_clock::time_point deadline;
     };
 
-    static void respond(belle_sip_server_transaction_t* transaction, belle_sip_request_t* request, int status);
+    static void respond(belle_sip_server_transaction_t* transaction, belle_sip_request_t* request,
+                        int status);
     void finish(std::map<int, Held>::iterator held, int status);
     void placeLeg(LinphoneCore* core, LinphoneCall* transferred, const std::string& target);
 
     CallTable& m_calls;
     EngineCallbackTable& m_callbacks;
-    std::map<int, Held> m_held;  // by call identifier
+    std::map<int, Held> m_held; // by call identifier
 };

@@ -12,8 +12,7 @@ namespace {
 
 // An exception on the worker thread (out of memory in a turn, a throwing callback of the phone's)
 // would end the whole process: the worker goes on without that one piece of work instead.
-template <typename Result>
-Result guarded(const std::function<Result()>& hook, Result fallback) noexcept
+template <typename Result> Result guarded(const std::function<Result()>& hook, Result fallback) noexcept
 {
     try {
         return hook();

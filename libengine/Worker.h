@@ -19,11 +19,11 @@ class Worker
 public:
     struct Hooks
     {
-        std::function<bool()> start;                   // on the new thread; false: it ends at once
-        std::function<void()> turn;                    // one turn of liblinphone and the engine
-        std::function<Cadence::Activity()> activity;   // what is under way, for the next wait
-        std::function<void()> stop;                    // on the thread, before it ends
-        std::function<std::vector<int>()> descriptors; // readable: a turn is due at once
+        std::function<bool()> start;                    // on the new thread; false: it ends at once
+        std::function<void()> turn;                     // one turn of liblinphone and the engine
+        std::function<Cadence::Activity()> activity;    // what is under way, for the next wait
+        std::function<void()> stop;                     // on the thread, before it ends
+        std::function<std::vector<int>()> descriptors;  // readable: a turn is due at once
         std::function<void(int, short)> descriptorWoke; // one of them woke the worker: it, poll's revents
     };
 
@@ -49,12 +49,12 @@ private:
     Hooks m_hooks;
     // Guards the command queue and the thread's life; never held while work runs.
     std::mutex m_mutex;
-    int m_wake = -1;  // an eventfd: a command or a stop request is waiting
+    int m_wake = -1; // an eventfd: a command or a stop request is waiting
     std::deque<std::function<void()>> m_commands;
     bool m_stopRequested = false;
     std::thread m_thread;
     std::atomic<std::thread::id> m_workerId{};
-    bool m_insideCallback = false;  // worker thread only
-    Cadence m_cadence;              // worker thread only
-    Cadence::Clock::time_point m_socketWake{};  // worker thread only: the last wake by a socket
+    bool m_insideCallback = false;             // worker thread only
+    Cadence m_cadence;                         // worker thread only
+    Cadence::Clock::time_point m_socketWake{}; // worker thread only: the last wake by a socket
 };

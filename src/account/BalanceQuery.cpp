@@ -40,7 +40,8 @@ void replace(Segments& segments, const QString& placeholder, const QString& repl
             continue;
         }
         qsizetype from = 0;
-        for (qsizetype at; (at = segment.text.indexOf(placeholder, from)) >= 0; from = at + placeholder.size()) {
+        for (qsizetype at; (at = segment.text.indexOf(placeholder, from)) >= 0;
+             from = at + placeholder.size()) {
             appendTemplateText(result, segment.text.mid(from, at - from));
             if (userValue)
                 result.append({replacement, true});
@@ -59,7 +60,8 @@ QString encoded(const QString& value)
 
 bool isHostName(const QString& host)
 {
-    static const QRegularExpression name(QStringLiteral("^([A-Za-z0-9-]+\\.)*[A-Za-z0-9-]+\\.?$|^\\[[0-9A-Fa-f:.]+\\]$"));
+    static const QRegularExpression name(
+        QStringLiteral("^([A-Za-z0-9-]+\\.)*[A-Za-z0-9-]+\\.?$|^\\[[0-9A-Fa-f:.]+\\]$"));
     return name.match(host).hasMatch();
 }
 
@@ -68,14 +70,14 @@ const QByteArray secureAgent("Mozilla \x05.0", 11);
 
 } // namespace
 
-BalanceQuery::BalanceQuery(HttpClient& http, Prompter& prompter, BalanceLabel& label, BalanceQuerySettings settings,
-                           RandomBelow random)
+BalanceQuery::BalanceQuery(HttpClient& http, Prompter& prompter, BalanceLabel& label,
+                           BalanceQuerySettings settings, RandomBelow random)
     : m_http(http), m_prompter(prompter), m_label(label), m_settings(settings), m_random(std::move(random))
 {
 }
 
-QString BalanceQuery::fillTemplate(const QString& balanceTemplate, const QString& userName, const QString& password,
-                                   bool dropHttpsScheme)
+QString BalanceQuery::fillTemplate(const QString& balanceTemplate, const QString& userName,
+                                   const QString& password, bool dropHttpsScheme)
 {
     const QString user = encoded(userName);
     const QString secret = encoded(password);
@@ -97,12 +99,13 @@ QString BalanceQuery::fillTemplate(const QString& balanceTemplate, const QString
 const QStringList& BalanceQuery::agentTexts()
 {
     static const QStringList agents{QStringLiteral("Mozilla/4.0"), QStringLiteral("Firefox 7 - Windows "),
-                                    QStringLiteral("Internet Explorer 7"), QStringLiteral("Internet Explorer 10"),
-                                    QStringLiteral("Mozilla/5.0")};
+                                    QStringLiteral("Internet Explorer 7"),
+                                    QStringLiteral("Internet Explorer 10"), QStringLiteral("Mozilla/5.0")};
     return agents;
 }
 
-void BalanceQuery::queryBalance(const QString& balanceTemplate, const QString& userName, const QString& password)
+void BalanceQuery::queryBalance(const QString& balanceTemplate, const QString& userName,
+                                const QString& password)
 {
     const QString address = fillTemplate(balanceTemplate, userName, password);
     if (address.startsWith(QLatin1String("https"))) {
@@ -119,7 +122,8 @@ void BalanceQuery::queryBalance(const QString& balanceTemplate, const QString& u
     queryByAddress(address);
 }
 
-void BalanceQuery::querySecure(const QString& balanceTemplate, const QString& userName, const QString& password)
+void BalanceQuery::querySecure(const QString& balanceTemplate, const QString& userName,
+                               const QString& password)
 {
     const QString address = fillTemplate(balanceTemplate, userName, password, true);
     // The host is what comes before the first "/"; the rest, from that "/" on, is the object name.
@@ -133,8 +137,8 @@ void BalanceQuery::querySecure(const QString& balanceTemplate, const QString& us
         return;
     }
 
-    const QByteArray url =
-        "https://" + host.toLatin1() + ':' + QByteArray::number(m_settings.httpsPort) + objectName.toLocal8Bit();
+    const QByteArray url = "https://" + host.toLatin1() + ':' + QByteArray::number(m_settings.httpsPort) +
+                           objectName.toLocal8Bit();
     const HttpResponse response = fetch(url, secureAgent, true, 64 * 1024);
     switch (response.failure) {
     case HttpResponse::Failure::Setup:
@@ -189,6 +193,7 @@ HttpResponse BalanceQuery::fetch(const QByteArray& url, const QByteArray& agent,
 
 void BalanceQuery::show(const QByteArray& reply)
 {
-    m_label.setBalanceText(QStringLiteral("Balance:") + QString::fromLocal8Bit(reply).trimmed() + QStringLiteral(" USD"));
+    m_label.setBalanceText(QStringLiteral("Balance:") + QString::fromLocal8Bit(reply).trimmed() +
+                           QStringLiteral(" USD"));
     m_label.showBalance();
 }

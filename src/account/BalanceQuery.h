@@ -29,8 +29,8 @@ struct BalanceQuerySettings
 class BalanceQuery
 {
 public:
-    BalanceQuery(HttpClient& http, Prompter& prompter, BalanceLabel& label, BalanceQuerySettings settings = {},
-                 RandomBelow random = &SecureRandom::below);
+    BalanceQuery(HttpClient& http, Prompter& prompter, BalanceLabel& label,
+                 BalanceQuerySettings settings = {}, RandomBelow random = &SecureRandom::below);
 
     void queryBalance(const QString& balanceTemplate, const QString& userName, const QString& password);
 
@@ -38,8 +38,8 @@ public:
     // "p1w1d" and "p1s1d" by the password, in that order. The user's values go in percent-encoded and
     // are never searched by a later replacement, so they cannot change the address's host, path or
     // query. With `dropHttpsScheme` every "https://" of the template is removed after the user name.
-    static QString fillTemplate(const QString& balanceTemplate, const QString& userName, const QString& password,
-                                bool dropHttpsScheme = false);
+    static QString fillTemplate(const QString& balanceTemplate, const QString& userName,
+                                const QString& password, bool dropHttpsScheme = false);
 
     // The agent texts of the plain way, one picked at random for each query.
     static const QStringList& agentTexts();

@@ -61,7 +61,8 @@ void ApplicationService::Open(const QStringList& uris, const QVariantMap& platfo
     take(platformData, uris.value(0));
 }
 
-void ApplicationService::ActivateAction(const QString& actionName, const QVariantList&, const QVariantMap& platformData)
+void ApplicationService::ActivateAction(const QString& actionName, const QVariantList&,
+                                        const QVariantMap& platformData)
 {
     // The one action the phone has: bring it forward.
     if (actionName == QStringLiteral("show"))

@@ -2,9 +2,9 @@
 
 #include "app/SingleInstance.h"
 #include "common/EndingNotice.h"
-#include "enginesetup/StartupWindows.h"
 #include "engine/EngineLibrary.h"
 #include "enginesetup/RegistrationFlags.h"
+#include "enginesetup/StartupWindows.h"
 #include "storage/AccountFile.h"
 #include "storage/DataFolder.h"
 

@@ -34,11 +34,12 @@ struct StartupServices
 class CKivSoftPhoneApp
 {
 public:
-    enum class Ending {
+    enum class Ending
+    {
         NotStarted,
-        SecondInstance,       // another copy runs: nothing shown
-        LoginCancelled,       // the login dialog was cancelled: the phone window never opened
-        PhoneWindowClosed,    // the phone window ran and closed
+        SecondInstance,        // another copy runs: nothing shown
+        LoginCancelled,        // the login dialog was cancelled: the phone window never opened
+        PhoneWindowClosed,     // the phone window ran and closed
         AutoLoginNotRegistered // the automatic login did not register in time
     };
 

@@ -8,7 +8,8 @@ bool isLink(const QString& argument)
 {
     const QString scheme = argument.section(QLatin1Char(':'), 0, 0).toLower();
     return argument.contains(QLatin1Char(':')) &&
-           (scheme == QStringLiteral("sip") || scheme == QStringLiteral("sips") || scheme == QStringLiteral("tel"));
+           (scheme == QStringLiteral("sip") || scheme == QStringLiteral("sips") ||
+            scheme == QStringLiteral("tel"));
 }
 
 CommandLine usageError(const QString& program, const QString& what)
@@ -25,9 +26,10 @@ CommandLine parseWith(const QStringList& arguments, bool early)
     parser.setApplicationDescription(QStringLiteral("Quarn, a soft-phone for a prepaid voice service."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("address"),
-                                 QStringLiteral("A sip:, sips: or tel: address to put in the number display."),
-                                 QStringLiteral("[address]"));
+    parser.addPositionalArgument(
+        QStringLiteral("address"),
+        QStringLiteral("A sip:, sips: or tel: address to put in the number display."),
+        QStringLiteral("[address]"));
     const QString program = QStringLiteral("quarn");
     using Action = CommandLine::Action;
 
@@ -53,7 +55,8 @@ CommandLine parseWith(const QStringList& arguments, bool early)
     if (positional.size() > 1)
         return usageError(program, QStringLiteral("takes at most one address"));
     if (!positional.isEmpty() && !isLink(positional.first()))
-        return usageError(program, QStringLiteral("not a sip:, sips: or tel: address: %1").arg(positional.first()));
+        return usageError(program,
+                          QStringLiteral("not a sip:, sips: or tel: address: %1").arg(positional.first()));
     if (!positional.isEmpty())
         line.address = positional.first();
     return line;

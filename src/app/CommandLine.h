@@ -8,7 +8,13 @@
 // and the process ends with status 2 before anything is shown.
 struct CommandLine
 {
-    enum class Action { Run, Help, Version, UsageError };
+    enum class Action
+    {
+        Run,
+        Help,
+        Version,
+        UsageError
+    };
 
     Action action = Action::Run;
     QString address; // Run: the link to hand to the phone, empty for none

@@ -29,7 +29,8 @@ ExitSave saveFilesForExit(const DataFolder& folder, const ContactList& contacts,
 
 bool ExitFileSave::save(const AccountRecord& account)
 {
-    return saveFilesForExit(m_folder, m_contacts.contacts(), m_recentCalls.log(), account, m_secrets) == ExitSave::Done;
+    return saveFilesForExit(m_folder, m_contacts.contacts(), m_recentCalls.log(), account, m_secrets) ==
+           ExitSave::Done;
 }
 
 void ExitFileSave::saveWithoutAccount()

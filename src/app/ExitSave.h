@@ -11,7 +11,8 @@ class SecretStore;
 struct AccountRecord;
 
 // What the files of the exit save came to.
-enum class ExitSave {
+enum class ExitSave
+{
     Done,         // the save ran to its end (a file that could not be written is skipped silently)
     FolderMissing // the data folder's parent path does not exist: the program keeps running
 };
@@ -34,7 +35,8 @@ ExitSave saveContactsAndCallLog(const DataFolder& folder, const ContactList& con
 class ExitFileSave : public ExitSequence::Files
 {
 public:
-    ExitFileSave(const DataFolder& folder, ContactBook& contacts, RecentCalls& recentCalls, SecretStore& secrets)
+    ExitFileSave(const DataFolder& folder, ContactBook& contacts, RecentCalls& recentCalls,
+                 SecretStore& secrets)
         : m_folder(folder), m_contacts(contacts), m_recentCalls(recentCalls), m_secrets(secrets)
     {
     }

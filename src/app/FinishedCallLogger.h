@@ -16,7 +16,10 @@ public:
 
     void updaterecentcall(const LineRecord& line) override;
     // Runs for each logged call that was offered and never answered, after it is in the log.
-    void setMissedCallHandler(std::function<void(const LineRecord& line)> missed) { m_missed = std::move(missed); }
+    void setMissedCallHandler(std::function<void(const LineRecord& line)> missed)
+    {
+        m_missed = std::move(missed);
+    }
 
     // What the call log reads of a line: placed (still dialling), offered (still incoming), answered,
     // connected, the direction and the numbers and duration.

@@ -29,8 +29,8 @@ IncomingCallNotifier::Phone incomingCallPhone(CallModel& model, const ContactBoo
                 if (isActive(callId))
                     model.calls().end();
             },
-        .connected = [&model,
-                      isActive](int callId) { return isActive(callId) && model.state().active().connected(); },
+        .connected =
+            [&model, isActive](int callId) { return isActive(callId) && model.state().active().connected(); },
         .bringForward = std::move(bringForward),
     };
 }

@@ -61,5 +61,6 @@ bool InstanceChannel::send(const QString& runtimeFolder, const QString& address,
     if (!socket.waitForBytesWritten(timeoutMilliseconds))
         return false;
     // The phone closes its end once it has read the line.
-    return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(timeoutMilliseconds);
+    return socket.state() == QLocalSocket::UnconnectedState ||
+           socket.waitForDisconnected(timeoutMilliseconds);
 }

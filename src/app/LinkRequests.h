@@ -18,7 +18,7 @@ public:
     struct Phone
     {
         std::function<bool()> signedIn;
-        std::function<bool()> mustWait; // a box is open or a call operation is under way
+        std::function<bool()> mustWait;     // a box is open or a call operation is under way
         std::function<void()> bringForward; // the phone window, or what stands before it
         std::function<void(const QString& address)> offer;
     };

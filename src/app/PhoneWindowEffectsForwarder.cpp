@@ -7,7 +7,10 @@
 PhoneWindowEffectsForwarder::PhoneWindowEffectsForwarder(ModalGuard& boxes) : m_boxes(boxes)
 {
     // Run from the event loop, not inside the closing box's operation, which may have steps left.
-    m_boxes.setReleased([this] { QMetaObject::invokeMethod(this, [this] { runWaiting(); }, Qt::QueuedConnection); });
+    m_boxes.setReleased([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { runWaiting(); }, Qt::QueuedConnection);
+    });
 }
 
 PhoneWindowEffectsForwarder::~PhoneWindowEffectsForwarder()

@@ -4,7 +4,8 @@
 #include "engine/EngineLocation.h"
 
 RuntimeSettings RuntimeSettings::fromEnvironment(const QProcessEnvironment& environment,
-                                                 const QString& applicationDir, const QString& genericDataFolder,
+                                                 const QString& applicationDir,
+                                                 const QString& genericDataFolder,
                                                  const QString& runtimeFolder, bool honourOverrides)
 {
     auto value = [&](const char* name, const QString& fallback) {

@@ -28,8 +28,9 @@ struct RuntimeSettings
 
     // `applicationDir` is the executable's folder; `genericDataFolder` the user's XDG data folder;
     // `runtimeFolder` the user's runtime folder. Without `honourOverrides` the environment is not read.
-    static RuntimeSettings fromEnvironment(const QProcessEnvironment& environment, const QString& applicationDir,
-                                           const QString& genericDataFolder, const QString& runtimeFolder,
+    static RuntimeSettings fromEnvironment(const QProcessEnvironment& environment,
+                                           const QString& applicationDir, const QString& genericDataFolder,
+                                           const QString& runtimeFolder,
                                            bool honourOverrides = overridesBuilt());
 
     // True in a developer build.

@@ -21,11 +21,15 @@ bool removeIfUnheld(const QString& path)
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT;
-    struct stat info {};
+    struct stat info
+    {
+    };
     const bool stale = ::fstat(fd, &info) == 0 && info.st_size > 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     // Another start may have replaced the file since it was opened here; only the very file found
     // stale is removed, never a fresh lock that now holds the name.
-    struct stat named {};
+    struct stat named
+    {
+    };
     const bool same = stale && ::stat(native.constData(), &named) == 0 && named.st_dev == info.st_dev &&
                       named.st_ino == info.st_ino;
     const bool removed = same && ::unlink(native.constData()) == 0;

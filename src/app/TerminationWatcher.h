@@ -19,7 +19,8 @@ class TerminationWatcher : public QObject
     Q_OBJECT
 
 public:
-    explicit TerminationWatcher(const QList<int>& signalNumbers = {SIGTERM, SIGHUP, SIGINT}, QObject* parent = nullptr);
+    explicit TerminationWatcher(const QList<int>& signalNumbers = {SIGTERM, SIGHUP, SIGINT},
+                                QObject* parent = nullptr);
     ~TerminationWatcher() override;
 
     bool isActive() const { return m_notifier != nullptr; }

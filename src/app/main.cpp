@@ -19,10 +19,10 @@
 #include "audio/CVolumeInXXX.h"
 #include "audio/CVolumeOutWave.h"
 #include "audio/SavedVolumes.h"
-#include "audio/SoundStreamNames.h"
 #include "audio/SoundCardCheck.h"
 #include "audio/SoundFolder.h"
 #include "audio/SoundPlayer.h"
+#include "audio/SoundStreamNames.h"
 #include "audio/VolumeControls.h"
 #include "audio/VolumeMicrophoneCheck.h"
 #include "common/BrowserOpener.h"
@@ -108,7 +108,8 @@ struct EngineSide
 
     Platform& platform;
     EngineLibrary engine{platform.settings.engineLibrary};
-    ProvisioningExchange exchange{platform.http, platform.prompter, platform.settings.provisioningUrl.toUtf8()};
+    ProvisioningExchange exchange{platform.http, platform.prompter,
+                                  platform.settings.provisioningUrl.toUtf8()};
     EngineSetup setup{engine, platform.prompter, exchange, platform.dataFolder};
     RegistrationFlags flags;
     ModalGuard modalGuard;
@@ -248,7 +249,8 @@ int main(int argc, char* argv[])
     // window, to the running phone and ends before it builds anything.
     auto instance = std::make_unique<SingleInstance>(settings.runtimeFolder);
     if (!instance->acquire()) {
-        if (!ApplicationService::forward(QDBusConnection::sessionBus(), commandLine.address, startPlatformData))
+        if (!ApplicationService::forward(QDBusConnection::sessionBus(), commandLine.address,
+                                         startPlatformData))
             InstanceChannel::send(settings.runtimeFolder, commandLine.address);
         return 0;
     }
@@ -278,8 +280,8 @@ int main(int argc, char* argv[])
     CallModel callModel(phoneServicesFor(platform, engineSide, stores, desktop));
     callModel.session().homeRegion = homeRegionFor(QLocale::system());
     callModel.attachTo(engineSide.callEvents);
-    CKivSoftPhoneDlg phoneWindow(
-        callModel, phoneWindowServicesFor(platform, engineSide, stores, desktop, currentLoginDialog, reloginFactory));
+    CKivSoftPhoneDlg phoneWindow(callModel, phoneWindowServicesFor(platform, engineSide, stores, desktop,
+                                                                   currentLoginDialog, reloginFactory));
     prompter.setParent(&phoneWindow);
     engineSide.phoneWindowEffects.setTarget(&phoneWindow.exits());
 
@@ -297,12 +299,14 @@ int main(int argc, char* argv[])
     // An offered call while the window is not the active window: a desktop notification with Answer
     // and Decline, then Hang Up once answered from it.
     FreedesktopNotifications notifications(QStringLiteral("org.quarn.Quarn"));
-    IncomingCallNotifier incomingCalls(
-        notifications,
-        incomingCallPhone(
-            callModel, contactBook,
-            [&] { return phoneWindow.isMinimized() || !phoneWindow.isVisible() || !phoneWindow.isActiveWindow(); },
-            [&] { phoneWindow.commands().bringForward(); }));
+    IncomingCallNotifier incomingCalls(notifications, incomingCallPhone(
+                                                          callModel, contactBook,
+                                                          [&] {
+                                                              return phoneWindow.isMinimized() ||
+                                                                     !phoneWindow.isVisible() ||
+                                                                     !phoneWindow.isActiveWindow();
+                                                          },
+                                                          [&] { phoneWindow.commands().bringForward(); }));
 
     // A call that rang unanswered leaves a notice that opens the recent calls; opening them
     // withdraws it.
@@ -313,18 +317,21 @@ int main(int argc, char* argv[])
     missedCalls.watch(&sideWindows.recentCallsWindow());
     stores.finishedCalls.setMissedCallHandler(missedCallNotice(missedCalls, contactBook.contacts()));
     // Calls the window logs on its way out, after the notices are gone, are only logged.
-    QObject::connect(&missedCalls, &QObject::destroyed, [&] { stores.finishedCalls.setMissedCallHandler({}); });
+    QObject::connect(&missedCalls, &QObject::destroyed,
+                     [&] { stores.finishedCalls.setMissedCallHandler({}); });
 
     // No sleep and no blank screen while any line has a connected call.
     CallInhibitor inhibitor(QDBusConnection::systemBus(), [&] { return callModel.state().anyConnected(); });
     // Both look at the calls after every call event, and on their own only while a call needs it.
     QObject::connect(&engineSide.callEvents, &EngineEventQueue::delivered, &incomingCalls,
                      &IncomingCallNotifier::update);
-    QObject::connect(&engineSide.callEvents, &EngineEventQueue::delivered, &inhibitor, &CallInhibitor::update);
+    QObject::connect(&engineSide.callEvents, &EngineEventQueue::delivered, &inhibitor,
+                     &CallInhibitor::update);
 
     TerminationWatcher termination;
-    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &phoneWindow,
-                     [&](int signalNumber) { phoneWindow.exits().terminate(signalEndingReason(signalNumber)); });
+    QObject::connect(
+        &termination, &TerminationWatcher::terminationRequested, &phoneWindow,
+        [&](int signalNumber) { phoneWindow.exits().terminate(signalEndingReason(signalNumber)); });
 
     // One sip:, sips: or tel: address may come on the command line (the desktop entry's %u): its
     // number goes in the display once signed in, for the user to call.
@@ -342,9 +349,11 @@ int main(int argc, char* argv[])
                                          .flags = flags});
     app.setInstanceLockTaken([&] {
         linkRequests.emplace(phoneLinks(flags, phoneWindow));
-        QObject::connect(&instanceChannel, &InstanceChannel::requested, &*linkRequests, &LinkRequests::request);
+        QObject::connect(&instanceChannel, &InstanceChannel::requested, &*linkRequests,
+                         &LinkRequests::request);
         instanceChannel.listen();
-        QObject::connect(&applicationService, &ApplicationService::requested, &*linkRequests, &LinkRequests::request);
+        QObject::connect(&applicationService, &ApplicationService::requested, &*linkRequests,
+                         &LinkRequests::request);
         applicationService.registerOn(QDBusConnection::sessionBus());
         if (!linkAddress.isEmpty())
             linkRequests->request(linkAddress);

@@ -56,8 +56,7 @@ bool isStandIn(const pa_source_info& info)
 }
 
 // Called once with the device and once more at the end of the list (or once with an error).
-template <typename Info>
-void onInfo(pa_context*, const Info* info, int endOfList, void* userdata)
+template <typename Info> void onInfo(pa_context*, const Info* info, int endOfList, void* userdata)
 {
     auto* reply = static_cast<InfoReply*>(userdata);
     if (endOfList == 0 && info) {
@@ -77,8 +76,7 @@ bool isOwnStream(const pa_proplist* properties)
     return process && ownProcess == process;
 }
 
-template <typename Info>
-bool isOwnSettable(const Info& info)
+template <typename Info> bool isOwnSettable(const Info& info)
 {
     return isOwnStream(info.proplist) && info.has_volume && info.volume_writable && info.volume.channels > 0;
 }
@@ -88,7 +86,8 @@ pa_operation* setStreamVolume(pa_context* context, const pa_sink_input_info& inf
     return pa_context_set_sink_input_volume(context, info.index, &volume, nullptr, nullptr);
 }
 
-pa_operation* setStreamVolume(pa_context* context, const pa_source_output_info& info, const pa_cvolume& volume)
+pa_operation* setStreamVolume(pa_context* context, const pa_source_output_info& info,
+                              const pa_cvolume& volume)
 {
     return pa_context_set_source_output_volume(context, info.index, &volume, nullptr, nullptr);
 }
@@ -104,8 +103,7 @@ pa_operation* setStreamMute(pa_context* context, const pa_source_output_info& in
 }
 
 // Every channel of one of the phone's streams at the level; the reply is not waited for.
-template <typename Info>
-bool applyLevel(pa_context* context, const Info& info, unsigned int level)
+template <typename Info> bool applyLevel(pa_context* context, const Info& info, unsigned int level)
 {
     if (!isOwnSettable(info))
         return false;
@@ -196,9 +194,11 @@ std::optional<PulseDeviceInfo> PulseConnection::device(PulseDevice which, Clock:
     if (!connectLocked(deadline))
         return std::nullopt;
     InfoReply reply(m_loop);
-    pa_operation* operation = which == PulseDevice::DefaultSink
-        ? pa_context_get_sink_info_by_name(m_context, deviceName(which), onInfo<pa_sink_info>, &reply)
-        : pa_context_get_source_info_by_name(m_context, deviceName(which), onInfo<pa_source_info>, &reply);
+    pa_operation* operation =
+        which == PulseDevice::DefaultSink
+            ? pa_context_get_sink_info_by_name(m_context, deviceName(which), onInfo<pa_sink_info>, &reply)
+            : pa_context_get_source_info_by_name(m_context, deviceName(which), onInfo<pa_source_info>,
+                                                 &reply);
     if (!finishLocked(operation, reply.done, deadline))
         return std::nullopt;
     return reply.info;
@@ -231,9 +231,10 @@ bool PulseConnection::setStreamsMute(PulseDevice which, bool mute, Clock::time_p
     if (!connectLocked(deadline))
         return false;
     MuteRound round(m_loop, mute);
-    pa_operation* operation = which == PulseDevice::DefaultSink
-        ? pa_context_get_sink_input_info_list(m_context, onMuteStream<pa_sink_input_info>, &round)
-        : pa_context_get_source_output_info_list(m_context, onMuteStream<pa_source_output_info>, &round);
+    pa_operation* operation =
+        which == PulseDevice::DefaultSink
+            ? pa_context_get_sink_input_info_list(m_context, onMuteStream<pa_sink_input_info>, &round)
+            : pa_context_get_source_output_info_list(m_context, onMuteStream<pa_source_output_info>, &round);
     return finishLocked(operation, round.done, deadline);
 }
 
@@ -267,9 +268,11 @@ bool PulseConnection::beginConnectLocked()
             const bool removed = (event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE;
             const auto facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
             if (facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT)
-                static_cast<PulseConnection*>(self)->streamChangedLocked(PulseDevice::DefaultSink, index, removed);
+                static_cast<PulseConnection*>(self)->streamChangedLocked(PulseDevice::DefaultSink, index,
+                                                                         removed);
             else if (facility == PA_SUBSCRIPTION_EVENT_SOURCE_OUTPUT)
-                static_cast<PulseConnection*>(self)->streamChangedLocked(PulseDevice::DefaultSource, index, removed);
+                static_cast<PulseConnection*>(self)->streamChangedLocked(PulseDevice::DefaultSource, index,
+                                                                         removed);
         },
         this);
     // Never start a sound server: a desktop without one has no sound card for the phone.
@@ -301,7 +304,8 @@ bool PulseConnection::finishLocked(pa_operation* operation, const bool& replied,
 {
     if (!operation)
         return false;
-    waitUntilLocked([&] { return replied || pa_operation_get_state(operation) != PA_OPERATION_RUNNING; }, deadline);
+    waitUntilLocked([&] { return replied || pa_operation_get_state(operation) != PA_OPERATION_RUNNING; },
+                    deadline);
     // A cancelled request never calls back, so its reply may live on the caller's stack.
     if (!replied)
         pa_operation_cancel(operation);
@@ -309,8 +313,7 @@ bool PulseConnection::finishLocked(pa_operation* operation, const bool& replied,
     return replied;
 }
 
-template <typename Done>
-bool PulseConnection::waitUntilLocked(Done done, Clock::time_point deadline)
+template <typename Done> bool PulseConnection::waitUntilLocked(Done done, Clock::time_point deadline)
 {
     const auto alive = [this] {
         const pa_context_state_t state = pa_context_get_state(m_context);
@@ -321,8 +324,8 @@ bool PulseConnection::waitUntilLocked(Done done, Clock::time_point deadline)
         return done();
     const auto remaining = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
     Timeout timeout(m_loop);
-    pa_time_event* timer = pa_context_rttime_new(m_context, pa_rtclock_now() + static_cast<pa_usec_t>(remaining),
-                                                 onTimeout, &timeout);
+    pa_time_event* timer = pa_context_rttime_new(
+        m_context, pa_rtclock_now() + static_cast<pa_usec_t>(remaining), onTimeout, &timeout);
     if (!timer)
         return done();
     while (!done() && !timeout.fired && alive())
@@ -345,9 +348,10 @@ void PulseConnection::startRoundLocked(StreamLevel& round)
 {
     round.busy = true;
     round.unsent = false;
-    pa_operation* operation = round.device == PulseDevice::DefaultSink
-        ? pa_context_get_sink_input_info_list(m_context, onRoundStream<pa_sink_input_info>, &round)
-        : pa_context_get_source_output_info_list(m_context, onRoundStream<pa_source_output_info>, &round);
+    pa_operation* operation =
+        round.device == PulseDevice::DefaultSink
+            ? pa_context_get_sink_input_info_list(m_context, onRoundStream<pa_sink_input_info>, &round)
+            : pa_context_get_source_output_info_list(m_context, onRoundStream<pa_source_output_info>, &round);
     if (!operation) {
         round.busy = false;
         return;
@@ -385,9 +389,11 @@ void PulseConnection::streamChangedLocked(PulseDevice which, unsigned int index,
     const auto given = stream.given.find(index);
     if (given != stream.given.end() && Clock::now() - given->second > kStreamSettling)
         return;
-    pa_operation* operation = which == PulseDevice::DefaultSink
-        ? pa_context_get_sink_input_info(m_context, index, onNewStream<pa_sink_input_info>, &stream)
-        : pa_context_get_source_output_info(m_context, index, onNewStream<pa_source_output_info>, &stream);
+    pa_operation* operation =
+        which == PulseDevice::DefaultSink
+            ? pa_context_get_sink_input_info(m_context, index, onNewStream<pa_sink_input_info>, &stream)
+            : pa_context_get_source_output_info(m_context, index, onNewStream<pa_source_output_info>,
+                                                &stream);
     if (operation)
         pa_operation_unref(operation);
 }
@@ -398,8 +404,8 @@ void PulseConnection::onContextState(pa_context* context, void* self)
     const pa_context_state_t state = pa_context_get_state(context);
     if (state == PA_CONTEXT_READY) {
         // New streams of this process get the level as they come.
-        const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK_INPUT
-                                                              | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT);
+        const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK_INPUT |
+                                                              PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT);
         if (pa_operation* operation = pa_context_subscribe(context, mask, nullptr, nullptr))
             pa_operation_unref(operation);
         for (StreamLevel& round : connection->m_levels)
@@ -433,7 +439,8 @@ void PulseConnection::onNewStream(pa_context* context, const Info* info, int end
     if (given == stream.given.end()) {
         if (applyLevel(context, *info, *stream.level))
             stream.given.emplace(info->index, Clock::now());
-    } else if (pa_cvolume_max(&info->volume) != *stream.level || pa_cvolume_min(&info->volume) != *stream.level) {
+    } else if (pa_cvolume_max(&info->volume) != *stream.level ||
+               pa_cvolume_min(&info->volume) != *stream.level) {
         applyLevel(context, *info, *stream.level);
     }
 }

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <chrono>
-#include <optional>
 #include <map>
+#include <optional>
 
 struct pa_context;
 struct pa_operation;
@@ -17,7 +17,11 @@ inline constexpr std::chrono::milliseconds kSoundServerStartBudget{5000};
 
 // The two sides of the phone's sound: the default sink (speaker) with the phone's playback streams
 // on it, and the default source (microphone) with its capture streams.
-enum class PulseDevice { DefaultSink, DefaultSource };
+enum class PulseDevice
+{
+    DefaultSink,
+    DefaultSource
+};
 
 // What the phone reads of a device.
 struct PulseDeviceInfo
@@ -81,8 +85,7 @@ private:
     // Waits for a request's reply with the loop locked; cancels the request when none came in time.
     bool finishLocked(pa_operation* operation, const bool& replied, Clock::time_point deadline);
     // Waits with the loop locked until `done()`, the deadline or a lost connection.
-    template <typename Done>
-    bool waitUntilLocked(Done done, Clock::time_point deadline);
+    template <typename Done> bool waitUntilLocked(Done done, Clock::time_point deadline);
 
     StreamLevel& level(PulseDevice which);
     const StreamLevel& level(PulseDevice which) const;

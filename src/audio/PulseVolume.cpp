@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-PulseVolume::PulseVolume(PulseDevice device, std::chrono::milliseconds budget) : m_device(device), m_budget(budget) {}
+PulseVolume::PulseVolume(PulseDevice device, std::chrono::milliseconds budget)
+    : m_device(device), m_budget(budget)
+{
+}
 
 bool PulseVolume::isAvailable()
 {

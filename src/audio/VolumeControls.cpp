@@ -88,14 +88,26 @@ void VolumeControls::micMuteCommand()
 
 VolumeControls::Side VolumeControls::micSide()
 {
-    return {VolumeSide::Microphone, m_micVolume, m_micMuted, m_saved.savedMicVolume, MicNotMuted, MicMuted,
-            QStringLiteral("mute"), QStringLiteral("unmute")};
+    return {VolumeSide::Microphone,
+            m_micVolume,
+            m_micMuted,
+            m_saved.savedMicVolume,
+            MicNotMuted,
+            MicMuted,
+            QStringLiteral("mute"),
+            QStringLiteral("unmute")};
 }
 
 VolumeControls::Side VolumeControls::speakerSide()
 {
-    return {VolumeSide::Speaker, m_speakerVolume, m_speakerMuted, m_saved.savedSpeakerVolume, SpeakerNotMuted,
-            SpeakerMuted, QStringLiteral("Speaker off"), QStringLiteral("Speaker on")};
+    return {VolumeSide::Speaker,
+            m_speakerVolume,
+            m_speakerMuted,
+            m_saved.savedSpeakerVolume,
+            SpeakerNotMuted,
+            SpeakerMuted,
+            QStringLiteral("Speaker off"),
+            QStringLiteral("Speaker on")};
 }
 
 std::optional<VolumeControls::Side> VolumeControls::sideOfSlider(int controlId)

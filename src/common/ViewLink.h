@@ -37,8 +37,7 @@ private:
 };
 
 // The model's side: a pointer to its view that becomes null when the view is destroyed.
-template <class View>
-class ViewLink : public ViewLinkBase
+template <class View> class ViewLink : public ViewLinkBase
 {
 public:
     void set(View* view) { attach(view); }

@@ -68,8 +68,8 @@ bool ContactBook::deleteContact(ContactId id)
     const int index = m_contacts.indexOfId(id);
     if (index < 0)
         return false;
-    const QString question = QStringLiteral("Do you really want to delete '") + m_contacts.at(index).name
-                             + QStringLiteral("' from Contact list ?");
+    const QString question = QStringLiteral("Do you really want to delete '") + m_contacts.at(index).name +
+                             QStringLiteral("' from Contact list ?");
     if (!m_prompter.confirm(question, QString()))
         return false;
     m_contacts.removeAt(index);
@@ -99,7 +99,8 @@ std::optional<ContactEntries> ContactBook::entriesFor(ContactId id) const
     return entriesFromContact(m_contacts.at(index));
 }
 
-ContactBook::EditorResult ContactBook::acceptEditor(EditorMode mode, const ContactEntries& entries, ContactId selected)
+ContactBook::EditorResult ContactBook::acceptEditor(EditorMode mode, const ContactEntries& entries,
+                                                    ContactId selected)
 {
     if (!validateContact(entries, m_prompter))
         return EditorResult::InvalidEntries;

@@ -20,9 +20,14 @@ QString contactGoneMessage();
 class ContactBook
 {
 public:
-    enum class EditorMode { Add, Edit }; // 'N' and 'E'
+    enum class EditorMode
+    {
+        Add,
+        Edit
+    }; // 'N' and 'E'
 
-    enum class EditorResult {
+    enum class EditorResult
+    {
         Stored,         // the dialog closes with OK
         InvalidEntries, // a rule failed: the name box gets the focus
         TooLong,        // name or number too long

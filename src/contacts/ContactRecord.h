@@ -26,13 +26,13 @@ struct ContactRecord
     // The fields in file order.
     std::array<QString*, fieldCount> fields()
     {
-        return {&name, &nickName, &address, &addressKind, &city, &state, &country,
-                &pinCode, &phone, &pager, &mobile, &fax, &email};
+        return {&name,    &nickName, &address, &addressKind, &city, &state, &country,
+                &pinCode, &phone,    &pager,   &mobile,      &fax,  &email};
     }
     std::array<const QString*, fieldCount> fields() const
     {
-        return {&name, &nickName, &address, &addressKind, &city, &state, &country,
-                &pinCode, &phone, &pager, &mobile, &fax, &email};
+        return {&name,    &nickName, &address, &addressKind, &city, &state, &country,
+                &pinCode, &phone,    &pager,   &mobile,      &fax,  &email};
     }
 
     bool operator==(const ContactRecord&) const = default;

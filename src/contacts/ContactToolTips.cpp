@@ -37,8 +37,8 @@ std::optional<QString> contactToolTip(const ContactRecord& contact)
     const std::optional<Method> method = firstMethod(contact);
     if (!method)
         return std::nullopt;
-    return QString(padded(QLatin1StringView("\n     ") + method->label, method->listWidth) + method->value
-                   + QLatin1StringView("    \n\n"));
+    return QString(padded(QLatin1StringView("\n     ") + method->label, method->listWidth) + method->value +
+                   QLatin1StringView("    \n\n"));
 }
 
 std::optional<QString> contactSearchToolTip(const ContactRecord& contact)

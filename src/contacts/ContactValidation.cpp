@@ -11,7 +11,8 @@ constexpr int longestText = 50;
 
 bool hasNonDigit(const QString& text)
 {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c < QLatin1Char('0') || c > QLatin1Char('9'); });
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c < QLatin1Char('0') || c > QLatin1Char('9'); });
 }
 
 // Characters a phone number may not hold; everything else, letters and signs included, is accepted.
@@ -31,9 +32,19 @@ bool emailLooksValid(const QString& email)
 
 ContactEntries entriesFromContact(const ContactRecord& contact)
 {
-    return ContactEntries{contact.name, contact.nickName, contact.address, contact.city,  contact.state,
-                          contact.country, contact.pinCode, contact.phone, contact.pager, contact.mobile,
-                          contact.fax,  contact.email,   contact.addressKind == QLatin1StringView("OA")};
+    return ContactEntries{contact.name,
+                          contact.nickName,
+                          contact.address,
+                          contact.city,
+                          contact.state,
+                          contact.country,
+                          contact.pinCode,
+                          contact.phone,
+                          contact.pager,
+                          contact.mobile,
+                          contact.fax,
+                          contact.email,
+                          contact.addressKind == QLatin1StringView("OA")};
 }
 
 ContactRecord contactFromEntries(const ContactEntries& entries, const QString& name)

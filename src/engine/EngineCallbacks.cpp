@@ -74,28 +74,32 @@ int onRegState(int, int sipStatus)
 
 int onCallState(int callId, int state)
 {
-    withTarget(queueSlot(), [&](EngineEventQueue& queue) { queue.post(EngineEvent::callState(callId, state)); });
+    withTarget(queueSlot(),
+               [&](EngineEventQueue& queue) { queue.post(EngineEvent::callState(callId, state)); });
     return 1;
 }
 
 int onCallIncoming(int callId, const char* callerUri)
 {
     QString uri = callerUri ? QString::fromLocal8Bit(callerUri) : QString();
-    withTarget(queueSlot(), [&](EngineEventQueue& queue) { queue.post(EngineEvent::callIncoming(callId, uri)); });
+    withTarget(queueSlot(),
+               [&](EngineEventQueue& queue) { queue.post(EngineEvent::callIncoming(callId, uri)); });
     return 1;
 }
 
 int onTransferRequest(int callId, const char* targetUri)
 {
     QString target = targetUri ? QString::fromLocal8Bit(targetUri) : QString();
-    withTarget(queueSlot(), [&](EngineEventQueue& queue) { queue.post(EngineEvent::transferRequest(callId, target)); });
+    withTarget(queueSlot(),
+               [&](EngineEventQueue& queue) { queue.post(EngineEvent::transferRequest(callId, target)); });
     return 1;
 }
 
 int onCallRedirected(int callId, const char* targetUri)
 {
     QString target = targetUri ? QString::fromLocal8Bit(targetUri) : QString();
-    withTarget(queueSlot(), [&](EngineEventQueue& queue) { queue.post(EngineEvent::callRedirected(callId, target)); });
+    withTarget(queueSlot(),
+               [&](EngineEventQueue& queue) { queue.post(EngineEvent::callRedirected(callId, target)); });
     return 1;
 }
 
@@ -111,14 +115,16 @@ int onCallHoldConfirm(int)
 
 int onCallEndReason(int callId, int reason)
 {
-    withTarget(queueSlot(), [&](EngineEventQueue& queue) { queue.post(EngineEvent::callEndReason(callId, reason)); });
+    withTarget(queueSlot(),
+               [&](EngineEventQueue& queue) { queue.post(EngineEvent::callEndReason(callId, reason)); });
     return 1;
 }
 
 int onCallerName(int callId, const char* displayName)
 {
     QString name = displayName ? QString::fromLocal8Bit(displayName) : QString();
-    withTarget(queueSlot(), [&](EngineEventQueue& queue) { queue.post(EngineEvent::callerName(callId, name)); });
+    withTarget(queueSlot(),
+               [&](EngineEventQueue& queue) { queue.post(EngineEvent::callerName(callId, name)); });
     return 1;
 }
 

@@ -63,13 +63,13 @@ template <typename Function> Function EngineLibrary::lookup(const char* exportNa
     return function;
 }
 
-#define QUARN_CALL(name, ...)                                                                                        \
-    if (auto function = lookup<decltype(&::name)>(#name))                                                            \
+#define QUARN_CALL(name, ...)                                                                                \
+    if (auto function = lookup<decltype(&::name)>(#name))                                                    \
     function(__VA_ARGS__)
 
-#define QUARN_CALL_RESULT(name, ...)                                                                                 \
-    if (auto function = lookup<decltype(&::name)>(#name))                                                            \
-        return function(__VA_ARGS__);                                                                                \
+#define QUARN_CALL_RESULT(name, ...)                                                                         \
+    if (auto function = lookup<decltype(&::name)>(#name))                                                    \
+        return function(__VA_ARGS__);                                                                        \
     return -1
 
 void EngineLibrary::init(int size, int sprt)
@@ -78,12 +78,12 @@ void EngineLibrary::init(int size, int sprt)
 }
 
 int EngineLibrary::registerAccount(const QString& id, const QString& registrar, const QString& realm,
-                                   const QString& user, const QString& password, const QString& proxy, int one,
-                                   int rereg, int rtrp, int keep, int udp)
+                                   const QString& user, const QString& password, const QString& proxy,
+                                   int one, int rereg, int rtrp, int keep, int udp)
 {
     const NarrowText i(id), r(registrar), rl(realm), u(user), pw(password), px(proxy);
-    QUARN_CALL_RESULT(dll_registerAccount, i.get(), r.get(), rl.get(), u.get(), pw.get(), px.get(), one, rereg, rtrp,
-                      keep, udp);
+    QUARN_CALL_RESULT(dll_registerAccount, i.get(), r.get(), rl.get(), u.get(), pw.get(), px.get(), one,
+                      rereg, rtrp, keep, udp);
 }
 
 void EngineLibrary::shutdown()
@@ -159,7 +159,8 @@ void EngineLibrary::newSetSIPEncryptionConfiguration(int on, int k2, int k1, int
     QUARN_CALL(dll_new_setSIPEncryptionConfiguration, on, k2, k1, k3);
 }
 
-void EngineLibrary::setNewRTPEncryptionConfiguration(int on, int k2, int k1, int k3, int one, int p2, int p3, int p1)
+void EngineLibrary::setNewRTPEncryptionConfiguration(int on, int k2, int k1, int k3, int one, int p2, int p3,
+                                                     int p1)
 {
     QUARN_CALL(dll_set_new_RTPEncryptionConfiguration, on, k2, k1, k3, one, p2, p3, p1);
 }

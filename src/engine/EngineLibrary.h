@@ -25,9 +25,9 @@ public:
     bool has(const char* exportName) const override;
 
     void init(int size, int sprt) override;
-    int registerAccount(const QString& id, const QString& registrar, const QString& realm, const QString& user,
-                        const QString& password, const QString& proxy, int one, int rereg, int rtrp, int keep,
-                        int udp) override;
+    int registerAccount(const QString& id, const QString& registrar, const QString& realm,
+                        const QString& user, const QString& password, const QString& proxy, int one,
+                        int rereg, int rtrp, int keep, int udp) override;
     void shutdown() override;
     QString version() const override;
     int transferredCallOf(int callId) override;
@@ -40,7 +40,8 @@ public:
     void setSIPEncryptionConfiguration2(int on, const QByteArray& key) override;
     void setRTPEncryptionConfiguration2(int on, const QByteArray& key) override;
     void newSetSIPEncryptionConfiguration(int on, int k2, int k1, int k3) override;
-    void setNewRTPEncryptionConfiguration(int on, int k2, int k1, int k3, int one, int p2, int p3, int p1) override;
+    void setNewRTPEncryptionConfiguration(int on, int k2, int k1, int k3, int one, int p2, int p3,
+                                          int p1) override;
 
     void setCodecPriority(const QString& codec, int priority) override;
 

@@ -29,7 +29,8 @@ typedef int (*QuarnDtmfDigitCallback)(int callId, int digit);
 typedef int (*QuarnCallHoldConfirmCallback)(int callId);
 
 /* Call states reported through QuarnCallStateCallback. */
-enum QuarnCallState {
+enum QuarnCallState
+{
     QUARN_CALL_CALLING = 1,
     QUARN_CALL_INCOMING = 2,
     QUARN_CALL_RINGING = 3,
@@ -50,8 +51,8 @@ QUARN_ENGINE_EXPORT void dll_setRTPEncryptionConfiguration(int on, int k2, int k
 QUARN_ENGINE_EXPORT void dll_setSIPEncryptionConfiguration2(int on, const char* key);
 QUARN_ENGINE_EXPORT void dll_setRTPEncryptionConfiguration2(int on, const char* key);
 QUARN_ENGINE_EXPORT void dll_new_setSIPEncryptionConfiguration(int on, int k2, int k1, int k3);
-QUARN_ENGINE_EXPORT void dll_set_new_RTPEncryptionConfiguration(int on, int k2, int k1, int k3, int one, int p2,
-                                                                int p3, int p1);
+QUARN_ENGINE_EXPORT void dll_set_new_RTPEncryptionConfiguration(int on, int k2, int k1, int k3, int one,
+                                                                int p2, int p3, int p1);
 
 QUARN_ENGINE_EXPORT void dll_setCodecPriority(const char* codec, int priority);
 

@@ -66,7 +66,8 @@ EngineSetup::Outcome EngineSetup::runLoginSequence(LoginDialogAccess& dialog)
     return Outcome::Configured;
 }
 
-EngineSetup::Outcome EngineSetup::runPhoneWindowSequence(PhoneWindowAccess& window, const LoginDialogAccess& dialog)
+EngineSetup::Outcome EngineSetup::runPhoneWindowSequence(PhoneWindowAccess& window,
+                                                         const LoginDialogAccess& dialog)
 {
     const AccountRecord account = window.account();
     const bool automaticLogin = !dialog.loginAttempted() && account.savePassword != 0;
@@ -113,7 +114,8 @@ EngineSetup::Outcome EngineSetup::runPhoneWindowSequence(PhoneWindowAccess& wind
         m_engine.init(values.size, values.sprt);
     configureEncryption(m_engine, values);
     window.setRegisteredUser(account.userName);
-    if (automaticLogin || (dialog.loginAttempted() && dialog.reopenedFromPhone() && dialog.restoringAccount()))
+    if (automaticLogin ||
+        (dialog.loginAttempted() && dialog.reopenedFromPhone() && dialog.restoringAccount()))
         window.setAccountId(registerAccount(m_engine, values, account.userName, account.password));
 
     EngineCallbacks::installCallCallbacks(m_engine);

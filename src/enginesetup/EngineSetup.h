@@ -15,13 +15,15 @@ class ProvisioningExchange;
 class EngineSetup
 {
 public:
-    enum class Outcome {
-        NoReply,       // the exchange brought nothing back (the user has been told)
-        Rejected,      // "status" was not "1"; nothing was configured
-        Configured,    // the engine was set up (and, where the case asks for it, registration started)
+    enum class Outcome
+    {
+        NoReply,    // the exchange brought nothing back (the user has been told)
+        Rejected,   // "status" was not "1"; nothing was configured
+        Configured, // the engine was set up (and, where the case asks for it, registration started)
     };
 
-    EngineSetup(EngineApi& engine, Prompter& prompter, ProvisioningExchange& exchange, const DataFolder& dataFolder);
+    EngineSetup(EngineApi& engine, Prompter& prompter, ProvisioningExchange& exchange,
+                const DataFolder& dataFolder);
 
     // The login sequence, after the dialog has validated its fields. On NoReply the dialog closes as
     // cancelled; on Rejected it shows the reason (if any) and the fields are enabled for a known status.

@@ -69,7 +69,8 @@ void configureEncryption(EngineApi& engine, const EngineValues& v)
     // No "-" at all, or more than two: the key is not usable and nothing is configured.
 }
 
-int registerAccount(EngineApi& engine, const EngineValues& values, const QString& userName, const QString& password)
+int registerAccount(EngineApi& engine, const EngineValues& values, const QString& userName,
+                    const QString& password)
 {
     const QString uri = QStringLiteral("sip:") + userName + QLatin1Char('@') + values.registrar;
     // Without the VPN no proxy text is passed at all, not even an empty one.

@@ -20,7 +20,7 @@ public:
     virtual bool savePasswordChecked() const = 0;
 
     virtual void showStatus(LoginStatus status) = 0; // the status label
-    virtual void enableFields() = 0;                  // brand pin, user name and password
+    virtual void enableFields() = 0;                 // brand pin, user name and password
 
     virtual bool loginAttempted() const = 0;
     virtual bool reopenedFromPhone() const = 0;

@@ -30,8 +30,7 @@ bool isDigit(QChar c)
 } // namespace
 
 LoginFlow::LoginFlow(LoginServices services, PhoneWindowForLogin* reopenedFrom)
-    : m_services(services),
-      m_phoneWindow(reopenedFrom),
+    : m_services(services), m_phoneWindow(reopenedFrom),
       m_ticker(services.registrationWait ? *services.registrationWait : m_ownTicker)
 {
     m_services.registration.attach(*this);
@@ -138,7 +137,8 @@ void LoginFlow::endAttempt()
 // attempt ended here.
 bool LoginFlow::attemptLogin()
 {
-    m_internetReachable = m_services.http.canConnect(m_services.connectivityUrl, m_services.connectivityTimeoutMs);
+    m_internetReachable =
+        m_services.http.canConnect(m_services.connectivityUrl, m_services.connectivityTimeoutMs);
     if (!m_internetReachable) {
         m_services.prompter.information(QStringLiteral("Internet is not available!"));
         return false;
@@ -195,7 +195,8 @@ bool LoginFlow::attemptLogin()
         }
         return false;
     }
-    if (m_statusCode == QLatin1String("2") || m_statusCode == QLatin1String("0") || m_statusCode == QLatin1String("3"))
+    if (m_statusCode == QLatin1String("2") || m_statusCode == QLatin1String("0") ||
+        m_statusCode == QLatin1String("3"))
         return false;
     if (!m_view)
         return false;

@@ -6,12 +6,13 @@
 
 // What the login dialog's status line says, as a value: the login and close sequences decide on it,
 // and the line shows its text. Every text the line can show is written once, in loginStatusText.
-enum class LoginStatus {
-    None,             // empty: nothing to say
-    Restoring,        // a single space, while the previous account is logged in again
-    NumericsOnly,     // a non-digit was typed in the brand pin
-    Registering,      // an attempt runs
-    WrongAccount,     // the registrar refused the user name or password
+enum class LoginStatus
+{
+    None,         // empty: nothing to say
+    Restoring,    // a single space, while the previous account is logged in again
+    NumericsOnly, // a non-digit was typed in the brand pin
+    Registering,  // an attempt runs
+    WrongAccount, // the registrar refused the user name or password
     UserNotFound,
     RequestTimeout,
     WrongBrandPin,    // provisioning "status" 3

@@ -14,7 +14,7 @@ struct PhoneReplyValues
     QString myAccounts;
     QString connectionType;
     QString balance;
-    bool encryptionAsked = false;  // "vpn" is "on": calls must be encrypted
+    bool encryptionAsked = false; // "vpn" is "on": calls must be encrypted
 };
 
 // The phone window as the engine set-up sequence reaches it: its account, labels and controls.

@@ -97,7 +97,8 @@ void RegistrationStateHandler::onRegistrationState(int sipStatus)
             break;
         }
     }
-    QMetaObject::invokeMethod(this, [this, dialog, effects] { apply(dialog, effects); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, dialog, effects] { apply(dialog, effects); }, Qt::QueuedConnection);
 }
 
 RegistrationStateHandler::Effects RegistrationStateHandler::refused(LoginDialogFlags& dialog)

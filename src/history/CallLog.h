@@ -9,7 +9,7 @@
 // One logged call. An entry with an empty number marks a free slot and is never kept.
 struct CallLogEntry
 {
-    QString name;     // contact name for the number when logged, else the number
+    QString name; // contact name for the number when logged, else the number
     QString number;
     QString time;     // "HH:MM:SS Ddd Mmm-DD-YYYY"
     QString duration; // "HH:MM:SS"; empty when the call never connected, always empty for missed calls
@@ -18,7 +18,12 @@ struct CallLogEntry
 };
 
 // The three lists of the log, in their fixed order.
-enum class CallCategory { Dialed, Received, Missed };
+enum class CallCategory
+{
+    Dialed,
+    Received,
+    Missed
+};
 
 inline constexpr std::array<CallCategory, 3> callCategories{CallCategory::Dialed, CallCategory::Received,
                                                             CallCategory::Missed};
@@ -49,7 +54,10 @@ public:
 
 private:
     QList<CallLogEntry>& list(CallCategory category) { return m_lists[static_cast<size_t>(category)]; }
-    const QList<CallLogEntry>& list(CallCategory category) const { return m_lists[static_cast<size_t>(category)]; }
+    const QList<CallLogEntry>& list(CallCategory category) const
+    {
+        return m_lists[static_cast<size_t>(category)];
+    }
 
     std::array<QList<CallLogEntry>, 3> m_lists;
 };

@@ -14,7 +14,8 @@ inline constexpr QLatin1StringView callLogFileName("CallLog_Quarn.bin");
 // data folder cannot be created (the diagnostic line is printed then).
 bool loadCallLog(const DataFolder& folder, CallLog& log);
 
-enum class CallLogSave {
+enum class CallLogSave
+{
     Saved,
     FolderMissing, // the data folder's parent path does not exist: the diagnostic line was printed
     WriteFailed    // the file could not be written; the old file is left as it was

@@ -22,9 +22,9 @@ struct Widths
 
 QString tip(const Widths& w, const CallLogEntry& entry, bool withDuration, QLatin1StringView comment)
 {
-    QString text = line(QLatin1StringView("Name"), w.name, entry.name)
-                   + line(QLatin1StringView("Number"), w.number, entry.number)
-                   + line(QLatin1StringView("Time"), w.time, entry.time);
+    QString text = line(QLatin1StringView("Name"), w.name, entry.name) +
+                   line(QLatin1StringView("Number"), w.number, entry.number) +
+                   line(QLatin1StringView("Time"), w.time, entry.time);
     if (withDuration)
         text += line(QLatin1StringView("Duration"), w.duration, entry.duration);
     if (!comment.isEmpty())

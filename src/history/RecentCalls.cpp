@@ -55,7 +55,10 @@ int recentCallsLimitValue(const QString& text)
     return value == 0 ? defaultLimit : value;
 }
 
-RecentCalls::RecentCalls(const ContactList& contacts, const CallClock& clock) : m_contacts(contacts), m_clock(clock) {}
+RecentCalls::RecentCalls(const ContactList& contacts, const CallClock& clock)
+    : m_contacts(contacts), m_clock(clock)
+{
+}
 
 bool RecentCalls::setUp(const DataFolder& folder)
 {
@@ -109,7 +112,8 @@ void RecentCalls::addRecentCall(const QString& number, const QString& duration, 
                              formatCallTime(m_clock.now()),
                              *category == CallCategory::Missed ? QString() : duration};
     if (!adjustOnly && shown)
-        m_view->insertFirstChild(root, number, loggedCallIcon(*category, entry), loggedCallToolTip(*category, entry));
+        m_view->insertFirstChild(root, number, loggedCallIcon(*category, entry),
+                                 loggedCallToolTip(*category, entry));
 
     const int count = m_log.count(*category);
     if (count < limit) {

@@ -16,7 +16,8 @@ public:
     virtual bool hasRoot(const QString& label) const = 0;
 
     // Inserts a call above the root's other children, with its icon and tool-tip text.
-    virtual void insertFirstChild(const QString& rootLabel, const QString& label, int icon, const QString& toolTip) = 0;
+    virtual void insertFirstChild(const QString& rootLabel, const QString& label, int icon,
+                                  const QString& toolTip) = 0;
 
     virtual int childCount(const QString& rootLabel) const = 0;
 
@@ -26,8 +27,8 @@ public:
 
 // The tree's icons.
 namespace CallIcon {
-inline constexpr int dialed = 0;         // "Dialed Calls", a dialed call that connected
-inline constexpr int unanswered = 1;     // "Missed Calls", a missed call, a received call that never connected
-inline constexpr int received = 2;       // "Received Calls", a received call that connected
+inline constexpr int dialed = 0;     // "Dialed Calls", a dialed call that connected
+inline constexpr int unanswered = 1; // "Missed Calls", a missed call, a received call that never connected
+inline constexpr int received = 2;   // "Received Calls", a received call that connected
 inline constexpr int dialedNoAnswer = 3; // a dialed call that never connected
 } // namespace CallIcon

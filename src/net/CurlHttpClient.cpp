@@ -38,8 +38,8 @@ bool isUsableAddress(const QByteArray& url)
         return false;
     char* scheme = nullptr;
     char* host = nullptr;
-    bool usable = curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK
-        && curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
+    bool usable = curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+                  curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
     if (usable)
         usable = qstrcmp(scheme, "http") == 0 || qstrcmp(scheme, "https") == 0;
     curl_free(scheme);

@@ -65,5 +65,6 @@ bool DefaultRoute::hasIpv6DefaultRoute(const QByteArray& table)
 
 bool DefaultRoute::exists() const
 {
-    return hasIpv4DefaultRoute(readTable(m_ipv4RouteTable)) || hasIpv6DefaultRoute(readTable(m_ipv6RouteTable));
+    return hasIpv4DefaultRoute(readTable(m_ipv4RouteTable)) ||
+           hasIpv6DefaultRoute(readTable(m_ipv6RouteTable));
 }

@@ -22,7 +22,8 @@ struct HttpRequest
 
 struct HttpResponse
 {
-    enum class Failure {
+    enum class Failure
+    {
         None,     // the reply arrived (whatever its status)
         Setup,    // no client handle could be made
         Address,  // the address is malformed, has no host or names another scheme
@@ -30,10 +31,10 @@ struct HttpResponse
     };
 
     Failure failure = Failure::None;
-    long status = 0;       // the server's status code, 0 when none arrived
-    QByteArray body;       // every body byte that arrived, also when the transfer failed later
+    long status = 0;        // the server's status code, 0 when none arrived
+    QByteArray body;        // every body byte that arrived, also when the transfer failed later
     bool truncated = false; // the reply was longer than maxBodyBytes
-    QString error;         // for logs and tests, never shown to the user
+    QString error;          // for logs and tests, never shown to the user
 
     bool ok() const { return failure == Failure::None; }
 };

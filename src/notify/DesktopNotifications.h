@@ -14,7 +14,11 @@ public:
 
     // What a notification is about: a call ringing now (urgent, the phone rings itself) or a call
     // that went unanswered (it stays until withdrawn or dismissed).
-    enum class Kind { IncomingCall, MissedCall };
+    enum class Kind
+    {
+        IncomingCall,
+        MissedCall
+    };
 
     // Shows a notification; `actions` holds pairs of key and label. Returns its handle (never 0).
     virtual int show(Kind kind, const QString& summary, const QString& body, const QStringList& actions) = 0;

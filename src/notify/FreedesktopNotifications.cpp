@@ -13,7 +13,8 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 
 } // namespace
 
-FreedesktopNotifications::FreedesktopNotifications(const QString& iconName, QDBusConnection bus, QObject* parent)
+FreedesktopNotifications::FreedesktopNotifications(const QString& iconName, QDBusConnection bus,
+                                                   QObject* parent)
     : DesktopNotifications(parent), m_bus(std::move(bus)), m_iconName(iconName)
 {
     if (!m_bus.isConnected())
@@ -22,9 +23,10 @@ FreedesktopNotifications::FreedesktopNotifications(const QString& iconName, QDBu
                   SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                   SLOT(onNotificationClosed(uint, uint)));
-    auto* capabilities = new QDBusPendingCallWatcher(
-        m_bus.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"))),
-        this);
+    auto* capabilities =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(QDBusMessage::createMethodCall(
+                                        kService, kPath, kInterface, QStringLiteral("GetCapabilities"))),
+                                    this);
     connect(capabilities, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         const QDBusPendingReply<QStringList> reply = *call;
@@ -33,16 +35,19 @@ FreedesktopNotifications::FreedesktopNotifications(const QString& iconName, QDBu
     });
 }
 
-int FreedesktopNotifications::show(Kind kind, const QString& summary, const QString& body, const QStringList& actions)
+int FreedesktopNotifications::show(Kind kind, const QString& summary, const QString& body,
+                                   const QStringList& actions)
 {
     const int handle = m_nextHandle++;
     if (!m_bus.isConnected())
         return handle;
-    QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    QDBusMessage notify =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     QVariantMap hints;
     const bool incoming = kind == Kind::IncomingCall;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(incoming ? 2 : 1));
-    hints.insert(QStringLiteral("category"), incoming ? QStringLiteral("call.incoming") : QStringLiteral("call.unanswered"));
+    hints.insert(QStringLiteral("category"),
+                 incoming ? QStringLiteral("call.incoming") : QStringLiteral("call.unanswered"));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("org.quarn.Quarn"));
     hints.insert(QStringLiteral("resident"), true);
     // The phone rings itself.
@@ -50,7 +55,8 @@ int FreedesktopNotifications::show(Kind kind, const QString& summary, const QStr
         hints.insert(QStringLiteral("suppress-sound"), true);
     // A server that reads markup in the body must not take a caller's name for markup.
     const QString shownBody = m_bodyMarkup ? body.toHtmlEscaped() : body;
-    notify << QStringLiteral("Quarn") << uint(0) << m_iconName << summary << shownBody << actions << hints << int(0);
+    notify << QStringLiteral("Quarn") << uint(0) << m_iconName << summary << shownBody << actions << hints
+           << int(0);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, handle](QDBusPendingCallWatcher* call) {
         call->deleteLater();
@@ -78,8 +84,9 @@ void FreedesktopNotifications::withdraw(int handle)
             m_withdrawn.insert(handle);
         return;
     }
-    m_bus.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"))
-                    << *id);
+    m_bus.asyncCall(
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"))
+        << *id);
     m_serverIds.remove(handle);
 }
 

@@ -12,7 +12,8 @@ class FreedesktopNotifications : public DesktopNotifications
 {
     Q_OBJECT
 public:
-    explicit FreedesktopNotifications(const QString& iconName, QDBusConnection bus = QDBusConnection::sessionBus(),
+    explicit FreedesktopNotifications(const QString& iconName,
+                                      QDBusConnection bus = QDBusConnection::sessionBus(),
                                       QObject* parent = nullptr);
 
     int show(Kind kind, const QString& summary, const QString& body, const QStringList& actions) override;
@@ -28,7 +29,7 @@ private:
     QDBusConnection m_bus;
     QString m_iconName;
     int m_nextHandle = 1;
-    QHash<int, uint> m_serverIds;   // handle -> the server's id, once it answered
+    QHash<int, uint> m_serverIds; // handle -> the server's id, once it answered
     QSet<int> m_withdrawn;        // handles withdrawn before the server answered
     // The server reads markup in the body (its capabilities say so); until it answered, assumed.
     bool m_bodyMarkup = true;

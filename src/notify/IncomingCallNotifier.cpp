@@ -75,12 +75,14 @@ void IncomingCallNotifier::show(const Notice& notice)
     }
     m_shown = notice;
     if (notice.kind == Kind::Offered) {
-        m_handle = m_notifications.show(DesktopNotifications::Kind::IncomingCall, QStringLiteral("Incoming call"), caller,
-                                        {kDefault, QStringLiteral("Show"), kAnswer, QStringLiteral("Answer"), kDecline,
-                                         QStringLiteral("Decline")});
+        m_handle = m_notifications.show(DesktopNotifications::Kind::IncomingCall,
+                                        QStringLiteral("Incoming call"), caller,
+                                        {kDefault, QStringLiteral("Show"), kAnswer, QStringLiteral("Answer"),
+                                         kDecline, QStringLiteral("Decline")});
     } else {
-        m_handle = m_notifications.show(DesktopNotifications::Kind::IncomingCall, QStringLiteral("Call in progress"), caller,
-                                        {kDefault, QStringLiteral("Show"), kHangUp, QStringLiteral("Hang Up")});
+        m_handle = m_notifications.show(
+            DesktopNotifications::Kind::IncomingCall, QStringLiteral("Call in progress"), caller,
+            {kDefault, QStringLiteral("Show"), kHangUp, QStringLiteral("Hang Up")});
     }
 }
 
@@ -113,7 +115,8 @@ void IncomingCallNotifier::act(int handle, const QString& key)
     if (notice.kind == Kind::Offered && key == kAnswer) {
         m_phone.answer(notice.callId);
         m_answeredCallId = notice.callId;
-    } else if ((notice.kind == Kind::Offered && key == kDecline) || (notice.kind == Kind::Answered && key == kHangUp)) {
+    } else if ((notice.kind == Kind::Offered && key == kDecline) ||
+               (notice.kind == Kind::Answered && key == kHangUp)) {
         m_phone.decline(notice.callId);
     }
 }

@@ -10,11 +10,11 @@
 class DesktopNotifications;
 
 // The notice of an offered call whenever the phone window is not the active window: the caller (the
-// contact's name when known, else the number with the name the caller sent) with Answer and Decline, which run the call and end operations; a click
-// on the notice itself brings the phone forward. A call answered from the notice gets a notice of
-// its own with Hang Up for as long as it is connected and the window stays out of the way. Each
-// notice is withdrawn when its call moves on or the window becomes active; one the user dismissed is
-// not shown again for the same call.
+// contact's name when known, else the number with the name the caller sent) with Answer and Decline, which
+// run the call and end operations; a click on the notice itself brings the phone forward. A call answered
+// from the notice gets a notice of its own with Hang Up for as long as it is connected and the window stays
+// out of the way. Each notice is withdrawn when its call moves on or the window becomes active; one the user
+// dismissed is not shown again for the same call.
 class IncomingCallNotifier : public QObject
 {
     Q_OBJECT
@@ -47,7 +47,12 @@ public:
     bool following() const { return m_poll.isActive(); }
 
 private:
-    enum class Kind { None, Offered, Answered };
+    enum class Kind
+    {
+        None,
+        Offered,
+        Answered
+    };
     struct Notice
     {
         Kind kind = Kind::None;

@@ -11,16 +11,17 @@ const QString kDefault = QStringLiteral("default");
 
 } // namespace
 
-MissedCallNotifier::MissedCallNotifier(DesktopNotifications& notifications, std::function<void()> openRecentCalls,
-                                       QObject* parent)
+MissedCallNotifier::MissedCallNotifier(DesktopNotifications& notifications,
+                                       std::function<void()> openRecentCalls, QObject* parent)
     : QObject(parent), m_notifications(notifications), m_openRecentCalls(std::move(openRecentCalls))
 {
-    connect(&m_notifications, &DesktopNotifications::actionInvoked, this, [this](int handle, const QString& key) {
-        if (handle == 0 || handle != m_handle || key != kDefault)
-            return;
-        recentCallsOpened();
-        m_openRecentCalls();
-    });
+    connect(&m_notifications, &DesktopNotifications::actionInvoked, this,
+            [this](int handle, const QString& key) {
+                if (handle == 0 || handle != m_handle || key != kDefault)
+                    return;
+                recentCallsOpened();
+                m_openRecentCalls();
+            });
     connect(&m_notifications, &DesktopNotifications::dismissed, this, [this](int handle) {
         if (handle != 0 && handle == m_handle) {
             m_handle = 0;
@@ -36,7 +37,8 @@ void MissedCallNotifier::missed(const QString& number, const QString& name)
     if (m_handle)
         m_notifications.withdraw(m_handle);
     ++m_count;
-    const QString summary = m_count == 1 ? QStringLiteral("Missed call") : QStringLiteral("%1 missed calls").arg(m_count);
+    const QString summary =
+        m_count == 1 ? QStringLiteral("Missed call") : QStringLiteral("%1 missed calls").arg(m_count);
     const QString body = m_count == 1 ? caller : QStringLiteral("Last from %1").arg(caller);
     m_handle = m_notifications.show(DesktopNotifications::Kind::MissedCall, summary, body,
                                     {kDefault, QStringLiteral("Recent Calls")});

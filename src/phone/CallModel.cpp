@@ -1,13 +1,9 @@
 #include "phone/CallModel.h"
 
 CallModel::CallModel(const PhoneServices& services)
-    : m_context(services),
-      m_buttons(m_context),
-      m_features(m_context, m_buttons),
-      m_calls(m_context, m_features),
-      m_selection(m_context, m_buttons, m_calls),
-      m_events(m_context, m_buttons, m_selection, m_calls, m_features),
-      m_numberEntry(m_context),
+    : m_context(services), m_buttons(m_context), m_features(m_context, m_buttons),
+      m_calls(m_context, m_features), m_selection(m_context, m_buttons, m_calls),
+      m_events(m_context, m_buttons, m_selection, m_calls, m_features), m_numberEntry(m_context),
       m_timers(m_context, m_calls)
 {
 }

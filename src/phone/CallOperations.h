@@ -10,7 +10,10 @@ class PhoneContext;
 class CallOperations
 {
 public:
-    CallOperations(PhoneContext& context, MidCallFeatures& features) : m_context(context), m_features(features) {}
+    CallOperations(PhoneContext& context, MidCallFeatures& features)
+        : m_context(context), m_features(features)
+    {
+    }
 
     // Works on the active line with the number in the number label.
     void call();

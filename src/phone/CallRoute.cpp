@@ -36,7 +36,8 @@ void placeCall(CallState& state, EngineApi& engine, int callId)
     if (!line.inUse())
         line.callId = callId;
     else if (line.callId != callId)
-        line.transferCallId = callId; // a second call on a busy line is the transfer leg the engine made for it
+        line.transferCallId =
+            callId; // a second call on a busy line is the transfer leg the engine made for it
 }
 
 // The offered call goes to the selected line when it is free, so that what the window shows (caller

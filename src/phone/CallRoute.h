@@ -7,7 +7,8 @@ struct CallState;
 
 // Whose a call event is: the selected line's own call, the selected line's transfer leg, or the same
 // on a line the user has left. A call no line knows belongs to none.
-enum class CallRole {
+enum class CallRole
+{
     None,
     SelectedCall,
     SelectedLeg,

@@ -10,18 +10,18 @@
 struct CallState
 {
     LineTable lineTable;
-    int activeLine = 0;                           // the selected line; every user operation works on it
-    std::array<int, kLineCount> lineChecks{1};    // check mark of each line button
-    QString dialString;                           // the number being entered, shown in the number label
+    int activeLine = 0;                        // the selected line; every user operation works on it
+    std::array<int, kLineCount> lineChecks{1}; // check mark of each line button
+    QString dialString;                        // the number being entered, shown in the number label
     bool phoneReady = false;
     bool autoAnswer = false;
     bool doNotDisturb = false;
-    bool transferMode = false;                    // the transfer button waits for a target number
+    bool transferMode = false; // the transfer button waits for a target number
     bool conferenceActive = false;
-    QString conferenceText;                       // "Conference Line (" + member line numbers
-    int ringTimer = 0;                            // id of the running flash timer, 0 when none
-    bool localHangup = false;                     // the end button was used since the last call button
-    bool balanceRefreshDue = false;               // a call connected since the last balance query
+    QString conferenceText;         // "Conference Line (" + member line numbers
+    int ringTimer = 0;              // id of the running flash timer, 0 when none
+    bool localHangup = false;       // the end button was used since the last call button
+    bool balanceRefreshDue = false; // a call connected since the last balance query
 
     LineRecord& active() { return lineTable[activeLine]; }
     const LineRecord& active() const { return lineTable[activeLine]; }

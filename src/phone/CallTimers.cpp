@@ -1,9 +1,9 @@
 #include "phone/CallTimers.h"
 
 #include "phone/CallOperations.h"
+#include "phone/ConnectionState.h"
 #include "phone/LineTransitions.h"
 #include "phone/PhoneContext.h"
-#include "phone/ConnectionState.h"
 #include "phone/PhoneTimers.h"
 #include "phone/PhoneView.h"
 

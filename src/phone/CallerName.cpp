@@ -8,7 +8,8 @@ QString shownCallerName(const QString& displayName)
     bool space = false;
     for (const char32_t c : displayName.toUcs4()) {
         const QChar::Category category = QChar::category(c);
-        if (QChar::isSpace(c) || category == QChar::Separator_Line || category == QChar::Separator_Paragraph) {
+        if (QChar::isSpace(c) || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph) {
             space = !shown.isEmpty();
             continue;
         }

@@ -1,8 +1,8 @@
 #include "phone/EngineEventHandler.h"
 
 #include "engine/EngineApi.h"
-#include "phone/CallerName.h"
 #include "phone/CallOperations.h"
+#include "phone/CallerName.h"
 #include "phone/LineButtons.h"
 #include "phone/LineTransitions.h"
 #include "phone/LinkNumber.h"
@@ -99,7 +99,8 @@ void EngineEventHandler::callState(int callId, QuarnCallState event)
     m_context.push();
 }
 
-void EngineEventHandler::lineCallState(const CallRoute& route, int callId, QuarnCallState event, bool encrypted)
+void EngineEventHandler::lineCallState(const CallRoute& route, int callId, QuarnCallState event,
+                                       bool encrypted)
 {
     const LineTransition* row = lineTransition(m_context.state.lineTable[route.line].phase, event);
     if (!row) {
@@ -202,7 +203,8 @@ void EngineEventHandler::connectBackground(int lineIndex, const LineTransition& 
 
 void EngineEventHandler::callEnded(const CallRoute& route, int callId)
 {
-    if (route.leg() || (route.role != CallRole::None && m_context.state.lineTable[route.line].transferCallId != -1)) {
+    if (route.leg() ||
+        (route.role != CallRole::None && m_context.state.lineTable[route.line].transferCallId != -1)) {
         m_legs.legState(route, callId, QUARN_CALL_ENDED, false);
         m_context.push();
         return;
@@ -287,10 +289,11 @@ void EngineEventHandler::offerRedirect(const QString& target)
     if (!number.accepted())
         return;
     if (number.cost != NumberCost::Ordinary &&
-        !m_context.confirmBox(QStringLiteral("The call was redirected to %1, %2, which may cost more than a usual "
-                                             "call.\nPut it in the number display?")
-                                  .arg(number.number, costDescription(number.cost)),
-                              QStringLiteral("Check the Number")))
+        !m_context.confirmBox(
+            QStringLiteral("The call was redirected to %1, %2, which may cost more than a usual "
+                           "call.\nPut it in the number display?")
+                .arg(number.number, costDescription(number.cost)),
+            QStringLiteral("Check the Number")))
         return;
     m_context.view().setLabelText(PhoneLabel::Number, number.number);
     m_context.state.dialString = number.number;

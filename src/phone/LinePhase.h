@@ -6,7 +6,8 @@
 // status text are read from it; only the line table (LineTransitions.h) moves it on. Hold, the
 // conference and a blind transfer are the user's choices about a connected call and are kept beside
 // it.
-enum class LinePhase {
+enum class LinePhase
+{
     Idle,           // no call, or one placed whose first engine event has not come
     Dialing,        // an outgoing call was placed here and is not yet connected
     Ringing,        // ... and the called party is ringing

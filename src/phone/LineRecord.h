@@ -11,7 +11,8 @@ inline constexpr int kLineCount = 6;
 
 // How a line button shows its call beside its picture: a connected call that is being talked on, or
 // one on its way (dialled, ringing, answering) that is neither offered nor held.
-enum class LineMark {
+enum class LineMark
+{
     None,
     Connected,
     UnderWay,
@@ -26,19 +27,19 @@ struct LineRecord
     bool onHold = false;
     bool transferSent = false; // a blind transfer of this call was asked for
     bool inConference = false;
-    bool encrypted = false;    // the connected call's media is encrypted, as the engine reported it
-    int callId = -1;           // -1: none
-    int transferCallId = -1;   // the second call that is this line's transfer leg; -1: none
-    QString dialedNumber;      // as the user dialled it, without the address around it
-    QString callerNumber;      // the user part of an incoming caller's address
-    QString callerName;        // the incoming caller's display name as shown (see CallerName.h); may be empty
-    QString transferTarget;    // the number a far end's transfer request, agreed to, is calling
+    bool encrypted = false;  // the connected call's media is encrypted, as the engine reported it
+    int callId = -1;         // -1: none
+    int transferCallId = -1; // the second call that is this line's transfer leg; -1: none
+    QString dialedNumber;    // as the user dialled it, without the address around it
+    QString callerNumber;    // the user part of an incoming caller's address
+    QString callerName;      // the incoming caller's display name as shown (see CallerName.h); may be empty
+    QString transferTarget;  // the number a far end's transfer request, agreed to, is calling
     QString captionText;
-    QString durationText;      // "hh:mm:ss" of the connected call
+    QString durationText; // "hh:mm:ss" of the connected call
     int elapsedSeconds = 0;
-    int durationTimer = 0;     // id of the running duration timer, 0 when none
-    char direction = 0;        // 'C' once an outgoing call connected, 'I' once an incoming one did
-    int endReason = 0;         // why the engine said the call is ending; 0: an ordinary end
+    int durationTimer = 0; // id of the running duration timer, 0 when none
+    char direction = 0;    // 'C' once an outgoing call connected, 'I' once an incoming one did
+    int endReason = 0;     // why the engine said the call is ending; 0: an ordinary end
 
     // The progress flags and the status text, read from the phase.
     bool dialing() const
@@ -51,7 +52,8 @@ struct LineRecord
     // The call reached its answer stage (a connected call has passed it).
     bool answering() const
     {
-        return phase == LinePhase::Answering || phase == LinePhase::OfferAnswering || phase == LinePhase::Connected;
+        return phase == LinePhase::Answering || phase == LinePhase::OfferAnswering ||
+               phase == LinePhase::Connected;
     }
     bool connected() const { return phase == LinePhase::Connected; }
     // From the call's first engine event to its end.

@@ -8,7 +8,8 @@
 // What a call event does to the line it belongs to besides moving its phase on. The engine event
 // handler applies it: on the selected line to the window's labels, buttons and sounds, on a line the
 // user has left to that line's button.
-enum class LineEffect {
+enum class LineEffect
+{
     Dialing,  // the end button is enabled
     Offer,    // the ring sound loops (selected line) and the flash timer starts
     Progress, // the status label shows the new phase's text (selected line)

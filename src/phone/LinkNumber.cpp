@@ -1,8 +1,8 @@
 #include "phone/LinkNumber.h"
 
 #include "phone/CallOperations.h"
-#include "phone/NumberEntry.h"
 #include "phone/NumberCost.h"
+#include "phone/NumberEntry.h"
 
 #include <QUrl>
 
@@ -74,6 +74,7 @@ LinkNumber linkNumber(const QString& address, const QString& homeRegion)
 LinkNumber farEndNumber(const QString& target, const QString& homeRegion)
 {
     if (!target.contains(QLatin1Char('@')))
-        return LinkNumber{QString(), NumberCost::Ordinary, QStringLiteral("Please enter a valid Phone Number")};
+        return LinkNumber{QString(), NumberCost::Ordinary,
+                          QStringLiteral("Please enter a valid Phone Number")};
     return linkNumber(target, homeRegion);
 }

@@ -10,7 +10,7 @@
 // its cost is judged against `homeRegion` (see NumberCost.h).
 struct LinkNumber
 {
-    QString number;  // the user part to dial, when accepted
+    QString number; // the user part to dial, when accepted
     NumberCost cost = NumberCost::Ordinary;
     QString refusal; // the box to show instead, when refused
 

@@ -166,8 +166,8 @@ void MidCallFeatures::openAccountPage()
     // The address comes from the provisioning server: only a web page is ever opened.
     const QUrl address(m_context.session.accountPageAddress, QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
-    if (address.isValid() && !address.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+    if (address.isValid() && !address.host().isEmpty() &&
+        (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
         m_context.view().openAddress(address);
     m_context.focusSink();
 }

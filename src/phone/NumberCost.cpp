@@ -69,8 +69,9 @@ ReadNumber readNumber(const QString& number, const QString& homeRegion)
     if (!written.match(number).hasMatch())
         return ReadNumber{number, NumberCost::Ordinary};
     QString plain = number;
-    plain.removeIf([](QChar c) { return !c.isDigit() && c != QLatin1Char('+') && c != QLatin1Char('*') &&
-                                        c != QLatin1Char('#'); });
+    plain.removeIf([](QChar c) {
+        return !c.isDigit() && c != QLatin1Char('+') && c != QLatin1Char('*') && c != QLatin1Char('#');
+    });
     if (isServiceCode(plain))
         return ReadNumber{plain, NumberCost::ServiceCode};
 

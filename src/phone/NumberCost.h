@@ -6,7 +6,8 @@
 // What a number from outside (a link) costs the subscriber, as far as the number itself tells, and
 // the number in the plain form the phone dials. Costly kinds are shown to the user before the number
 // reaches the number display.
-enum class NumberCost {
+enum class NumberCost
+{
     Ordinary,      // a national number of an ordinary kind, a short internal number or a user name
     International, // a number outside the account's country
     PremiumRate,

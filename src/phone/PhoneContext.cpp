@@ -22,7 +22,7 @@ void PhoneContext::showEncryptionMark()
 {
     const LineRecord& line = state.active();
     view().setLabelText(PhoneLabel::Encryption,
-                               line.connected() && line.encrypted ? QStringLiteral("Encrypted") : QString());
+                        line.connected() && line.encrypted ? QStringLiteral("Encrypted") : QString());
 }
 
 void PhoneContext::pull()

@@ -14,7 +14,7 @@ struct PhoneSession
     bool internetUp = false;    // result of the last connectivity check
     bool connectivityNeverLost = true;
     bool readyStatusShown = true;
-    bool encryptionAsked = false;  // the service asked for encrypted calls ("vpn" "on")
+    bool encryptionAsked = false; // the service asked for encrypted calls ("vpn" "on")
 
     void signIn(const QString& user, int id)
     {

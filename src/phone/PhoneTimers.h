@@ -5,9 +5,9 @@
 class PhoneTimers
 {
 public:
-    static constexpr int kConnectivity = 1;   // 1000 ms
-    static constexpr int kFlash = 3002;       // 500 ms, while a call is offered
-    static constexpr int kEndReason = 3003;   // 2000 ms once, while the words for a failed call show
+    static constexpr int kConnectivity = 1;    // 1000 ms
+    static constexpr int kFlash = 3002;        // 500 ms, while a call is offered
+    static constexpr int kEndReason = 3003;    // 2000 ms once, while the words for a failed call show
     static constexpr int kDurationBase = 4000; // + line index, 1000 ms while the line's call is connected
 
     static constexpr int durationId(int line) { return kDurationBase + line; }

@@ -4,7 +4,8 @@
 #include <QUrl>
 
 // The labels of the phone window that the call model writes.
-enum class PhoneLabel {
+enum class PhoneLabel
+{
     Status,     // registration results, "Ready : " + user, the active line's status
     Number,     // the number being entered, or the selected line's number
     PhoneName,  // the contact name a side window put beside the number
@@ -17,7 +18,8 @@ enum class PhoneLabel {
 
 // The buttons of the phone window that the call model enables, checks or relabels. The line buttons
 // are addressed by line index instead.
-enum class PhoneButton {
+enum class PhoneButton
+{
     Call,
     End,
     Hold,
@@ -29,15 +31,17 @@ enum class PhoneButton {
 };
 
 // The picture roles of a line button; every line has its own set.
-enum class LineButtonImage {
-    Idle,       // normal and highlighted pair
+enum class LineButtonImage
+{
+    Idle, // normal and highlighted pair
     OnHold,
     Incoming,
     Conference, // one picture for both states
 };
 
 // The hold button's pictures: its usual pair, or the highlighted picture in both states.
-enum class HoldButtonImages {
+enum class HoldButtonImages
+{
     Standard,
     HighlightedOnly,
 };

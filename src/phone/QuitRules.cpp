@@ -36,8 +36,8 @@ bool QuitRules::askToQuit()
 {
     m_context.view().hideSideWindows();
     ModalGuard::Hold hold(m_context.services.modalGuard);
-    return m_context.services.prompter.confirm(QStringLiteral("Are you sure you want to close the Application?"),
-                                               QStringLiteral("Confirm to Quit"));
+    return m_context.services.prompter.confirm(
+        QStringLiteral("Are you sure you want to close the Application?"), QStringLiteral("Confirm to Quit"));
 }
 
 void QuitRules::leaveUnlessOffered()

@@ -29,16 +29,19 @@ void TransferLegs::onTransferRequest(int callId, const QString& target)
         return;
     }
     // The leg goes to the address as the far end wrote it: a host other than the service's is named.
-    const QString host = target.section(QLatin1Char('@'), 1).section(QRegularExpression(QStringLiteral("[;?>]")), 0, 0);
+    const QString host =
+        target.section(QLatin1Char('@'), 1).section(QRegularExpression(QStringLiteral("[;?>]")), 0, 0);
     const QString where = host.compare(m_context.session.registrarAddress, Qt::CaseInsensitive) == 0
                               ? QString()
                               : QStringLiteral(" at ") + host;
-    const QString cost = number.cost == NumberCost::Ordinary
-                             ? QString()
-                             : QStringLiteral(", %1, which may cost more than a usual call").arg(costDescription(number.cost));
-    const bool accepted = m_context.confirmBox(
-        QStringLiteral("The other party asks to transfer this call to %1%2%3.\nCall %1?").arg(number.number, where, cost),
-        QStringLiteral("Transfer Request"));
+    const QString cost =
+        number.cost == NumberCost::Ordinary
+            ? QString()
+            : QStringLiteral(", %1, which may cost more than a usual call").arg(costDescription(number.cost));
+    const bool accepted =
+        m_context.confirmBox(QStringLiteral("The other party asks to transfer this call to %1%2%3.\nCall %1?")
+                                 .arg(number.number, where, cost),
+                             QStringLiteral("Transfer Request"));
     engine.answerTransferRequest(callId, accepted);
     if (accepted)
         state.lineTable[owner].transferTarget = number.number;

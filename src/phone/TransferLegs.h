@@ -16,7 +16,9 @@ struct LineRecord;
 class TransferLegs
 {
 public:
-    TransferLegs(PhoneContext& context, MidCallFeatures& features) : m_context(context), m_features(features) {}
+    TransferLegs(PhoneContext& context, MidCallFeatures& features) : m_context(context), m_features(features)
+    {
+    }
 
     // A far end asks that its call be transferred to `target`.
     void onTransferRequest(int callId, const QString& target);

@@ -22,8 +22,8 @@ QByteArray randomLetters(const RandomBelow& random, int length)
 
 ProvisioningExchange::ProvisioningExchange(HttpClient& http, Prompter& prompter, QByteArray serverUrl,
                                            int connectTimeoutMs, int totalTimeoutMs, RandomBelow random)
-    : m_http(http), m_prompter(prompter), m_serverUrl(std::move(serverUrl)), m_connectTimeoutMs(connectTimeoutMs),
-      m_totalTimeoutMs(totalTimeoutMs), m_random(std::move(random))
+    : m_http(http), m_prompter(prompter), m_serverUrl(std::move(serverUrl)),
+      m_connectTimeoutMs(connectTimeoutMs), m_totalTimeoutMs(totalTimeoutMs), m_random(std::move(random))
 {
 }
 

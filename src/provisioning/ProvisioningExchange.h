@@ -26,8 +26,9 @@ public:
     // At most this much of a reply is read; the rest of a longer one is dropped.
     static constexpr qint64 maxReplyBytes = 64 * 1024;
 
-    ProvisioningExchange(HttpClient& http, Prompter& prompter, QByteArray serverUrl, int connectTimeoutMs = 10000,
-                         int totalTimeoutMs = 30000, RandomBelow random = &SecureRandom::below);
+    ProvisioningExchange(HttpClient& http, Prompter& prompter, QByteArray serverUrl,
+                         int connectTimeoutMs = 10000, int totalTimeoutMs = 30000,
+                         RandomBelow random = &SecureRandom::below);
 
     // Sends the brand pin and returns the unscrambled reply; empty when no reply came. Shows "error"
     // when the request cannot be made at all; a failed connection or check is silent.

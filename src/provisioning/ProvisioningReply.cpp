@@ -21,8 +21,8 @@ ProvisioningReply ProvisioningReply::parse(const QByteArray& text)
         const QString name = QString::fromLocal8Bit(member.name.GetString(), member.name.GetStringLength());
         // A name given twice keeps its first value, as a lookup by name finds the first.
         if (!reply.m_members.contains(name))
-            reply.m_members.insert(name, QString::fromLocal8Bit(member.value.GetString(),
-                                                                member.value.GetStringLength()));
+            reply.m_members.insert(
+                name, QString::fromLocal8Bit(member.value.GetString(), member.value.GetStringLength()));
     }
     return reply;
 }
@@ -32,7 +32,8 @@ namespace ReplyNumbers {
 int decimal(const QString& text)
 {
     qsizetype i = 0;
-    while (i < text.size() && (text[i] == QLatin1Char(' ') || (text[i] >= QLatin1Char('\t') && text[i] <= QLatin1Char('\r'))))
+    while (i < text.size() &&
+           (text[i] == QLatin1Char(' ') || (text[i] >= QLatin1Char('\t') && text[i] <= QLatin1Char('\r'))))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {

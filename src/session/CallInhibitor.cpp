@@ -28,7 +28,7 @@ void CallInhibitor::update()
     if (!wanted) {
         release();
         m_refused = false;
-        m_poll.stop();  // a lock that logind grants after the call lets go at once
+        m_poll.stop(); // a lock that logind grants after the call lets go at once
         return;
     }
     if (holding() || m_asking || m_refused || !m_bus.isConnected())
@@ -37,8 +37,8 @@ void CallInhibitor::update()
     QDBusMessage inhibit = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
-    inhibit << QStringLiteral("sleep:idle") << QStringLiteral("Quarn") << QStringLiteral("A call is in progress")
-            << QStringLiteral("block");
+    inhibit << QStringLiteral("sleep:idle") << QStringLiteral("Quarn")
+            << QStringLiteral("A call is in progress") << QStringLiteral("block");
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(inhibit), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();

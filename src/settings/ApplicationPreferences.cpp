@@ -36,7 +36,8 @@ bool chooseStartAtLogOnPreference(const DataFolder& folder, Autostart& autostart
                                   bool on)
 {
     Records records;
-    StoredFile::read(folder, applicationFileName, [&](RecordReader& reader) { records = readRecords(reader); });
+    StoredFile::read(folder, applicationFileName,
+                     [&](RecordReader& reader) { records = readRecords(reader); });
     if (!records.complete())
         records = Records{0, 0, 0, QStringLiteral("10"), QString()};
     const bool saved = StoredFile::write(folder, applicationFileName, [&](RecordWriter& writer) {
@@ -50,8 +51,9 @@ bool chooseStartAtLogOnPreference(const DataFolder& folder, Autostart& autostart
     return saved && switched;
 }
 
-std::optional<ApplicationPreferences> loadApplicationPreferences(const DataFolder& folder, TopmostWindow& window,
-                                                                 Autostart& autostart, const QString& programPath,
+std::optional<ApplicationPreferences> loadApplicationPreferences(const DataFolder& folder,
+                                                                 TopmostWindow& window, Autostart& autostart,
+                                                                 const QString& programPath,
                                                                  const QString& currentFolder)
 {
     if (!folder.ensure())

@@ -37,7 +37,7 @@ struct ApplicationPreferences
 bool chooseStartAtLogOnPreference(const DataFolder& folder, Autostart& autostart, const QString& programPath,
                                   bool on);
 
-std::optional<ApplicationPreferences> loadApplicationPreferences(const DataFolder& folder, TopmostWindow& window,
-                                                                 Autostart& autostart, const QString& programPath,
+std::optional<ApplicationPreferences> loadApplicationPreferences(const DataFolder& folder,
+                                                                 TopmostWindow& window, Autostart& autostart,
+                                                                 const QString& programPath,
                                                                  const QString& currentFolder);
-

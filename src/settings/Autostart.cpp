@@ -109,7 +109,8 @@ QString desktopExecValue(const QString& programPath)
     for (QChar c : programPath) {
         if (c == QLatin1Char('%'))
             argument += QStringLiteral("%%");
-        else if (quote && (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')))
+        else if (quote && (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+                           c == QLatin1Char('\\')))
             argument += QLatin1Char('\\') + c;
         else
             argument += c;
@@ -140,12 +141,12 @@ QByteArray autostartEntry(const QString& programPath)
                              "Type=Application\n"
                              "Name=Quarn\n"
                              "Comment=Starts the Quarn phone when you log on\n"
-                             "Exec=")
-        + desktopExecValue(programPath).toUtf8()
-        + QByteArrayLiteral("\n"
-                            "Icon=org.quarn.Quarn\n"
-                            "Terminal=false\n"
-                            "X-GNOME-Autostart-enabled=true\n");
+                             "Exec=") +
+           desktopExecValue(programPath).toUtf8() +
+           QByteArrayLiteral("\n"
+                             "Icon=org.quarn.Quarn\n"
+                             "Terminal=false\n"
+                             "X-GNOME-Autostart-enabled=true\n");
 }
 
 XdgAutostart::XdgAutostart(QString autostartFolder) : m_folder(std::move(autostartFolder)) {}
@@ -161,7 +162,8 @@ bool XdgAutostart::canChange()
         return false;
     const QFileInfo folder(m_folder);
     const QFileInfo entry(entryPath());
-    return folder.isDir() && folder.isWritable() && (!entry.exists() || (entry.isFile() && entry.isWritable()));
+    return folder.isDir() && folder.isWritable() &&
+           (!entry.exists() || (entry.isFile() && entry.isWritable()));
 }
 
 std::optional<QByteArray> XdgAutostart::current()

@@ -40,8 +40,8 @@ void applyCodecPreferences(EngineApi& engine, const DataFolder& folder)
         return; // the defaults stay
     bool complete = false;
     StoredFile::read(folder, codecFileName, [&](RecordReader& reader) {
-        complete = applyList(reader, engine, [](qint32 i) { return 255 - int(i); })
-            && applyList(reader, engine, [](qint32) { return 0; });
+        complete = applyList(reader, engine, [](qint32 i) { return 255 - int(i); }) &&
+                   applyList(reader, engine, [](qint32) { return 0; });
     });
     if (!complete)
         applyDefaults(engine);

@@ -23,7 +23,9 @@ bool DataFolder::ensureQuietly() const
         return errno != ENOENT;
     // A folder made looser by hand or by an older copy of the phone still holds the account file:
     // take it back to the owner alone.
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
         (info.st_mode & 07777) != 0700)
         ::chmod(native.constData(), 0700);

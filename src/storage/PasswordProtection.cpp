@@ -30,9 +30,11 @@ std::optional<QByteArray> seal(const QByteArray& key, const QByteArray& plain)
     int total = 0;
     auto* out = reinterpret_cast<unsigned char*>(sealed.data());
     if (!ctx ||
-        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr,
+                           reinterpret_cast<const unsigned char*>(key.constData()),
                            reinterpret_cast<const unsigned char*>(nonce.constData())) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(associatedData.constData()),
+        EVP_EncryptUpdate(ctx.get(), nullptr, &length,
+                          reinterpret_cast<const unsigned char*>(associatedData.constData()),
                           static_cast<int>(associatedData.size())) != 1 ||
         EVP_EncryptUpdate(ctx.get(), out, &length, reinterpret_cast<const unsigned char*>(plain.constData()),
                           static_cast<int>(plain.size())) != 1)
@@ -58,9 +60,11 @@ std::optional<QByteArray> open(const QByteArray& key, const QByteArray& data)
     int length = 0;
     auto* out = reinterpret_cast<unsigned char*>(plain.data());
     if (!ctx ||
-        EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+        EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr,
+                           reinterpret_cast<const unsigned char*>(key.constData()),
                            reinterpret_cast<const unsigned char*>(nonce.constData())) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(associatedData.constData()),
+        EVP_DecryptUpdate(ctx.get(), nullptr, &length,
+                          reinterpret_cast<const unsigned char*>(associatedData.constData()),
                           static_cast<int>(associatedData.size())) != 1 ||
         EVP_DecryptUpdate(ctx.get(), out, &length, reinterpret_cast<const unsigned char*>(sealed.constData()),
                           static_cast<int>(sealed.size())) != 1)
@@ -109,7 +113,8 @@ std::optional<QString> PasswordProtection::protect(const QString& password)
         return std::nullopt;
     if (key->size() != keySize) {
         key->resize(keySize);
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(key->data()), keySize) != 1 || !m_store.storeKey(*key))
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(key->data()), keySize) != 1 ||
+            !m_store.storeKey(*key))
             return std::nullopt;
     }
     const std::optional<QByteArray> sealed = seal(*key, password.toUtf8());

@@ -17,7 +17,14 @@ const SecretSchema* keySchema()
         "org.quarn.Quarn.PasswordKey",
         SECRET_SCHEMA_NONE,
         {{"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr};
     return &schema;
 }
 
@@ -64,13 +71,16 @@ struct PendingCall
 
 } // namespace
 
-SecretServiceStore::SecretServiceStore(int timeoutMilliseconds) : m_timeoutMilliseconds(timeoutMilliseconds) {}
+SecretServiceStore::SecretServiceStore(int timeoutMilliseconds) : m_timeoutMilliseconds(timeoutMilliseconds)
+{
+}
 
 std::optional<QByteArray> SecretServiceStore::lookupKey()
 {
     PendingCall call;
     g_main_context_push_thread_default(call.context);
-    secret_password_lookup(keySchema(), call.cancellable, &PendingCall::done, &call, "purpose", purpose, nullptr);
+    secret_password_lookup(keySchema(), call.cancellable, &PendingCall::done, &call, "purpose", purpose,
+                           nullptr);
     call.wait(m_timeoutMilliseconds);
     g_main_context_pop_thread_default(call.context);
 
@@ -94,8 +104,9 @@ bool SecretServiceStore::storeKey(const QByteArray& key)
     QByteArray encoded = key.toBase64();
     PendingCall call;
     g_main_context_push_thread_default(call.context);
-    secret_password_store(keySchema(), SECRET_COLLECTION_DEFAULT, "Quarn account password key", encoded.constData(),
-                          call.cancellable, &PendingCall::done, &call, "purpose", purpose, nullptr);
+    secret_password_store(keySchema(), SECRET_COLLECTION_DEFAULT, "Quarn account password key",
+                          encoded.constData(), call.cancellable, &PendingCall::done, &call, "purpose",
+                          purpose, nullptr);
     call.wait(m_timeoutMilliseconds);
     g_main_context_pop_thread_default(call.context);
 

@@ -17,7 +17,8 @@ public:
     QAccessibleInterface* child(int index) const override
     {
         const QList<QWidget*> shown = shownChildren();
-        return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown.at(index)) : nullptr;
+        return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown.at(index))
+                                                  : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override

@@ -12,8 +12,7 @@ void centreOverParent(QWidget& dialog);
 
 // A dialog of any kind that opens centred over its parent. Placed once its size is final: a
 // message box only sizes itself when it is shown.
-template <class Dialog>
-class CentredDialog : public Dialog
+template <class Dialog> class CentredDialog : public Dialog
 {
 public:
     using Dialog::Dialog;

@@ -4,7 +4,8 @@
 #include "phone/LinkNumber.h"
 #include "ui/SideWindowHost.h"
 
-bool putLinkNumber(SideWindowHost& host, Prompter& prompter, const QString& address, const QString& homeRegion)
+bool putLinkNumber(SideWindowHost& host, Prompter& prompter, const QString& address,
+                   const QString& homeRegion)
 {
     const LinkNumber link = linkNumber(address, homeRegion);
     if (!link.accepted()) {
@@ -12,10 +13,11 @@ bool putLinkNumber(SideWindowHost& host, Prompter& prompter, const QString& addr
         return false;
     }
     if (link.cost != NumberCost::Ordinary &&
-        !prompter.confirm(QStringLiteral("A link asks to call %1, %2, which may cost more than a usual call.\n"
-                                         "Put it in the number display?")
-                              .arg(link.number, costDescription(link.cost)),
-                          QStringLiteral("Check the Number")))
+        !prompter.confirm(
+            QStringLiteral("A link asks to call %1, %2, which may cost more than a usual call.\n"
+                           "Put it in the number display?")
+                .arg(link.number, costDescription(link.cost)),
+            QStringLiteral("Check the Number")))
         return false;
     host.setNumberDisplay(link.number);
     return true;

@@ -10,4 +10,5 @@ class SideWindowHost;
 // would. A number that costs more (abroad, premium rate, shared cost, a service code) is first named
 // with its kind in a box, and stays out of the display unless the user agrees. True when the number
 // went into the display.
-bool putLinkNumber(SideWindowHost& host, Prompter& prompter, const QString& address, const QString& homeRegion);
+bool putLinkNumber(SideWindowHost& host, Prompter& prompter, const QString& address,
+                   const QString& homeRegion);

@@ -48,8 +48,7 @@ void MessageBoxPrompter::information(const QString& text)
 bool MessageBoxPrompter::confirm(const QString& text, const QString& title)
 {
     return ask(title.isEmpty() ? applicationTitle : title, text, QMessageBox::Question,
-               QMessageBox::Ok | QMessageBox::Cancel)
-           == QMessageBox::Ok;
+               QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 QWidget* MessageBoxPrompter::owner() const

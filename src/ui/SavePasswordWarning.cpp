@@ -6,8 +6,9 @@
 
 QString passwordCannotBeKeptText()
 {
-    return QStringLiteral("The password cannot be saved: no keyring (Secret Service) answers on this desktop.\n"
-                          "You will be asked for it at the next start.");
+    return QStringLiteral(
+        "The password cannot be saved: no keyring (Secret Service) answers on this desktop.\n"
+        "You will be asked for it at the next start.");
 }
 
 void warnWhenPasswordCannotBeKept(QAbstractButton& box, SecretStore& secrets,

@@ -1,6 +1,7 @@
 #include "ui/SideWindowPair.h"
 
-SideWindowPair::SideWindowPair(RecentCalls& calls, ContactBook& book, SideWindowHost& host, Prompter& prompter)
+SideWindowPair::SideWindowPair(RecentCalls& calls, ContactBook& book, SideWindowHost& host,
+                               Prompter& prompter)
     : m_contacts(book, host, prompter), m_calls(calls, host, prompter)
 {
 }

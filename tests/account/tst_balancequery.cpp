@@ -20,7 +20,8 @@ public:
 
 QJsonObject balance(const QString& password, const QString& body, int pieces = 1)
 {
-    return QJsonObject{{QStringLiteral("password"), password}, {QStringLiteral("body"), body},
+    return QJsonObject{{QStringLiteral("password"), password},
+                       {QStringLiteral("body"), body},
                        {QStringLiteral("pieces"), pieces}};
 }
 
@@ -41,13 +42,14 @@ private Q_SLOTS:
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
         m_server.setAccounts(QJsonObject{
             {QStringLiteral("balances"),
-             QJsonObject{{QStringLiteral("alice"), balance(QStringLiteral("pw"), QStringLiteral("  12.50\n"))},
-                         {QStringLiteral("split"), balance(QStringLiteral("pw"), QStringLiteral("1234.56"), 2)},
-                         {QStringLiteral("empty"), balance(QStringLiteral("pw"), QString())},
-                         {QStringLiteral("open"), balance(QString(), QStringLiteral("12.50"))},
-                         {QStringLiteral("long"), balance(QString(), QString(12000, QLatin1Char('7')))},
-                         {oddUser, balance(oddPassword, QStringLiteral("3.00"))},
-                         {oddPlainUser, balance(QString(), QStringLiteral("3.00"))}}}});
+             QJsonObject{
+                 {QStringLiteral("alice"), balance(QStringLiteral("pw"), QStringLiteral("  12.50\n"))},
+                 {QStringLiteral("split"), balance(QStringLiteral("pw"), QStringLiteral("1234.56"), 2)},
+                 {QStringLiteral("empty"), balance(QStringLiteral("pw"), QString())},
+                 {QStringLiteral("open"), balance(QString(), QStringLiteral("12.50"))},
+                 {QStringLiteral("long"), balance(QString(), QString(12000, QLatin1Char('7')))},
+                 {oddUser, balance(oddPassword, QStringLiteral("3.00"))},
+                 {oddPlainUser, balance(QString(), QStringLiteral("3.00"))}}}});
     }
 
     void showsTheFigure_data()
@@ -66,8 +68,9 @@ private Q_SLOTS:
         QTest::newRow("https, figure in two pieces shows whole")
             << https << QStringLiteral("split") << pw << QStringLiteral("Balance:1234.56 USD")
             << QStringLiteral("/balance?u=split&p=pw");
-        QTest::newRow("https, empty reply") << https << QStringLiteral("empty") << pw << QStringLiteral("Balance: USD")
-                                            << QStringLiteral("/balance?u=empty&p=pw");
+        QTest::newRow("https, empty reply")
+            << https << QStringLiteral("empty") << pw << QStringLiteral("Balance: USD")
+            << QStringLiteral("/balance?u=empty&p=pw");
         QTest::newRow("https, the host again later in the address")
             << QStringLiteral("https://127.0.0.1/balance?u=u1s1erzzp=pwdzzback=127.0.0.1") << alice << pw
             << QStringLiteral("Balance:12.50 USD") << QStringLiteral("/balance?u=alice&p=pw&back=127.0.0.1");
@@ -117,17 +120,21 @@ private Q_SLOTS:
         CurlHttpClient http(m_server.caFile());
         ScriptedPrompter prompter;
         RecordingLabel label;
-        BalanceQuery query(http, prompter, label, {m_server.httpsPort(), 5000, 10000}, [](quint32) { return 1u; });
+        BalanceQuery query(http, prompter, label, {m_server.httpsPort(), 5000, 10000},
+                           [](quint32) { return 1u; });
         int before = m_server.requestCount();
         query.queryBalance(QStringLiteral("https://localhost/b?u=u1s1erzzp=pwd"), QStringLiteral("alice"),
                            QStringLiteral("pw"));
         QVERIFY(m_server.waitForRequests(before + 1));
         QCOMPARE(m_server.lastRawRequest(), "GET /b?u=alice&p=pw HTTP/1.0\r\n"
-                                            "Host: localhost:" + QByteArray::number(m_server.httpsPort()) + "\r\n"
-                                            "User-Agent: Mozilla \x05.0\r\n\r\n");
+                                            "Host: localhost:" +
+                                                QByteArray::number(m_server.httpsPort()) +
+                                                "\r\n"
+                                                "User-Agent: Mozilla \x05.0\r\n\r\n");
 
         before = m_server.requestCount();
-        query.queryBalance(QStringLiteral("http://127.0.0.1:%1/b").arg(m_server.httpPort()), QString(), QString());
+        query.queryBalance(QStringLiteral("http://127.0.0.1:%1/b").arg(m_server.httpPort()), QString(),
+                           QString());
         QVERIFY(m_server.waitForRequests(before + 1));
         QVERIFY(m_server.lastRawRequest().contains("\r\nUser-Agent: Firefox 7 - Windows \r\n"));
         QVERIFY(m_server.lastRawRequest().startsWith("GET /b HTTP/1.1\r\n"));
@@ -144,23 +151,24 @@ private Q_SLOTS:
             << QStringLiteral("https://127.0.0.1/balance?u=u1s1erzzp=pwd") << false << QStringList{}
             << QStringLiteral("Balance: USD");
         QTest::newRow("nobody answers on the https port")
-            << QStringLiteral("https://127.0.0.1/balance") << true << QStringList{} << QStringLiteral("Balance: USD");
+            << QStringLiteral("https://127.0.0.1/balance") << true << QStringList{}
+            << QStringLiteral("Balance: USD");
         QTest::newRow("no \"/\" after the host: no host")
-            << QStringLiteral("https://127.0.0.1") << true << QStringList{QStringLiteral("Failed in InternetConnect()")}
-            << QStringLiteral("Balalnce:");
+            << QStringLiteral("https://127.0.0.1") << true
+            << QStringList{QStringLiteral("Failed in InternetConnect()")} << QStringLiteral("Balalnce:");
         QTest::newRow("a port in the host text is no host")
             << QStringLiteral("https://127.0.0.1:8443/balance") << true
             << QStringList{QStringLiteral("Failed in InternetConnect()")} << QStringLiteral("Balalnce:");
         QTest::newRow("object name that cannot be sent")
             << QStringLiteral("https://127.0.0.1/bal ance") << true
             << QStringList{QStringLiteral("Failed in HttpOpenRequest()")} << unchanged;
-        QTest::newRow("empty template") << QString() << true << QStringList{QStringLiteral("Error in OpenURL")}
-                                        << unchanged;
+        QTest::newRow("empty template")
+            << QString() << true << QStringList{QStringLiteral("Error in OpenURL")} << unchanged;
         // The password never travels in the clear, whichever placeholder carries it.
         for (const char* placeholder : {"pwd", "p1w1d", "p1s1d"}) {
             QTest::addRow("plain http would carry the password (%s)", placeholder)
-                << QStringLiteral("http://127.0.0.1:1/balance?u=u1s1erzzp=%1").arg(QLatin1String(placeholder)) << true
-                << QStringList{} << QStringLiteral("Balance: not available");
+                << QStringLiteral("http://127.0.0.1:1/balance?u=u1s1erzzp=%1").arg(QLatin1String(placeholder))
+                << true << QStringList{} << QStringLiteral("Balance: not available");
         }
         QTest::newRow("nobody answers on the plain way")
             << QStringLiteral("http://127.0.0.1:1/balance") << true

@@ -2,10 +2,10 @@
 
 #include <QDBusConnection>
 #include <QEventLoop>
-#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -15,7 +15,8 @@ bool forwardFromAnotherStart(const QString& address, const QVariantMap& platform
 {
     bool taken = false;
     QThread* start = QThread::create([&] {
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
         taken = ApplicationService::forward(bus, address, platformData, timeout);
         QDBusConnection::disconnectFromBus(QStringLiteral("second"));
     });

@@ -37,9 +37,8 @@ private Q_SLOTS:
         start.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("the-phones-start-id"));
         start.insert(QStringLiteral("QUARN_TEST_SEEN"), seen);
         start.insert(QStringLiteral("PULSE_PROP_OVERRIDE"), QStringLiteral("media.role='phone'"));
-        const RuntimeSettings settings =
-            RuntimeSettings::fromEnvironment(start, QStringLiteral("/usr/bin"), QStringLiteral("/home/u/.local/share"),
-                                             scratch.path());
+        const RuntimeSettings settings = RuntimeSettings::fromEnvironment(
+            start, QStringLiteral("/usr/bin"), QStringLiteral("/home/u/.local/share"), scratch.path());
 
         // What the running phone does to its own environment: the engine is given its folder, and a
         // caller on the bus puts its tokens in place for the window system.
@@ -52,7 +51,8 @@ private Q_SLOTS:
         QTRY_COMPARE(requested.size(), 1);
         QCOMPARE(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"), QStringLiteral("chosen-by-a-caller"));
 
-        QVERIFY(BrowserOpener(settings.childEnvironment, opener).open(QUrl(QStringLiteral("https://accounts.example.test/me?a=b"))));
+        QVERIFY(BrowserOpener(settings.childEnvironment, opener)
+                    .open(QUrl(QStringLiteral("https://accounts.example.test/me?a=b"))));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(seen), 10000);
         QFile saw(seen);
         QVERIFY(saw.open(QIODevice::ReadOnly));

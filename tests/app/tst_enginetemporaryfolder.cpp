@@ -31,7 +31,9 @@ private Q_SLOTS:
 
         QCOMPARE(folder, runtime.filePath(QStringLiteral("quarn-engine")));
         QVERIFY(QDir(folder).isEmpty());
-        struct stat info {};
+        struct stat info
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, 0700u);
         QVERIFY(lock.exists()); // nothing else in the runtime folder is touched

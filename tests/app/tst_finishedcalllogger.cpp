@@ -25,14 +25,16 @@ private Q_SLOTS:
         LineRecord cancelled;
         cancelled.phase = LinePhase::Dialing;
         cancelled.dialedNumber = QStringLiteral("5551000");
-        QTest::newRow("placed, never answered") << cancelled << CallCategory::Dialed << "5551000" << QString();
+        QTest::newRow("placed, never answered")
+            << cancelled << CallCategory::Dialed << "5551000" << QString();
 
         LineRecord dialed;
         dialed.phase = LinePhase::Connected;
         dialed.direction = 'C';
         dialed.dialedNumber = QStringLiteral("5552000");
         dialed.durationText = QStringLiteral("00:01:05");
-        QTest::newRow("placed and connected") << dialed << CallCategory::Dialed << "5552000" << "00:01:05";
+        QTest::newRow("placed and connected") << dialed << CallCategory::Dialed << "5552000"
+                                              << "00:01:05";
 
         LineRecord missed;
         missed.phase = LinePhase::Offered;
@@ -44,7 +46,8 @@ private Q_SLOTS:
         received.direction = 'I';
         received.callerNumber = QStringLiteral("5554000");
         received.durationText = QStringLiteral("00:00:09");
-        QTest::newRow("offered and connected") << received << CallCategory::Received << "5554000" << "00:00:09";
+        QTest::newRow("offered and connected") << received << CallCategory::Received << "5554000"
+                                               << "00:00:09";
     }
 
     void linesReachTheLog()

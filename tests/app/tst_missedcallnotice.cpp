@@ -19,10 +19,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("contactName");
         QTest::addColumn<QString>("callerName");
         QTest::addColumn<QString>("body");
-        QTest::newRow("a contact's name") << true << "Ann" << "Caller" << "Ann (300)";
-        QTest::newRow("a contact without a name") << true << "" << "Caller" << "Caller (300)";
-        QTest::newRow("no name from either") << true << "" << "" << "300";
-        QTest::newRow("a stranger") << false << "" << "Bob" << "Bob (300)";
+        QTest::newRow("a contact's name") << true << "Ann"
+                                          << "Caller"
+                                          << "Ann (300)";
+        QTest::newRow("a contact without a name") << true << ""
+                                                  << "Caller"
+                                                  << "Caller (300)";
+        QTest::newRow("no name from either") << true << ""
+                                             << ""
+                                             << "300";
+        QTest::newRow("a stranger") << false << ""
+                                    << "Bob"
+                                    << "Bob (300)";
     }
 
     void namesTheCaller()

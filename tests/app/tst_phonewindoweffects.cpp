@@ -61,9 +61,10 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             QVERIFY(window.done.isEmpty());
         }
-        QTRY_COMPARE(window.done, (QStringList{QStringLiteral("Connection is lost"),
-                                               QStringLiteral("Wrong Username/Password \nPlease contact support team"),
-                                               QStringLiteral("close")}));
+        QTRY_COMPARE(window.done,
+                     (QStringList{QStringLiteral("Connection is lost"),
+                                  QStringLiteral("Wrong Username/Password \nPlease contact support team"),
+                                  QStringLiteral("close")}));
     }
 
     void nothingWithoutAWindow()

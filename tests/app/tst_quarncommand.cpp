@@ -72,11 +72,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
         QTest::addColumn<bool>("display");
-        QTest::newRow("--help, no display") << QStringList{"--help"} << 0 << "--version" << "" << false;
-        QTest::newRow("--version, no display") << QStringList{"--version"} << 0 << "Quarn 1.1.3" << "" << false;
+        QTest::newRow("--help, no display") << QStringList{"--help"} << 0 << "--version"
+                                            << "" << false;
+        QTest::newRow("--version, no display") << QStringList{"--version"} << 0 << "Quarn 1.1.3"
+                                               << "" << false;
         QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << ""
                                         << "quarn: Unknown option 'frobnicate'." << true;
-        QTest::newRow("not a link") << QStringList{"hello"} << 2 << "" << "not a sip:, sips: or tel: address" << true;
+        QTest::newRow("not a link") << QStringList{"hello"} << 2 << ""
+                                    << "not a sip:, sips: or tel: address" << true;
     }
 
     void commandLine()
@@ -117,7 +120,8 @@ private Q_SLOTS:
     void withoutASessionFolder()
     {
         QTemporaryDir home;
-        const QString own = home.filePath(QStringLiteral("quarn-runtime-%1").arg(static_cast<qulonglong>(::geteuid())));
+        const QString own =
+            home.filePath(QStringLiteral("quarn-runtime-%1").arg(static_cast<qulonglong>(::geteuid())));
         QVERIFY(::mkdir(QFile::encodeName(own).constData(), 0700) == 0);
         {
             SingleInstance running(own);
@@ -134,7 +138,8 @@ private Q_SLOTS:
         QVERIFY(::chmod(QFile::encodeName(own).constData(), 0777) == 0);
         const Run run = finish(startQuarn(home, {}, true, false));
         QCOMPARE(run.status, 1);
-        QVERIFY2(run.err.contains(own + QStringLiteral(" is open to other users (mode 0777)")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(own + QStringLiteral(" is open to other users (mode 0777)")),
+                 qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("data"))));
     }
 };

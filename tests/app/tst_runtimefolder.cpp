@@ -9,7 +9,16 @@
 
 namespace {
 
-enum class Made { Private, OpenToAll, OpenToGroup, OtherUsers, Missing, File, Link };
+enum class Made
+{
+    Private,
+    OpenToAll,
+    OpenToGroup,
+    OtherUsers,
+    Missing,
+    File,
+    Link
+};
 
 // Makes `path` as the row asks; false when this user cannot (another user's folder needs root).
 bool make(const QString& path, Made made)
@@ -24,7 +33,8 @@ bool make(const QString& path, Made made)
     }
     case Made::Link: {
         const QByteArray target = native + "-target";
-        return ::mkdir(target.constData(), 0700) == 0 && ::symlink(target.constData(), native.constData()) == 0;
+        return ::mkdir(target.constData(), 0700) == 0 &&
+               ::symlink(target.constData(), native.constData()) == 0;
     }
     case Made::Private:
     case Made::OpenToAll:
@@ -65,13 +75,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("sessionFolder"); // XDG_RUNTIME_DIR set, or the phone's own folder
         QTest::addColumn<int>("made");
-        QTest::addColumn<QString>("problem");     // empty: used
+        QTest::addColumn<QString>("problem"); // empty: used
         for (bool session : {true, false}) {
             const char* whose = session ? "XDG_RUNTIME_DIR" : "own folder";
-            const auto row = [&](const char* what) -> QTestData& { return QTest::addRow("%s, %s", whose, what); };
+            const auto row = [&](const char* what) -> QTestData& {
+                return QTest::addRow("%s, %s", whose, what);
+            };
             row("private") << session << int(Made::Private) << "";
-            row("open to all, made by another start") << session << int(Made::OpenToAll) << "is open to other users (mode 0777)";
-            row("open to the group") << session << int(Made::OpenToGroup) << "is open to other users (mode 0750)";
+            row("open to all, made by another start")
+                << session << int(Made::OpenToAll) << "is open to other users (mode 0777)";
+            row("open to the group") << session << int(Made::OpenToGroup)
+                                     << "is open to other users (mode 0750)";
             row("another user's") << session << int(Made::OtherUsers) << "belongs to another user";
             row("a file") << session << int(Made::File) << "is not a folder";
         }
@@ -100,7 +114,9 @@ private Q_SLOTS:
         if (problem.isEmpty()) {
             QCOMPARE(folder.path, path);
             QVERIFY(folder.problem.isEmpty());
-            struct stat info {};
+            struct stat info
+            {
+            };
             QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
             QCOMPARE(info.st_uid, ::geteuid());
             QCOMPARE(info.st_mode & 077, 0u);

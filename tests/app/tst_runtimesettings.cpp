@@ -10,9 +10,9 @@ private Q_SLOTS:
     void defaultsAndOverrides()
     {
         QProcessEnvironment none;
-        const RuntimeSettings defaults =
-            RuntimeSettings::fromEnvironment(none, QStringLiteral("/opt/quarn/bin"), QStringLiteral("/home/u/.local/share"),
-                                             QStringLiteral("/run/user/1"));
+        const RuntimeSettings defaults = RuntimeSettings::fromEnvironment(
+            none, QStringLiteral("/opt/quarn/bin"), QStringLiteral("/home/u/.local/share"),
+            QStringLiteral("/run/user/1"));
         QCOMPARE(defaults.dataFolder, QStringLiteral("/home/u/.local/share/Quarn"));
         QVERIFY(!defaults.dataFolderOverridden);
         QCOMPARE(defaults.engineLibrary, QStringLiteral("/opt/quarn/lib/quarn/Quarn.so"));
@@ -27,8 +27,8 @@ private Q_SLOTS:
         set.insert(QStringLiteral("QUARN_CONNECTIVITY_URL"), QStringLiteral("https://127.0.0.1:4443/ping"));
         set.insert(QStringLiteral("QUARN_CA_FILE"), QStringLiteral("/tmp/ca.pem"));
         set.insert(QStringLiteral("QUARN_BALANCE_HTTPS_PORT"), QStringLiteral("8443"));
-        const RuntimeSettings overridden = RuntimeSettings::fromEnvironment(set, QStringLiteral("/x"), QStringLiteral("/y"),
-                                                                            QStringLiteral("/z"));
+        const RuntimeSettings overridden = RuntimeSettings::fromEnvironment(
+            set, QStringLiteral("/x"), QStringLiteral("/y"), QStringLiteral("/z"));
         QCOMPARE(overridden.dataFolder, QStringLiteral("/tmp/d"));
         QVERIFY(overridden.dataFolderOverridden);
         QCOMPARE(overridden.engineLibrary, QStringLiteral("/tmp/e.so"));
@@ -39,8 +39,8 @@ private Q_SLOTS:
 
         // A user's build reads none of them.
         const RuntimeSettings ignored = RuntimeSettings::fromEnvironment(
-            set, QStringLiteral("/opt/quarn/bin"), QStringLiteral("/home/u/.local/share"), QStringLiteral("/run/user/1"),
-            false);
+            set, QStringLiteral("/opt/quarn/bin"), QStringLiteral("/home/u/.local/share"),
+            QStringLiteral("/run/user/1"), false);
         QCOMPARE(ignored.dataFolder, defaults.dataFolder);
         QVERIFY(!ignored.dataFolderOverridden);
         QCOMPARE(ignored.engineLibrary, defaults.engineLibrary);

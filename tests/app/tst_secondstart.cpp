@@ -85,7 +85,9 @@ private Q_SLOTS:
         InstanceChannel running(runtime.path());
         QVERIFY(running.listen());
         QSignalSpy requests(&running, &InstanceChannel::requested);
-        sendFromAnotherStart(runtime.path(), QStringLiteral("sip:") + QString(InstanceChannel::kMaxRequestBytes, QLatin1Char('1')));
+        sendFromAnotherStart(runtime.path(),
+                             QStringLiteral("sip:") +
+                                 QString(InstanceChannel::kMaxRequestBytes, QLatin1Char('1')));
         QLocalSocket other;
         other.connectToServer(runtime.filePath(InstanceChannel::socketName()));
         QVERIFY(other.waitForConnected(5000));

@@ -23,7 +23,8 @@ bool startLockHolder(QProcess& child, const QString& folder)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kChildFolder), folder);
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-o"), QStringLiteral("/dev/null,txt")});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("-o"), QStringLiteral("/dev/null,txt")});
     return child.waitForReadyRead(10000) && child.readAllStandardOutput() == "locked\n";
 }
 

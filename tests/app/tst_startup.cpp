@@ -5,10 +5,10 @@
 #include "TempDataFolder.h"
 #include "app/CKivSoftPhoneApp.h"
 #include "app/SingleInstance.h"
-#include "enginesetup/StartupWindows.h"
 #include "enginesetup/PhoneWindowEffects.h"
 #include "enginesetup/RegistrationFlags.h"
 #include "enginesetup/RegistrationStateHandler.h"
+#include "enginesetup/StartupWindows.h"
 #include "storage/AccountFile.h"
 
 #include <QElapsedTimer>
@@ -47,7 +47,7 @@ class PhoneWindowDouble : public StartupPhoneWindow
 {
 public:
     std::optional<StartupAccount> opened;
-    std::function<void()> opening; // what the engine does while the window opens
+    std::function<void()> opening;    // what the engine does while the window opens
     int closeAfterMilliseconds = 100; // the user closes the window after this long
     bool closedByStartup = false;
     qint64 ranMilliseconds = 0;
@@ -118,15 +118,18 @@ class TestStartup : public QObject
 
         CKivSoftPhoneApp::Ending run()
         {
-            CKivSoftPhoneApp app(StartupServices{runtime.path(), data.folder(), secrets, engine, prompter, login, window,
-                                                 flags, checkMilliseconds});
+            CKivSoftPhoneApp app(StartupServices{runtime.path(), data.folder(), secrets, engine, prompter,
+                                                 login, window, flags, checkMilliseconds});
             const bool loop = app.initInstance();
             if (loop)
                 return CKivSoftPhoneApp::Ending::NotStarted; // initInstance must never ask for a message loop
             return app.ending();
         }
 
-        void saveAccount(const AccountRecord& account) { QVERIFY(writeAccountFile(data.folder(), account, secrets)); }
+        void saveAccount(const AccountRecord& account)
+        {
+            QVERIFY(writeAccountFile(data.folder(), account, secrets));
+        }
     };
 
 private Q_SLOTS:
@@ -145,8 +148,8 @@ private Q_SLOTS:
     void noAccountFileShowsAnEmptyLoginDialog()
     {
         Rig rig;
-        rig.login.answer = LoginOutcome{1, QStringLiteral("42"), QStringLiteral("ann"), QStringLiteral("pw"),
-                                        QStringLiteral("ann"), 7};
+        rig.login.answer = LoginOutcome{
+            1, QStringLiteral("42"), QStringLiteral("ann"), QStringLiteral("pw"), QStringLiteral("ann"), 7};
         QCOMPARE(rig.run(), CKivSoftPhoneApp::Ending::PhoneWindowClosed);
         QCOMPARE(rig.login.shown, 1);
         QCOMPARE(rig.login.prefilledBrandPin, QString());
@@ -170,7 +173,10 @@ private Q_SLOTS:
         Rig rig;
         // A file whose first field is 0 but which still holds a password (written by hand or an older
         // version): the password is never offered.
-        rig.data.writeFile(accountFileName, QByteArray::fromHex("00000000" "fffeff023100" "3200" "fffeff03620062006200"
+        rig.data.writeFile(accountFileName, QByteArray::fromHex("00000000"
+                                                                "fffeff023100"
+                                                                "3200"
+                                                                "fffeff03620062006200"
                                                                 "fffeff03780078007800"));
         rig.login.answer = std::nullopt;
         QCOMPARE(rig.run(), CKivSoftPhoneApp::Ending::LoginCancelled);
@@ -252,7 +258,8 @@ private Q_SLOTS:
         StandardErrorCapture errors;
         QCOMPARE(rig.run(), CKivSoftPhoneApp::Ending::AutoLoginNotRegistered);
         // The end is told: nobody asked for it.
-        QCOMPARE(errors.text(), QByteArray("quarn: ending: the automatic sign-in did not register within 2000 ms\n"));
+        QCOMPARE(errors.text(),
+                 QByteArray("quarn: ending: the automatic sign-in did not register within 2000 ms\n"));
         QVERIFY(rig.window.closedByStartup);
         QVERIFY(rig.window.ranMilliseconds >= 1900);
         QVERIFY(rig.window.ranMilliseconds < 5000);
@@ -293,8 +300,8 @@ private Q_SLOTS:
         Rig rig;
         TempDataFolder elsewhere;
         DataFolder unreachable(elsewhere.root() + QStringLiteral("/gone/Quarn"));
-        CKivSoftPhoneApp app(StartupServices{rig.runtime.path(), unreachable, rig.secrets, rig.engine, rig.prompter,
-                                             rig.login, rig.window, rig.flags, 50});
+        CKivSoftPhoneApp app(StartupServices{rig.runtime.path(), unreachable, rig.secrets, rig.engine,
+                                             rig.prompter, rig.login, rig.window, rig.flags, 50});
         QVERIFY(!app.initInstance());
         QCOMPARE(app.ending(), CKivSoftPhoneApp::Ending::LoginCancelled);
         QCOMPARE(rig.login.shown, 1);

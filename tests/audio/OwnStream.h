@@ -10,7 +10,11 @@ struct pa_simple;
 class OwnStream
 {
 public:
-    enum Direction { Playback, Capture };
+    enum Direction
+    {
+        Playback,
+        Capture
+    };
     explicit OwnStream(Direction direction, const QString& name = QStringLiteral("call"));
     ~OwnStream();
     OwnStream(const OwnStream&) = delete;

@@ -1,10 +1,10 @@
 #include "PulseAudioServer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -40,7 +40,8 @@ QList<PulseAudioServer::Stream> streamsIn(const QString& json)
         stream.muted = object.value(QStringLiteral("mute")).toBool();
         const QJsonObject volume = object.value(QStringLiteral("volume")).toObject();
         for (auto channel = volume.begin(); channel != volume.end(); ++channel)
-            stream.volumes << static_cast<unsigned int>(channel->toObject().value(QStringLiteral("value")).toInteger());
+            stream.volumes << static_cast<unsigned int>(
+                channel->toObject().value(QStringLiteral("value")).toInteger());
         streams << stream;
     }
     return streams;
@@ -50,7 +51,8 @@ QList<PulseAudioServer::Stream> streamsIn(const QString& json)
 
 QStringList PulseAudioServer::speakerAndMicrophone()
 {
-    return {QStringLiteral("module-null-sink sink_name=spk"), QStringLiteral("module-null-source source_name=mic")};
+    return {QStringLiteral("module-null-sink sink_name=spk"),
+            QStringLiteral("module-null-source source_name=mic")};
 }
 
 PulseAudioServer::PulseAudioServer(const QString& folder) : m_folder(folder)
@@ -86,12 +88,13 @@ bool PulseAudioServer::installed()
 {
     QStringList programs{QStringLiteral("pactl")};
     if (onPipeWire())
-        programs << QStringLiteral("pipewire") << QStringLiteral("pipewire-pulse") << QStringLiteral("wireplumber")
-                 << QStringLiteral("dbus-daemon");
+        programs << QStringLiteral("pipewire") << QStringLiteral("pipewire-pulse")
+                 << QStringLiteral("wireplumber") << QStringLiteral("dbus-daemon");
     else
         programs << QStringLiteral("pulseaudio");
-    return std::all_of(programs.begin(), programs.end(),
-                       [](const QString& program) { return !QStandardPaths::findExecutable(program).isEmpty(); });
+    return std::all_of(programs.begin(), programs.end(), [](const QString& program) {
+        return !QStandardPaths::findExecutable(program).isEmpty();
+    });
 }
 
 QString PulseAudioServer::runtimeDir() const
@@ -132,8 +135,8 @@ bool PulseAudioServer::startPulseAudio(const QStringList& modules)
                           QStringLiteral("--load=module-native-protocol-unix")};
     for (const QString& module : modules)
         arguments << QStringLiteral("--load=") + module;
-    return launch(QStringLiteral("pulseaudio"), arguments, QProcessEnvironment::systemEnvironment())
-        && waitFor([this] { return !pactl({QStringLiteral("info")}).isEmpty(); });
+    return launch(QStringLiteral("pulseaudio"), arguments, QProcessEnvironment::systemEnvironment()) &&
+           waitFor([this] { return !pactl({QStringLiteral("info")}).isEmpty(); });
 }
 
 bool PulseAudioServer::startPipeWire(const QStringList& modules)
@@ -143,26 +146,30 @@ bool PulseAudioServer::startPipeWire(const QStringList& modules)
     QDir root(m_folder);
     QDir(root.filePath(QStringLiteral("pipewire-state"))).removeRecursively();
     QDir run(runtimeDir());
-    for (const QString& stale : run.entryList({QStringLiteral("pipewire-0*"), QStringLiteral("bus")}, QDir::System | QDir::Files))
+    for (const QString& stale :
+         run.entryList({QStringLiteral("pipewire-0*"), QStringLiteral("bus")}, QDir::System | QDir::Files))
         run.remove(stale);
     QDir(run.filePath(QStringLiteral("pulse"))).removeRecursively();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_STATE_HOME"), root.filePath(QStringLiteral("pipewire-state")));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + run.filePath(QStringLiteral("bus")));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + run.filePath(QStringLiteral("bus")));
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     const auto exists = [&run](const QString& name) { return [&run, name] { return run.exists(name); }; };
-    if (!launch(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nosyslog"),
-                 QStringLiteral("--address=") + environment.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"))},
-                environment)
-        || !waitFor(exists(QStringLiteral("bus"))))
+    if (!launch(
+            QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nosyslog"),
+             QStringLiteral("--address=") + environment.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"))},
+            environment) ||
+        !waitFor(exists(QStringLiteral("bus"))))
         return false;
     // The session manager and the PulseAudio service both need the server's socket.
-    if (!launch(QStringLiteral("pipewire"), {}, environment) || !waitFor(exists(QStringLiteral("pipewire-0")))
-        || !launch(QStringLiteral("wireplumber"), {}, environment)
-        || !launch(QStringLiteral("pipewire-pulse"), {}, environment)
-        || !waitFor([this] { return !pactl({QStringLiteral("info")}).isEmpty(); }))
+    if (!launch(QStringLiteral("pipewire"), {}, environment) ||
+        !waitFor(exists(QStringLiteral("pipewire-0"))) ||
+        !launch(QStringLiteral("wireplumber"), {}, environment) ||
+        !launch(QStringLiteral("pipewire-pulse"), {}, environment) ||
+        !waitFor([this] { return !pactl({QStringLiteral("info")}).isEmpty(); }))
         return false;
     // PipeWire's null sink makes a source too when asked for that media class.
     QString firstSink, firstSource;
@@ -170,7 +177,8 @@ bool PulseAudioServer::startPipeWire(const QStringList& modules)
         QStringList arguments = module.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString name = arguments.last().section(QLatin1Char('='), 1);
         if (arguments.first() == QLatin1String("module-null-source")) {
-            arguments = {QStringLiteral("module-null-sink"), QStringLiteral("media.class=Audio/Source/Virtual"),
+            arguments = {QStringLiteral("module-null-sink"),
+                         QStringLiteral("media.class=Audio/Source/Virtual"),
                          QStringLiteral("sink_name=") + name};
             if (firstSource.isEmpty())
                 firstSource = name;
@@ -182,8 +190,8 @@ bool PulseAudioServer::startPipeWire(const QStringList& modules)
     }
     // WirePlumber chooses the defaults a moment after the devices appear.
     const auto isDefault = [this](const char* kind, const QString& name) {
-        return name.isEmpty()
-            || pactl({QStringLiteral("get-default-") + QLatin1String(kind)}).trimmed() == name;
+        return name.isEmpty() ||
+               pactl({QStringLiteral("get-default-") + QLatin1String(kind)}).trimmed() == name;
     };
     return waitFor([&] { return isDefault("sink", firstSink) && isDefault("source", firstSource); });
 }
@@ -197,7 +205,8 @@ QProcess* PulseAudioServer::launch(const QString& program, const QStringList& ar
     process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     // Its complaints (running as root, no D-Bus) go to a log beside the folders, not into the test's output.
     process->setProcessChannelMode(QProcess::MergedChannels);
-    process->setStandardOutputFile(QDir(m_folder).filePath(program + QStringLiteral(".log")), QIODevice::Append);
+    process->setStandardOutputFile(QDir(m_folder).filePath(program + QStringLiteral(".log")),
+                                   QIODevice::Append);
     process->start(program, arguments);
     if (!process->waitForStarted(5000))
         return nullptr;
@@ -265,25 +274,29 @@ QList<unsigned int> PulseAudioServer::sourceVolumes() const
 
 bool PulseAudioServer::sinkMuted() const
 {
-    return pactl({QStringLiteral("get-sink-mute"), QStringLiteral("@DEFAULT_SINK@")}).contains(QLatin1String("yes"));
+    return pactl({QStringLiteral("get-sink-mute"), QStringLiteral("@DEFAULT_SINK@")})
+        .contains(QLatin1String("yes"));
 }
 
 QList<PulseAudioServer::Stream> PulseAudioServer::playbackStreams() const
 {
-    return streamsIn(pactl({QStringLiteral("--format=json"), QStringLiteral("list"), QStringLiteral("sink-inputs")}));
+    return streamsIn(
+        pactl({QStringLiteral("--format=json"), QStringLiteral("list"), QStringLiteral("sink-inputs")}));
 }
 
 QList<PulseAudioServer::Stream> PulseAudioServer::captureStreams() const
 {
-    return streamsIn(pactl({QStringLiteral("--format=json"), QStringLiteral("list"), QStringLiteral("source-outputs")}));
+    return streamsIn(
+        pactl({QStringLiteral("--format=json"), QStringLiteral("list"), QStringLiteral("source-outputs")}));
 }
 
 QStringList PulseAudioServer::playingSinks() const
 {
     // "0\tspk\tmodule-null-sink.c\t...": index and name of each sink.
     QMap<QString, QString> sinkNames;
-    for (const QString& line : pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")})
-                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    for (const QString& line :
+         pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")})
+             .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         sinkNames.insert(line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1, 1));
     // Each input's block holds a "Sink: N" and a "Corked: no|yes" line.
     QStringList sinks;

@@ -9,8 +9,8 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -53,7 +53,10 @@ public:
         QList<unsigned int> volumes; // every channel's, in the server's units
         bool corked = false;
         bool muted = false;
-        qint64 processId() const { return properties.value(QStringLiteral("application.process.id")).toLongLong(); }
+        qint64 processId() const
+        {
+            return properties.value(QStringLiteral("application.process.id")).toLongLong();
+        }
     };
     QList<Stream> playbackStreams() const;
     QList<Stream> captureStreams() const;
@@ -66,7 +69,8 @@ private:
     bool startPulseAudio(const QStringList& modules);
     bool startPipeWire(const QStringList& modules);
     // Starts one server process with its output in a log beside the folders.
-    QProcess* launch(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
+    QProcess* launch(const QString& program, const QStringList& arguments,
+                     const QProcessEnvironment& environment);
     bool waitFor(const std::function<bool()>& ready) const;
 
     std::optional<QTemporaryDir> m_temporary;

@@ -52,8 +52,8 @@ void NoSoundServerTest::soundCardMessageAtTheOpening()
 void NoSoundServerTest::muteButtonsOnlySwapPictures_data()
 {
     QTest::addColumn<VolumeSide>("side");
-    QTest::addColumn<QList<int>>("images");     // muted, then not muted
-    QTest::addColumn<QStringList>("toolTips");  // muted, then not muted
+    QTest::addColumn<QList<int>>("images");    // muted, then not muted
+    QTest::addColumn<QStringList>("toolTips"); // muted, then not muted
     QTest::newRow("speaker") << VolumeSide::Speaker << QList<int>{380, 377}
                              << QStringList{QStringLiteral("Speaker on"), QStringLiteral("Speaker off")};
     QTest::newRow("microphone") << VolumeSide::Microphone << QList<int>{379, 375}
@@ -80,7 +80,8 @@ void NoSoundServerTest::muteButtonsOnlySwapPictures()
     QCOMPARE(view.image(side), images[0]);
     QCOMPARE(view.toolTip(side), toolTips[0]);
     QCOMPARE(view.position(side), 65535);
-    QCOMPARE(side == VolumeSide::Speaker ? saved.savedSpeakerVolume : saved.savedMicVolume, IVolume::NoVolume);
+    QCOMPARE(side == VolumeSide::Speaker ? saved.savedSpeakerVolume : saved.savedMicVolume,
+             IVolume::NoVolume);
 
     // The volume read before muting is unknown: the thumb goes to the bottom.
     press();
@@ -88,8 +89,8 @@ void NoSoundServerTest::muteButtonsOnlySwapPictures()
     QCOMPARE(view.toolTip(side), toolTips[1]);
     QCOMPARE(view.position(side), 65535);
 
-    controls.sliderMoving(side == VolumeSide::Speaker ? VolumeControls::SpeakerSliderId : VolumeControls::MicSliderId,
-                          0);
+    controls.sliderMoving(
+        side == VolumeSide::Speaker ? VolumeControls::SpeakerSliderId : VolumeControls::MicSliderId, 0);
     QCOMPARE(view.image(side), images[1]);
 }
 
@@ -100,8 +101,8 @@ void NoSoundServerTest::callGoesOutWithoutMicrophone()
     engine.load();
     CVolumeInXXX mic;
     VolumeMicrophoneCheck microphone(mic);
-    PhoneServices services{engine,     sides.prompter,    sides.modalGuard, sides.sounds, sides.connection,
-                           microphone, sides.recentCalls, sides.sleeper};
+    PhoneServices services{engine,           sides.prompter, sides.modalGuard,  sides.sounds,
+                           sides.connection, microphone,     sides.recentCalls, sides.sleeper};
     CallModel model(services);
     model.attachView(sides.modelView());
     PhoneSides::registered(model, 7, QStringLiteral("10.0.0.1"));

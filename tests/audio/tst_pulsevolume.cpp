@@ -44,9 +44,11 @@ public:
     explicit ForeignStream(VolumeSide side)
     {
         if (side == VolumeSide::Speaker)
-            m_process.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("/dev/zero")});
+            m_process.start(QStringLiteral("pacat"),
+                            {QStringLiteral("--playback"), QStringLiteral("/dev/zero")});
         else
-            m_process.start(QStringLiteral("pacat"), {QStringLiteral("--record"), QStringLiteral("/dev/null")});
+            m_process.start(QStringLiteral("pacat"),
+                            {QStringLiteral("--record"), QStringLiteral("/dev/null")});
         m_process.waitForStarted(5000);
     }
     ~ForeignStream()
@@ -79,14 +81,16 @@ public:
     SlowServer(const PulseAudioServer& server, int firstAnswer, int delay)
     {
         const QString socket = m_folder.filePath(QStringLiteral("slow"));
-        m_process.start(QStringLiteral("python3"), {QStringLiteral(QUARN_SLOW_SOUND_SERVER), socket, server.socketPath(),
-                                                    QString::number(firstAnswer), QString::number(delay)});
+        m_process.start(QStringLiteral("python3"),
+                        {QStringLiteral(QUARN_SLOW_SOUND_SERVER), socket, server.socketPath(),
+                         QString::number(firstAnswer), QString::number(delay)});
         m_listening = m_process.waitForReadyRead(10000);
         qputenv("PULSE_SERVER", "unix:" + socket.toLocal8Bit());
         // Shared memory goes as file descriptors beside the socket's data, which the stand-in cannot pass on.
         const QString clientConfig = m_folder.filePath(QStringLiteral("client.conf"));
         QFile config(clientConfig);
-        m_listening = m_listening && config.open(QIODevice::WriteOnly) && config.write("enable-shm = no\n") > 0;
+        m_listening =
+            m_listening && config.open(QIODevice::WriteOnly) && config.write("enable-shm = no\n") > 0;
         qputenv("PULSE_CLIENTCONFIG", clientConfig.toLocal8Bit());
     }
     ~SlowServer()
@@ -151,7 +155,8 @@ private:
 
 QList<unsigned int> PulseVolumeTest::volumesOf(VolumeSide side, qint64 processId) const
 {
-    const auto streams = side == VolumeSide::Speaker ? m_server->playbackStreams() : m_server->captureStreams();
+    const auto streams =
+        side == VolumeSide::Speaker ? m_server->playbackStreams() : m_server->captureStreams();
     for (const PulseAudioServer::Stream& stream : streams)
         if (stream.processId() == processId)
             return stream.volumes;
@@ -198,7 +203,7 @@ void PulseVolumeTest::volumeOfThePhonesOwnStreams()
     volume->setCurrentVolume(12345);
     QTRY_COMPARE(ownVolumes(side), both(12345)); // every channel
     QCOMPARE(volume->currentVolume(), 12345u);
-    QCOMPARE(ownVolumes(otherSide), both(Normal)); // the other side is left alone
+    QCOMPARE(ownVolumes(otherSide), both(Normal));                // the other side is left alone
     QCOMPARE(volumesOf(side, foreign.processId()), both(Normal)); // and so is another program
     QVERIFY(devicesUntouched());
 
@@ -220,8 +225,8 @@ void PulseVolumeTest::aStreamThatComesLaterGetsTheLevel()
     QFETCH(VolumeSide, side);
     Controls c;
     c.controls.setUpVolumeControls();
-    c.controls.sliderMoving(side == VolumeSide::Speaker ? VolumeControls::SpeakerSliderId : VolumeControls::MicSliderId,
-                            40000);
+    c.controls.sliderMoving(
+        side == VolumeSide::Speaker ? VolumeControls::SpeakerSliderId : VolumeControls::MicSliderId, 40000);
     QVERIFY(c.mic.isAvailable() && c.speaker.isAvailable()); // the level has gone out
     {
         OwnStream call(directionOf(side));
@@ -250,7 +255,8 @@ void PulseVolumeTest::setUpChangesNoVolume()
     const auto& speaker = c.view.sliders[VolumeSide::Speaker];
     QCOMPARE(mic.position, 32000);
     QCOMPARE(speaker.position, 32000);
-    QCOMPARE((QList<int>{mic.thumbBitmap, mic.channelBitmap, mic.minimum, mic.maximum}), (QList<int>{147, 148, 0, 65535}));
+    QCOMPARE((QList<int>{mic.thumbBitmap, mic.channelBitmap, mic.minimum, mic.maximum}),
+             (QList<int>{147, 148, 0, 65535}));
     QCOMPARE((QList<int>{speaker.thumbBitmap, speaker.channelBitmap, speaker.minimum, speaker.maximum}),
              (QList<int>{299, 290, 0, 65535}));
 }
@@ -381,8 +387,8 @@ void PulseVolumeTest::checksFollowTheServer_data()
     QTest::newRow("microphone only") << QStringList{source} << false << true;
     // PulseAudio's dummy output, as a desktop without a sound card has it.
     if (!PulseAudioServer::onPipeWire())
-        QTest::newRow("dummy output") << QStringList{QStringLiteral("module-null-sink sink_name=auto_null"), source}
-                                      << false << true;
+        QTest::newRow("dummy output")
+            << QStringList{QStringLiteral("module-null-sink sink_name=auto_null"), source} << false << true;
     QTest::newRow("no server") << QStringList{} << false << false;
 }
 

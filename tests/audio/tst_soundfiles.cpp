@@ -70,7 +70,8 @@ double share(const QList<double>& samples, int rate, double frequency)
     double energy = 0;
     for (double sample : samples)
         energy += sample * sample;
-    return energy > 0 ? 2 * power(samples, rate, frequency) / (energy * static_cast<double>(samples.size())) : 0;
+    return energy > 0 ? 2 * power(samples, rate, frequency) / (energy * static_cast<double>(samples.size()))
+                      : 0;
 }
 
 // The strongest frequency between 300 and 3400 Hz, to 10 Hz.
@@ -133,7 +134,8 @@ void SoundFilesTest::keysHaveTheirDualTone()
         if (other == low || other == high)
             continue;
         const double otherPower = power(wave.samples, wave.rate, other);
-        QVERIFY2(lowPower > 100 * otherPower && highPower > 100 * otherPower, qPrintable(QString::number(other)));
+        QVERIFY2(lowPower > 100 * otherPower && highPower > 100 * otherPower,
+                 qPrintable(QString::number(other)));
     }
 }
 
@@ -150,7 +152,8 @@ void SoundFilesTest::ringIsAWarbledDoubleBurst()
     QList<std::pair<bool, double>> runs; // sounding, seconds
     for (qsizetype at = 0; at + step <= ring.samples.size(); at += step) {
         const QList<double> piece = ring.samples.mid(at, step);
-        const bool sounding = std::any_of(piece.begin(), piece.end(), [](double s) { return std::abs(s) > 0.05; });
+        const bool sounding =
+            std::any_of(piece.begin(), piece.end(), [](double s) { return std::abs(s) > 0.05; });
         if (runs.isEmpty() || runs.last().first != sounding)
             runs.append({sounding, 0.0});
         runs.last().second += 0.05;
@@ -158,7 +161,8 @@ void SoundFilesTest::ringIsAWarbledDoubleBurst()
     QCOMPARE(runs.size(), 4);
     QVERIFY(runs[0].first && runs[2].first);
     for (int burst : {0, 2})
-        QVERIFY2(runs[burst].second >= 0.2 && runs[burst].second <= 1.0, qPrintable(QString::number(runs[burst].second)));
+        QVERIFY2(runs[burst].second >= 0.2 && runs[burst].second <= 1.0,
+                 qPrintable(QString::number(runs[burst].second)));
     QVERIFY2(runs[1].second >= 0.1 && runs[1].second <= 0.5, qPrintable(QString::number(runs[1].second)));
     QVERIFY2(runs[3].second >= 1.0, qPrintable(QString::number(runs[3].second)));
 
@@ -177,9 +181,11 @@ void SoundFilesTest::progressTonesHaveTheirCadence_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QList<int>>("tones");      // Hz
     QTest::addColumn<QList<double>>("cadence"); // seconds of sound, silence, sound, ...
-    QTest::newRow("busy") << QStringLiteral("busy.wav") << QList<int>{480, 620} << QList<double>{0.5, 0.5, 0.5, 0.5};
+    QTest::newRow("busy") << QStringLiteral("busy.wav") << QList<int>{480, 620}
+                          << QList<double>{0.5, 0.5, 0.5, 0.5};
     // The engine adds two seconds of pause after each play.
-    QTest::newRow("ringback") << QStringLiteral("ringback.wav") << QList<int>{440, 480} << QList<double>{2.0, 2.0};
+    QTest::newRow("ringback") << QStringLiteral("ringback.wav") << QList<int>{440, 480}
+                              << QList<double>{2.0, 2.0};
 }
 
 void SoundFilesTest::progressTonesHaveTheirCadence()
@@ -195,7 +201,8 @@ void SoundFilesTest::progressTonesHaveTheirCadence()
     bool sounding = true;
     for (qsizetype at = 0; at + step <= wave.samples.size(); at += step) {
         const QList<double> piece = wave.samples.mid(at, step);
-        const bool loud = std::any_of(piece.begin(), piece.end(), [](double s) { return std::abs(s) > 0.05; });
+        const bool loud =
+            std::any_of(piece.begin(), piece.end(), [](double s) { return std::abs(s) > 0.05; });
         if (runs.isEmpty() || loud != sounding) {
             if (!runs.isEmpty())
                 sounding = loud;
@@ -208,7 +215,8 @@ void SoundFilesTest::progressTonesHaveTheirCadence()
         QVERIFY2(std::abs(runs[n] - cadence[n]) < 0.11, qPrintable(QString::number(runs[n])));
     const QList<double> burst = wave.samples.mid(0, wave.rate / 2);
     for (int tone : tones)
-        QVERIFY2(power(burst, wave.rate, tone) > 100 * power(burst, wave.rate, 1000), qPrintable(QString::number(tone)));
+        QVERIFY2(power(burst, wave.rate, tone) > 100 * power(burst, wave.rate, 1000),
+                 qPrintable(QString::number(tone)));
 }
 
 void SoundFilesTest::soundFolderInBuildAndInstallation()
@@ -218,10 +226,12 @@ void SoundFilesTest::soundFolderInBuildAndInstallation()
     // Installed: bin/ and share/quarn/sounds under one prefix.
     QVERIFY(dir.mkpath(QStringLiteral("usr/bin")));
     QVERIFY(dir.mkpath(QStringLiteral("usr/share/quarn/sounds")));
-    QCOMPARE(soundFolderFor(dir.filePath(QStringLiteral("usr/bin"))), dir.filePath(QStringLiteral("usr/share/quarn/sounds")));
+    QCOMPARE(soundFolderFor(dir.filePath(QStringLiteral("usr/bin"))),
+             dir.filePath(QStringLiteral("usr/share/quarn/sounds")));
     // Build tree: sounds beside the executable win.
     QVERIFY(dir.mkpath(QStringLiteral("usr/bin/sounds")));
-    QCOMPARE(soundFolderFor(dir.filePath(QStringLiteral("usr/bin"))), dir.filePath(QStringLiteral("usr/bin/sounds")));
+    QCOMPARE(soundFolderFor(dir.filePath(QStringLiteral("usr/bin"))),
+             dir.filePath(QStringLiteral("usr/bin/sounds")));
 }
 
 QTEST_GUILESS_MAIN(SoundFilesTest)

@@ -133,27 +133,33 @@ void SoundPlayerTest::soundsFollowTheDefaultOutput()
     QTRY_COMPARE_WITH_TIMEOUT(m_server->playingSinks(), QStringList{QStringLiteral("spk")}, Settle);
 
     // A headset is plugged in and the desktop makes it the default output.
-    QVERIFY(!m_server->pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                              QStringLiteral("sink_name=headset")}).isEmpty());
+    QVERIFY(!m_server
+                 ->pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                          QStringLiteral("sink_name=headset")})
+                 .isEmpty());
     m_server->pactl({QStringLiteral("set-default-sink"), QStringLiteral("headset")});
     QTRY_COMPARE_WITH_TIMEOUT(m_server->playingSinks(), QStringList{}, Settle);
-    QVERIFY(heardOn(*m_server, [&] { m_player->playOnce(QStringLiteral("Dtmf-1.wav")); }, QStringLiteral("headset")));
+    QVERIFY(heardOn(
+        *m_server, [&] { m_player->playOnce(QStringLiteral("Dtmf-1.wav")); }, QStringLiteral("headset")));
     m_player->playLooped(QStringLiteral("ring.wav"));
     QTRY_COMPARE_WITH_TIMEOUT(m_server->playingSinks(), QStringList{QStringLiteral("headset")}, Settle);
 
     // Unplugged: the ring goes where the user now listens.
     m_server->pactl({QStringLiteral("set-default-sink"), QStringLiteral("spk")});
-    QVERIFY(heardOn(*m_server, [&] { m_player->playLooped(QStringLiteral("ring.wav")); }, QStringLiteral("spk")));
+    QVERIFY(heardOn(
+        *m_server, [&] { m_player->playLooped(QStringLiteral("ring.wav")); }, QStringLiteral("spk")));
 }
 
 void SoundPlayerTest::theRingSaysItIsThePhone()
 {
     // The desktop's policy pauses music while a phone rings; PipeWire's PulseAudio service lacks the
     // module, and WirePlumber's role policy is not on by default.
-    const bool corks = !m_server->pactl({QStringLiteral("load-module"), QStringLiteral("module-role-cork")}).isEmpty();
+    const bool corks =
+        !m_server->pactl({QStringLiteral("load-module"), QStringLiteral("module-role-cork")}).isEmpty();
     QProcess music;
-    music.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("--property=media.role=music"),
-                                          QStringLiteral("/dev/zero")});
+    music.start(QStringLiteral("pacat"),
+                {QStringLiteral("--playback"), QStringLiteral("--property=media.role=music"),
+                 QStringLiteral("/dev/zero")});
     QVERIFY(music.waitForStarted(5000));
     const auto musicStream = [&]() -> std::optional<PulseAudioServer::Stream> {
         for (const auto& stream : m_server->playbackStreams())
@@ -173,7 +179,8 @@ void SoundPlayerTest::theRingSaysItIsThePhone()
     QTRY_VERIFY_WITH_TIMEOUT(ring().has_value(), Settle);
     const QVariantMap properties = ring()->properties;
     QCOMPARE(properties.value(QStringLiteral("application.name")).toString(), QStringLiteral("Quarn"));
-    QCOMPARE(properties.value(QStringLiteral("application.icon_name")).toString(), QStringLiteral("org.quarn.Quarn"));
+    QCOMPARE(properties.value(QStringLiteral("application.icon_name")).toString(),
+             QStringLiteral("org.quarn.Quarn"));
     QCOMPARE(properties.value(QStringLiteral("media.role")).toString(), QStringLiteral("phone"));
     if (corks)
         QTRY_VERIFY_WITH_TIMEOUT(musicStream() && musicStream()->corked, Settle);

@@ -44,7 +44,8 @@ public:
 
     void sortItems() override
     {
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.label < b.label; });
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.label < b.label; });
     }
 
     QStringList labels() const

@@ -59,18 +59,22 @@ private Q_SLOTS:
             e.phone.clear();
             e.pager = QStringLiteral("77");
         }) << QString();
-        QTest::newRow("mobile with plus") << with([](ContactEntries& e) { e.mobile = QStringLiteral("+4412"); })
-                                          << "Mobile number should be numeric";
+        QTest::newRow("mobile with plus")
+            << with([](ContactEntries& e) { e.mobile = QStringLiteral("+4412"); })
+            << "Mobile number should be numeric";
         QTest::newRow("mobile with a non-ASCII digit")
-            << with([](ContactEntries& e) { e.mobile = QStringLiteral("12\u0663"); }) << "Mobile number should be numeric";
+            << with([](ContactEntries& e) { e.mobile = QStringLiteral("12\u0663"); })
+            << "Mobile number should be numeric";
         QTest::newRow("phone with space") << entries(QStringLiteral("Ann"), QStringLiteral("+12 3456"))
                                           << "Phone number should not contain special characters";
-        QTest::newRow("phone with minus") << entries(QStringLiteral("Ann"), QStringLiteral("+12-3456")) << QString();
-        QTest::newRow("phone with letters and brackets") << entries(QStringLiteral("Ann"), QStringLiteral("(0)ABC+x#*"))
-                                                         << QString();
+        QTest::newRow("phone with minus")
+            << entries(QStringLiteral("Ann"), QStringLiteral("+12-3456")) << QString();
+        QTest::newRow("phone with letters and brackets")
+            << entries(QStringLiteral("Ann"), QStringLiteral("(0)ABC+x#*")) << QString();
         QTest::newRow("pager") << with([](ContactEntries& e) { e.pager = QStringLiteral("12a"); })
                                << "Pager number should be numeric";
-        QTest::newRow("fax") << with([](ContactEntries& e) { e.fax = QStringLiteral("1.2"); }) << "Fax should be numeric";
+        QTest::newRow("fax") << with([](ContactEntries& e) { e.fax = QStringLiteral("1.2"); })
+                             << "Fax should be numeric";
         QTest::newRow("pin code") << with([](ContactEntries& e) { e.pinCode = QStringLiteral("12 3"); })
                                   << "Pincode should be numeric";
         QTest::newRow("email of 50") << with([&](ContactEntries& e) { e.email = email50; }) << QString();
@@ -79,20 +83,27 @@ private Q_SLOTS:
         QTest::newRow("city of 50") << with([&](ContactEntries& e) { e.city = fifty; }) << QString();
         QTest::newRow("city of 51") << with([&](ContactEntries& e) { e.city = fifty + QLatin1Char('c'); })
                                     << "City should be less than 50 characters";
-        QTest::newRow("country of 51") << with([&](ContactEntries& e) { e.country = fifty + QLatin1Char('c'); })
-                                       << "Country should be less than 50 characters";
-        QTest::newRow("email a@b") << with([](ContactEntries& e) { e.email = QStringLiteral("a@b"); }) << notValid;
-        QTest::newRow("email a@b.c") << with([](ContactEntries& e) { e.email = QStringLiteral("a@b.c"); }) << QString();
-        QTest::newRow("email a@.b") << with([](ContactEntries& e) { e.email = QStringLiteral("a@.b"); }) << QString();
-        QTest::newRow("email a.b@c") << with([](ContactEntries& e) { e.email = QStringLiteral("a.b@c"); }) << notValid;
-        QTest::newRow("email without @") << with([](ContactEntries& e) { e.email = QStringLiteral("a.b"); }) << notValid;
+        QTest::newRow("country of 51")
+            << with([&](ContactEntries& e) { e.country = fifty + QLatin1Char('c'); })
+            << "Country should be less than 50 characters";
+        QTest::newRow("email a@b") << with([](ContactEntries& e) { e.email = QStringLiteral("a@b"); })
+                                   << notValid;
+        QTest::newRow("email a@b.c") << with([](ContactEntries& e) { e.email = QStringLiteral("a@b.c"); })
+                                     << QString();
+        QTest::newRow("email a@.b") << with([](ContactEntries& e) { e.email = QStringLiteral("a@.b"); })
+                                    << QString();
+        QTest::newRow("email a.b@c") << with([](ContactEntries& e) { e.email = QStringLiteral("a.b@c"); })
+                                     << notValid;
+        QTest::newRow("email without @")
+            << with([](ContactEntries& e) { e.email = QStringLiteral("a.b"); }) << notValid;
         // The rules run in a fixed order: the first that fails is the one shown.
         QTest::newRow("mobile before phone") << with([](ContactEntries& e) {
             e.mobile = QStringLiteral("+1");
             e.phone = QStringLiteral("1 2");
         }) << "Mobile number should be numeric";
-        QTest::newRow("long email before its form") << with([](ContactEntries& e) { e.email = QString(51, QLatin1Char('e')); })
-                                                    << "Email address should be less than 50 characters";
+        QTest::newRow("long email before its form")
+            << with([](ContactEntries& e) { e.email = QString(51, QLatin1Char('e')); })
+            << "Email address should be less than 50 characters";
         QTest::newRow("long name and number pass validation")
             << entries(QString(26, QLatin1Char('n')), QString(26, QLatin1Char('1'))) << QString();
     }
@@ -111,7 +122,8 @@ private Q_SLOTS:
         const QString special = QStringLiteral("\\><\":][}|{` @^%$&");
         QCOMPARE(special.size(), 17);
         for (QChar c : special) {
-            const ContactEntries e = entries(QStringLiteral("Ann"), QStringLiteral("12") + c + QStringLiteral("3"));
+            const ContactEntries e =
+                entries(QStringLiteral("Ann"), QStringLiteral("12") + c + QStringLiteral("3"));
             QCOMPARE(contactEntriesProblem(e), std::optional<QString>(QStringLiteral(
                                                    "Phone number should not contain special characters")));
         }
@@ -166,10 +178,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
 
-        QTest::newRow("plain") << "Bob" << "Bob";
-        QTest::newRow("spaces around") << "  Bob  " << "Bob";
-        QTest::newRow("only spaces") << "   " << "<No Name>";
-        QTest::newRow("tabs stay") << "\tBob \t " << "\tBob \t";
+        QTest::newRow("plain") << "Bob"
+                               << "Bob";
+        QTest::newRow("spaces around") << "  Bob  "
+                                       << "Bob";
+        QTest::newRow("only spaces") << "   "
+                                     << "<No Name>";
+        QTest::newRow("tabs stay") << "\tBob \t "
+                                   << "\tBob \t";
     }
 
     void addStoresTrimmedNameAndListsIt()
@@ -198,7 +214,8 @@ private Q_SLOTS:
         QCOMPARE(list.at(0).addressKind, QStringLiteral("HA"));
         QCOMPARE(tree.labels(), (QStringList{stored, QStringLiteral("Zed")}));
         QCOMPARE(tree.items.at(0).id, list.idAt(1));
-        QCOMPARE(tree.items.at(0).toolTip, std::optional<QString>(QStringLiteral("\n     Phone           555    \n\n")));
+        QCOMPARE(tree.items.at(0).toolTip,
+                 std::optional<QString>(QStringLiteral("\n     Phone           555    \n\n")));
         QVERIFY(prompter.shown.isEmpty());
     }
 
@@ -236,7 +253,8 @@ private Q_SLOTS:
         QVERIFY(!e->office);
         e->mobile = QStringLiteral("444");
         e->office = true;
-        QCOMPARE(book.acceptEditor(ContactBook::EditorMode::Edit, *e, secondAnn), ContactBook::EditorResult::Stored);
+        QCOMPARE(book.acceptEditor(ContactBook::EditorMode::Edit, *e, secondAnn),
+                 ContactBook::EditorResult::Stored);
         QCOMPARE(book.contacts().at(0).mobile, QStringLiteral("111"));
         QCOMPARE(book.contacts().at(2).mobile, QStringLiteral("444"));
         QCOMPARE(book.contacts().at(2).addressKind, QStringLiteral("OA"));
@@ -244,12 +262,14 @@ private Q_SLOTS:
         QCOMPARE(tree.labels(), (QStringList{"Ann", "Ann", "Bob"}));
         for (const FakeContactsTree::Item& item : tree.items) {
             if (item.id == secondAnn)
-                QCOMPARE(item.toolTip, std::optional<QString>(QStringLiteral("\n     Mobile           444    \n\n")));
+                QCOMPARE(item.toolTip,
+                         std::optional<QString>(QStringLiteral("\n     Mobile           444    \n\n")));
         }
 
         // Renaming moves the item to its new place; the name is kept as typed.
         e->name = QStringLiteral(" Cy ");
-        QCOMPARE(book.acceptEditor(ContactBook::EditorMode::Edit, *e, secondAnn), ContactBook::EditorResult::Stored);
+        QCOMPARE(book.acceptEditor(ContactBook::EditorMode::Edit, *e, secondAnn),
+                 ContactBook::EditorResult::Stored);
         QCOMPARE(tree.labels(), (QStringList{" Cy ", "Ann", "Bob"}));
         QCOMPARE(tree.items.at(0).id, secondAnn);
         QVERIFY(tree.items.at(0).toolTip);
@@ -356,8 +376,10 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompter;
         ContactBook book(prompter);
-        const ContactId pagerOnly = *book.contacts().add(record(QStringLiteral("Ann"), {}, {}, QStringLiteral("9")));
-        const ContactId both = *book.contacts().add(record(QStringLiteral("Ann"), QStringLiteral("1"), QStringLiteral("2"), {}));
+        const ContactId pagerOnly =
+            *book.contacts().add(record(QStringLiteral("Ann"), {}, {}, QStringLiteral("9")));
+        const ContactId both =
+            *book.contacts().add(record(QStringLiteral("Ann"), QStringLiteral("1"), QStringLiteral("2"), {}));
         const ContactId none = *book.contacts().add(record(QStringLiteral("Ann"), {}, {}, {}));
         QCOMPARE(book.numberToCall(pagerOnly), std::optional<QString>(QStringLiteral("9")));
         QCOMPARE(book.numberToCall(both), std::optional<QString>(QStringLiteral("1")));
@@ -370,12 +392,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("listTip");   // empty: none
         QTest::addColumn<QString>("searchTip"); // empty: none
 
-        QTest::newRow("mobile first") << record(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"))
-                                      << "\n     Mobile           1    \n\n" << "\nMobile       1";
+        QTest::newRow("mobile first")
+            << record(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"))
+            << "\n     Mobile           1    \n\n"
+            << "\nMobile       1";
         QTest::newRow("phone") << record(QStringLiteral("A"), {}, QStringLiteral("2"), QStringLiteral("3"))
-                               << "\n     Phone           2    \n\n" << "\nPhone       2";
+                               << "\n     Phone           2    \n\n"
+                               << "\nPhone       2";
         QTest::newRow("pager") << record(QStringLiteral("A"), {}, {}, QStringLiteral("3"))
-                               << "\n     Pager           3    \n\n" << "\nPager      3";
+                               << "\n     Pager           3    \n\n"
+                               << "\nPager      3";
         QTest::newRow("none") << record(QStringLiteral("A"), {}, {}, {}) << QString() << QString();
     }
 
@@ -404,13 +430,15 @@ private Q_SLOTS:
         QVERIFY(book.setUp(data.folder()));
         QCOMPARE(book.contacts().count(), 2);
         QCOMPARE(tree.labels(), QStringList{"Pat"});
-        QCOMPARE(tree.items.at(0).toolTip, std::optional<QString>(QStringLiteral("\n     Pager           42    \n\n")));
+        QCOMPARE(tree.items.at(0).toolTip,
+                 std::optional<QString>(QStringLiteral("\n     Pager           42    \n\n")));
 
         // Emptying the search box lists every contact, the one without a number too.
         book.applySearch(QString());
         QCOMPARE(tree.labels(), (QStringList{"Nobody", "Pat"}));
         QCOMPARE(tree.find(QStringLiteral("Nobody"))->toolTip, std::nullopt);
-        QCOMPARE(tree.find(QStringLiteral("Pat"))->toolTip, std::optional<QString>(QStringLiteral("\nPager      42")));
+        QCOMPARE(tree.find(QStringLiteral("Pat"))->toolTip,
+                 std::optional<QString>(QStringLiteral("\nPager      42")));
 
         ContactBook unset(prompter);
         unset.setView(&tree);

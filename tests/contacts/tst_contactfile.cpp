@@ -1,7 +1,7 @@
+#include "RecordBytes.h"
 #include "TempDataFolder.h"
 #include "contacts/ContactFile.h"
 #include "contacts/ContactList.h"
-#include "RecordBytes.h"
 #include "storage/RecordWriter.h"
 
 #include <QBuffer>
@@ -63,7 +63,8 @@ private Q_SLOTS:
         QTest::newRow("no file") << QByteArray() << QStringList();
         QTest::newRow("count 0") << QByteArray::fromHex("00000000") << QStringList();
         QTest::newRow("two contacts") << two << QStringList{"Ann", "Bob"};
-        QTest::newRow("ends inside the second contact") << two.left(two.size() - 10) << QStringList{"Ann", "Bob"};
+        QTest::newRow("ends inside the second contact")
+            << two.left(two.size() - 10) << QStringList{"Ann", "Bob"};
         const QByteArray oneWhole = records([](RecordWriter& w) {
             w.writeInt(2);
             writeContact(w, contact(QStringLiteral("Ann")));
@@ -86,7 +87,8 @@ private Q_SLOTS:
         }) << QStringList{"Ann"};
         // Twelve empty strings and no count: the first string reads as a count far above the
         // capacity, and the first record runs out of bytes.
-        QTest::newRow("twelve empty strings") << QByteArray::fromHex("fffeff00").repeated(12) << QStringList();
+        QTest::newRow("twelve empty strings")
+            << QByteArray::fromHex("fffeff00").repeated(12) << QStringList();
     }
 
     void loadsWhatTheFileHolds()
@@ -201,9 +203,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("name"); // empty: no contact
 
-        QTest::newRow("phone") << "200" << "First";
-        QTest::newRow("earlier contact's phone beats a later mobile") << "300" << "First";
-        QTest::newRow("mobile of the second") << "400" << "Second";
+        QTest::newRow("phone") << "200"
+                               << "First";
+        QTest::newRow("earlier contact's phone beats a later mobile") << "300"
+                                                                      << "First";
+        QTest::newRow("mobile of the second") << "400"
+                                              << "Second";
         QTest::newRow("pager never") << "500" << QString();
         QTest::newRow("whole text only") << "20" << QString();
         QTest::newRow("after the end of the list") << "900" << QString();

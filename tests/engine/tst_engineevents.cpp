@@ -82,7 +82,8 @@ private Q_SLOTS:
         RecordingSink& sink = rig.sink;
         // What follows the calls hears of them once they were handled.
         qsizetype handledAtSignal = -1;
-        QObject::connect(&rig.queue, &EngineEventQueue::delivered, [&] { handledAtSignal = sink.events.size(); });
+        QObject::connect(&rig.queue, &EngineEventQueue::delivered,
+                         [&] { handledAtSignal = sink.events.size(); });
 
         std::thread engineThread([&] {
             QVERIFY(engine.fireCallIncoming(9, "sip:200@example.net"));
@@ -198,7 +199,8 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         int toggles = 0;
-        while ((finished < threadCount || sink.events.size() < threadCount * perThread) && clock.elapsed() < 60000) {
+        while ((finished < threadCount || sink.events.size() < threadCount * perThread) &&
+               clock.elapsed() < 60000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             if (detachWhileFiring && finished < threadCount) {
                 attached.reset();

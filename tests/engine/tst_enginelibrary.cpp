@@ -9,7 +9,6 @@
 
 #include <atomic>
 
-
 namespace {
 
 std::atomic<int> lastRegStatus{0};
@@ -43,14 +42,16 @@ class TestEngineLibrary : public QObject
 
     static QString library(const char* variant)
     {
-        return QCoreApplication::applicationDirPath() + QStringLiteral("/TestEngine-%1.so").arg(QLatin1String(variant));
+        return QCoreApplication::applicationDirPath() +
+               QStringLiteral("/TestEngine-%1.so").arg(QLatin1String(variant));
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_log = m_dir.filePath(QStringLiteral("calls-%1-%2.log")
-                                   .arg(QLatin1String(QTest::currentTestFunction()), QLatin1String(QTest::currentDataTag())));
+        m_log = m_dir.filePath(
+            QStringLiteral("calls-%1-%2.log")
+                .arg(QLatin1String(QTest::currentTestFunction()), QLatin1String(QTest::currentDataTag())));
         qputenv("QUARN_TEST_ENGINE_LOG", QFile::encodeName(m_log));
     }
 
@@ -74,7 +75,8 @@ private Q_SLOTS:
         QFile beside(dir.filePath(QStringLiteral("usr/bin/Quarn.so")));
         QVERIFY(beside.open(QIODevice::WriteOnly));
         beside.close();
-        QCOMPARE(engineLibraryFor(dir.filePath(QStringLiteral("usr/bin"))), dir.filePath(QStringLiteral("usr/bin/Quarn.so")));
+        QCOMPARE(engineLibraryFor(dir.filePath(QStringLiteral("usr/bin"))),
+                 dir.filePath(QStringLiteral("usr/bin/Quarn.so")));
     }
 
     void loadsAndCallsByName()
@@ -88,9 +90,9 @@ private Q_SLOTS:
 
         engine.setRegStateCallback(&recordRegState);
         engine.init(6, 5060);
-        const int accountId = engine.registerAccount(QStringLiteral("sip:al\u00e9@reg"), QStringLiteral("sip:al\u00e9@reg"),
-                                                     QStringLiteral("*"), QStringLiteral("al\u00e9"),
-                                                     QStringLiteral("pw"), QString(), 1, 300, 4000, 30, 1);
+        const int accountId = engine.registerAccount(
+            QStringLiteral("sip:al\u00e9@reg"), QStringLiteral("sip:al\u00e9@reg"), QStringLiteral("*"),
+            QStringLiteral("al\u00e9"), QStringLiteral("pw"), QString(), 1, 300, 4000, 30, 1);
         QCOMPARE(accountId, 42);
         QCOMPARE(lastRegStatus.load(), 200);
         QCOMPARE(engine.makeCall(accountId, QStringLiteral("sip:100@reg")), 5);
@@ -100,7 +102,8 @@ private Q_SLOTS:
         QCOMPARE(loggedCalls(), QStringList({
                                     QStringLiteral("onRegStateCallback"),
                                     QStringLiteral("dll_init 6 5060"),
-                                    QStringLiteral("dll_registerAccount sip:al\u00e9@reg sip:al\u00e9@reg * al\u00e9 pw (none) 1 300 4000 30 1"),
+                                    QStringLiteral("dll_registerAccount sip:al\u00e9@reg sip:al\u00e9@reg * "
+                                                   "al\u00e9 pw (none) 1 300 4000 30 1"),
                                     QStringLiteral("dll_makeCall 42 sip:100@reg"),
                                     QStringLiteral("dll_dialDtmf 5 # 1"),
                                     QStringLiteral("dll_shutdown"),
@@ -127,9 +130,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("variant");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("engine with the export") << "complete"
-                                                << QStringList{QStringLiteral("dll_setTemporaryFolder /run/x/quarn-engine"),
-                                                               QStringLiteral("dll_init 1 0")};
+        QTest::newRow("engine with the export")
+            << "complete"
+            << QStringList{QStringLiteral("dll_setTemporaryFolder /run/x/quarn-engine"),
+                           QStringLiteral("dll_init 1 0")};
         QTest::newRow("engine without it") << "partial" << QStringList{QStringLiteral("dll_init 1 0")};
     }
 

@@ -99,8 +99,9 @@ struct LoginServicesRig
     PhoneWindowEffectsDouble effects;
     RegistrationStateHandler handler{flags, effects};
     EngineCallbacks::RegistrationAttachment route{handler};
-    LoginServices services{setup, engine, prompter, http, QByteArrayLiteral("https://connect.invalid/"), 100,
-                           sleeper, flags, handler, nullptr, &ticker};
+    LoginServices services{setup,  engine,  prompter, http,    QByteArrayLiteral("https://connect.invalid/"),
+                           100,    sleeper, flags,    handler, nullptr,
+                           &ticker};
 
     explicit LoginServicesRig(const QString& status)
     {

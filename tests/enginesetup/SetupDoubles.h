@@ -116,20 +116,21 @@ public:
 
 inline QJsonObject acceptingReply()
 {
-    return QJsonObject{{QStringLiteral("status"), QStringLiteral("1")},
-                       {QStringLiteral("ip"), QStringLiteral("10.1.2.3")},
-                       {QStringLiteral("registrarip"), QStringLiteral("sip.example.net")},
-                       {QStringLiteral("header"), QStringLiteral("Quarn Talk")},
-                       {QStringLiteral("footer"), QStringLiteral("Support 24/7")},
-                       {QStringLiteral("myaccounts"), QStringLiteral("https://accounts.example.net/")},
-                       {QStringLiteral("balance"), QStringLiteral("https://bal.example.net/b?u=u1s1erzzp=pwd")},
-                       {QStringLiteral("vpn"), QStringLiteral("on")},
-                       {QStringLiteral("newkey"), QStringLiteral("123-456-789")},
-                       {QStringLiteral("prefix"), QStringLiteral("111-222-333")},
-                       {QStringLiteral("size"), QStringLiteral("6")},
-                       {QStringLiteral("sprt"), QStringLiteral("5070")},
-                       {QStringLiteral("rereg"), QStringLiteral("600")},
-                       {QStringLiteral("rtrp"), QStringLiteral("10000")},
-                       {QStringLiteral("keep"), QStringLiteral("30")},
-                       {QStringLiteral("connectiontype"), QStringLiteral("udp")}};
+    return QJsonObject{
+        {QStringLiteral("status"), QStringLiteral("1")},
+        {QStringLiteral("ip"), QStringLiteral("10.1.2.3")},
+        {QStringLiteral("registrarip"), QStringLiteral("sip.example.net")},
+        {QStringLiteral("header"), QStringLiteral("Quarn Talk")},
+        {QStringLiteral("footer"), QStringLiteral("Support 24/7")},
+        {QStringLiteral("myaccounts"), QStringLiteral("https://accounts.example.net/")},
+        {QStringLiteral("balance"), QStringLiteral("https://bal.example.net/b?u=u1s1erzzp=pwd")},
+        {QStringLiteral("vpn"), QStringLiteral("on")},
+        {QStringLiteral("newkey"), QStringLiteral("123-456-789")},
+        {QStringLiteral("prefix"), QStringLiteral("111-222-333")},
+        {QStringLiteral("size"), QStringLiteral("6")},
+        {QStringLiteral("sprt"), QStringLiteral("5070")},
+        {QStringLiteral("rereg"), QStringLiteral("600")},
+        {QStringLiteral("rtrp"), QStringLiteral("10000")},
+        {QStringLiteral("keep"), QStringLiteral("30")},
+        {QStringLiteral("connectiontype"), QStringLiteral("udp")}};
 }

@@ -57,9 +57,11 @@ private Q_SLOTS:
         QCOMPARE(rig.engine.callNames(),
                  (QStringList{QStringLiteral("onRegStateCallback"), QStringLiteral("dll_init"),
                               QStringLiteral("dll_new_setSIPEncryptionConfiguration"),
-                              QStringLiteral("dll_set_new_RTPEncryptionConfiguration"), QStringLiteral("dll_registerAccount")}));
+                              QStringLiteral("dll_set_new_RTPEncryptionConfiguration"),
+                              QStringLiteral("dll_registerAccount")}));
         QCOMPARE(rig.engine.callsNamed(QStringLiteral("dll_init")).first().args, (QVariantList{6, 5070}));
-        const QVariantList registration = rig.engine.callsNamed(QStringLiteral("dll_registerAccount")).first().args;
+        const QVariantList registration =
+            rig.engine.callsNamed(QStringLiteral("dll_registerAccount")).first().args;
         QCOMPARE(registration.at(0), QVariant(QStringLiteral("sip:alice@sip.example.net")));
         QCOMPARE(registration.at(5), QVariant(QStringLiteral("sip:10.1.2.3")));
         QCOMPARE(dialog.statusCode, QStringLiteral("1"));
@@ -78,8 +80,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<bool>("fieldsEnabled");
-        QTest::newRow("2") << QStringLiteral("2") << QStringList{QStringLiteral("Inactive Brand Pin")} << true;
-        QTest::newRow("0") << QStringLiteral("0") << QStringList{QStringLiteral("Inactive Brand Pin")} << true;
+        QTest::newRow("2") << QStringLiteral("2") << QStringList{QStringLiteral("Inactive Brand Pin")}
+                           << true;
+        QTest::newRow("0") << QStringLiteral("0") << QStringList{QStringLiteral("Inactive Brand Pin")}
+                           << true;
         QTest::newRow("3") << QStringLiteral("3") << QStringList{QStringLiteral("Wrong Brand Pin")} << true;
         QTest::newRow("unlisted") << QStringLiteral("9") << QStringList{} << false;
         QTest::newRow("no status") << QString() << QStringList{} << false;
@@ -152,9 +156,12 @@ private Q_SLOTS:
         // attempted, reopened, restoring -> own exchange, dll_init, register
         QTest::newRow("opening with a saved account") << false << false << false << true << true << true;
         QTest::newRow("opening after a login at start") << true << false << false << false << false << false;
-        QTest::newRow("after a login in the reopened dialog") << true << true << false << false << false << false;
-        QTest::newRow("reopened dialog closed after a rejected login") << true << true << true << false << true << true;
-        QTest::newRow("reopened dialog closed before any attempt") << false << true << true << true << true << true;
+        QTest::newRow("after a login in the reopened dialog")
+            << true << true << false << false << false << false;
+        QTest::newRow("reopened dialog closed after a rejected login")
+            << true << true << true << false << true << true;
+        QTest::newRow("reopened dialog closed before any attempt")
+            << false << true << true << true << true << true;
     }
 
     void phoneWindowSequenceCases()
@@ -180,7 +187,8 @@ private Q_SLOTS:
         QCOMPARE(rig.count("dll_init"), init ? 1 : 0);
         QCOMPARE(rig.count("dll_registerAccount"), registers ? 1 : 0);
         if (registers) {
-            const QVariantList args = rig.engine.callsNamed(QStringLiteral("dll_registerAccount")).first().args;
+            const QVariantList args =
+                rig.engine.callsNamed(QStringLiteral("dll_registerAccount")).first().args;
             QCOMPARE(args.at(3), QVariant(QStringLiteral("bob"))); // the phone window's own account
             QCOMPARE(args.at(4), QVariant(QStringLiteral("pw2")));
             QCOMPARE(window.accountId, std::optional<int>(7));
@@ -197,8 +205,8 @@ private Q_SLOTS:
         QCOMPARE(window.header, QStringLiteral("Quarn Talk"));
         QCOMPARE(window.footer, QStringLiteral("Support 24/7"));
         QCOMPARE(rig.count("dll_new_setSIPEncryptionConfiguration"), 1);
-        for (const char* callback : {"onCallStateCallback", "onCallIncoming", "onDtmfDigitCallback", "onCallHoldConfirmCallback",
-                                     "onCallEndReasonCallback"})
+        for (const char* callback : {"onCallStateCallback", "onCallIncoming", "onDtmfDigitCallback",
+                                     "onCallHoldConfirmCallback", "onCallEndReasonCallback"})
             QCOMPARE(rig.count(callback), 1);
         // The codec order comes last: the defaults first.
         const QStringList names = rig.engine.callNames();

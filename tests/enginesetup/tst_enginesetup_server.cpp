@@ -50,10 +50,11 @@ private Q_SLOTS:
         rejected.insert(QStringLiteral("status"), QStringLiteral("2"));
         m_server.setAccounts(QJsonObject{
             {QStringLiteral("pins"),
-             QJsonObject{{QStringLiteral("1234567890"), QJsonObject{{QStringLiteral("members"), acceptingReply()},
-                                                                   {QStringLiteral("pieces"), 2}}},
-                         {QStringLiteral("5550001111"), QJsonObject{{QStringLiteral("members"), acceptingReply()}}},
-                         {QStringLiteral("4440001111"), QJsonObject{{QStringLiteral("members"), rejected}}}}}});
+             QJsonObject{
+                 {QStringLiteral("1234567890"),
+                  QJsonObject{{QStringLiteral("members"), acceptingReply()}, {QStringLiteral("pieces"), 2}}},
+                 {QStringLiteral("5550001111"), QJsonObject{{QStringLiteral("members"), acceptingReply()}}},
+                 {QStringLiteral("4440001111"), QJsonObject{{QStringLiteral("members"), rejected}}}}}});
     }
 
     void loginThenPhoneWindow()
@@ -96,7 +97,8 @@ private Q_SLOTS:
         QCOMPARE(m_server.lastRequestInfo().value(QStringLiteral("pin")).toString(), pin);
         const bool accepted = outcome == int(EngineSetup::Outcome::Configured);
         QCOMPARE(rig.engine.callsNamed(QStringLiteral("dll_registerAccount")).size(), accepted ? 1 : 0);
-        QCOMPARE(window.stateShown, accepted ? QStringList{} : QStringList{QStringLiteral("Inactive Brand Pin")});
+        QCOMPARE(window.stateShown,
+                 accepted ? QStringList{} : QStringList{QStringLiteral("Inactive Brand Pin")});
     }
 
     void automaticLoginWithTheWrongCertificate()
@@ -117,7 +119,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("engine.log"));
         qputenv("QUARN_TEST_ENGINE_LOG", QFile::encodeName(log));
-        EngineLibrary engine(QCoreApplication::applicationDirPath() + QStringLiteral("/TestEngine-complete.so"));
+        EngineLibrary engine(QCoreApplication::applicationDirPath() +
+                             QStringLiteral("/TestEngine-complete.so"));
         QVERIFY(engine.load());
         struct Sink : RegistrationStateSink
         {
@@ -141,10 +144,11 @@ private Q_SLOTS:
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
         // Exports the library lacks (encryption, codecs, call callbacks) are never called.
-        QCOMPARE(file.readAll(), QByteArray("onRegStateCallback\n"
-                                            "dll_init 6 5070\n"
-                                            "dll_registerAccount sip:bob@sip.example.net sip:bob@sip.example.net * bob "
-                                            "pw2 sip:10.1.2.3 1 600 10000 30 1\n"));
+        QCOMPARE(file.readAll(),
+                 QByteArray("onRegStateCallback\n"
+                            "dll_init 6 5070\n"
+                            "dll_registerAccount sip:bob@sip.example.net sip:bob@sip.example.net * bob "
+                            "pw2 sip:10.1.2.3 1 600 10000 30 1\n"));
         QVERIFY(prompter.shown.isEmpty());
     }
 

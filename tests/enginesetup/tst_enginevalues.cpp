@@ -48,10 +48,10 @@ private Q_SLOTS:
             << members("on", "123-456-789")
             << Calls{call("dll_new_setSIPEncryptionConfiguration", {1, 456, 123, 789}),
                      call("dll_set_new_RTPEncryptionConfiguration", {1, 456, 123, 789, 1, 222, 333, 111})};
-        QTest::newRow("two groups")
-            << members("on", "123-456")
-            << Calls{call("dll_setSIPEncryptionConfiguration", {1, 456, 123}),
-                     call("dll_setRTPEncryptionConfiguration", {1, 456, 123, 1, 222, 333, 111})};
+        QTest::newRow("two groups") << members("on", "123-456")
+                                    << Calls{call("dll_setSIPEncryptionConfiguration", {1, 456, 123}),
+                                             call("dll_setRTPEncryptionConfiguration",
+                                                  {1, 456, 123, 1, 222, 333, 111})};
         QTest::newRow("no dash") << members("on", "123456") << Calls{};
         QTest::newRow("three dashes") << members("on", "123-456-789-012") << Calls{};
         QTest::newRow("newkey off: text key")
@@ -88,19 +88,43 @@ private Q_SLOTS:
         vpnUdp.insert(QStringLiteral("vpn"), QStringLiteral("on"));
         vpnUdp.insert(QStringLiteral("connectiontype"), QStringLiteral("udp"));
         QTest::newRow("vpn on, udp") << vpnUdp
-                                     << QVariantList{uri, uri, QStringLiteral("*"), QStringLiteral("alice"),
-                                                     QStringLiteral("p@ss"), QStringLiteral("sip:10.1.2.3"), 1, 600,
-                                                     10000, 30, 1};
+                                     << QVariantList{uri,
+                                                     uri,
+                                                     QStringLiteral("*"),
+                                                     QStringLiteral("alice"),
+                                                     QStringLiteral("p@ss"),
+                                                     QStringLiteral("sip:10.1.2.3"),
+                                                     1,
+                                                     600,
+                                                     10000,
+                                                     30,
+                                                     1};
         QJsonObject plainTcp = base;
         plainTcp.insert(QStringLiteral("connectiontype"), QStringLiteral("UDP"));
         QTest::newRow("no vpn: no proxy text; UDP in capitals is not udp")
-            << plainTcp
-            << QVariantList{uri, uri, QStringLiteral("*"), QStringLiteral("alice"), QStringLiteral("p@ss"), QVariant(), 1,
-                            600, 10000, 30, 0};
-        QTest::newRow("empty reply values")
-            << QJsonObject()
-            << QVariantList{QStringLiteral("sip:alice@"), QStringLiteral("sip:alice@"), QStringLiteral("*"),
-                            QStringLiteral("alice"), QStringLiteral("p@ss"), QVariant(), 1, 0, 0, 0, 0};
+            << plainTcp << QVariantList{uri,
+                                        uri,
+                                        QStringLiteral("*"),
+                                        QStringLiteral("alice"),
+                                        QStringLiteral("p@ss"),
+                                        QVariant(),
+                                        1,
+                                        600,
+                                        10000,
+                                        30,
+                                        0};
+        QTest::newRow("empty reply values") << QJsonObject()
+                                            << QVariantList{QStringLiteral("sip:alice@"),
+                                                            QStringLiteral("sip:alice@"),
+                                                            QStringLiteral("*"),
+                                                            QStringLiteral("alice"),
+                                                            QStringLiteral("p@ss"),
+                                                            QVariant(),
+                                                            1,
+                                                            0,
+                                                            0,
+                                                            0,
+                                                            0};
     }
 
     void registrationArguments()
@@ -118,12 +142,12 @@ private Q_SLOTS:
 
     void derivedValues()
     {
-        const EngineValues values = EngineValues::fromReply(
-            replyOf({{QStringLiteral("newkey"), QStringLiteral("012-034")},
-                     {QStringLiteral("prefix"), QStringLiteral("5-6")},
-                     {QStringLiteral("oldkey"), QString(QString(QChar(0x00E9)) + QString(120, QLatin1Char('k')))},
-                     {QStringLiteral("size"), QStringLiteral("-4")},
-                     {QStringLiteral("sprt"), QStringLiteral("x")}}));
+        const EngineValues values = EngineValues::fromReply(replyOf(
+            {{QStringLiteral("newkey"), QStringLiteral("012-034")},
+             {QStringLiteral("prefix"), QStringLiteral("5-6")},
+             {QStringLiteral("oldkey"), QString(QString(QChar(0x00E9)) + QString(120, QLatin1Char('k')))},
+             {QStringLiteral("size"), QStringLiteral("-4")},
+             {QStringLiteral("sprt"), QStringLiteral("x")}}));
         QCOMPARE(values.dashCount, 1);
         QCOMPARE(values.k1, 12);
         QCOMPARE(values.k2, 34);

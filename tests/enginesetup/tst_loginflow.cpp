@@ -94,21 +94,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fieldsEnabled");
         QTest::addColumn<bool>("waiting");
 
-        QTest::newRow("internet first") << false << QString() << QStringLiteral("1")
-                                        << QStringLiteral("Internet is not available!") << LoginStatus::None << true
-                                        << false;
-        QTest::newRow("blank user name") << true << QString() << QStringLiteral("1")
-                                         << QStringLiteral("Username/Password must not be blank") << LoginStatus::None
-                                         << true << false;
-        QTest::newRow("space in the user name") << true << QStringLiteral("al ice") << QStringLiteral("1")
-                                                << QStringLiteral("Invalid Username") << LoginStatus::None << true
-                                                << false;
+        QTest::newRow("internet first")
+            << false << QString() << QStringLiteral("1") << QStringLiteral("Internet is not available!")
+            << LoginStatus::None << true << false;
+        QTest::newRow("blank user name")
+            << true << QString() << QStringLiteral("1")
+            << QStringLiteral("Username/Password must not be blank") << LoginStatus::None << true << false;
+        QTest::newRow("space in the user name")
+            << true << QStringLiteral("al ice") << QStringLiteral("1") << QStringLiteral("Invalid Username")
+            << LoginStatus::None << true << false;
         QTest::newRow("wrong brand pin") << true << alice << QStringLiteral("3") << QString()
                                          << LoginStatus::WrongBrandPin << true << false;
         QTest::newRow("inactive brand pin") << true << alice << QStringLiteral("0") << QString()
                                             << LoginStatus::InactiveBrandPin << true << false;
-        QTest::newRow("accepted: the wait begins") << true << alice << QStringLiteral("1") << QString()
-                                                   << LoginStatus::Registering << false << true;
+        QTest::newRow("accepted: the wait begins")
+            << true << alice << QStringLiteral("1") << QString() << LoginStatus::Registering << false << true;
     }
 
     void stepsBeforeTheWait()
@@ -148,15 +148,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fieldsEnabled");
         QTest::addColumn<QString>("statusCode");
 
-        QTest::newRow("200 before the first tick") << 0 << 200 << true << LoginStatus::Registering << false
-                                                   << QStringLiteral("1");
-        QTest::newRow("200 after two ticks") << 2 << 200 << true << LoginStatus::Registering << false
-                                             << QStringLiteral("1");
+        QTest::newRow("200 before the first tick")
+            << 0 << 200 << true << LoginStatus::Registering << false << QStringLiteral("1");
+        QTest::newRow("200 after two ticks")
+            << 2 << 200 << true << LoginStatus::Registering << false << QStringLiteral("1");
         QTest::newRow("401") << 1 << 401 << false << LoginStatus::WrongAccount << true << QStringLiteral("4");
         QTest::newRow("404") << 0 << 404 << false << LoginStatus::UserNotFound << true << QStringLiteral("4");
-        QTest::newRow("408") << 0 << 408 << false << LoginStatus::RequestTimeout << true << QStringLiteral("4");
-        QTest::newRow("503: no text") << 0 << 503 << false << LoginStatus::Registering << true << QStringLiteral("4");
-        QTest::newRow("no answer") << 5 << 0 << false << LoginStatus::Registering << false << QStringLiteral("4");
+        QTest::newRow("408") << 0 << 408 << false << LoginStatus::RequestTimeout << true
+                             << QStringLiteral("4");
+        QTest::newRow("503: no text")
+            << 0 << 503 << false << LoginStatus::Registering << true << QStringLiteral("4");
+        QTest::newRow("no answer") << 5 << 0 << false << LoginStatus::Registering << false
+                                   << QStringLiteral("4");
     }
 
     void theWaitEndsWithTheAnswer()
@@ -296,7 +299,8 @@ private Q_SLOTS:
         StandardErrorCapture errors;
         flow.close();
         // A refused account ends the program, and the end is told.
-        QCOMPARE(errors.text(), refused ? QByteArray("quarn: ending: the service refused the account\n") : QByteArray());
+        QCOMPARE(errors.text(),
+                 refused ? QByteArray("quarn: ending: the service refused the account\n") : QByteArray());
 
         QVERIFY(flow.restoringAccount());
         QCOMPARE(rig.view.fields.userName, rig.phone.own.userName);
@@ -320,8 +324,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::addColumn<LoginStatus>("shown");
         QTest::newRow("Close, no attempt made (the restore)") << QStringLiteral("close") << LoginStatus::None;
-        QTest::newRow("Close after a refused account") << QStringLiteral("close") << LoginStatus::WrongAccount;
-        QTest::newRow("Close after a wrong brand pin") << QStringLiteral("close") << LoginStatus::WrongBrandPin;
+        QTest::newRow("Close after a refused account")
+            << QStringLiteral("close") << LoginStatus::WrongAccount;
+        QTest::newRow("Close after a wrong brand pin")
+            << QStringLiteral("close") << LoginStatus::WrongBrandPin;
         QTest::newRow("Close while registering") << QStringLiteral("close") << LoginStatus::Registering;
         QTest::newRow("Login pressed") << QStringLiteral("login") << LoginStatus::None;
         QTest::newRow("200 answers the wait") << QStringLiteral("answer200") << LoginStatus::None;
@@ -372,7 +378,8 @@ private Q_SLOTS:
         QCOMPARE(rig.http.connectivityChecks, checks);
         const QStringList engineCalls = rig.engine.callNames();
         QVERIFY2(!engineCalls.contains(QStringLiteral("dll_init")), qPrintable(engineCalls.join(u' ')));
-        QVERIFY2(!engineCalls.contains(QStringLiteral("dll_registerAccount")), qPrintable(engineCalls.join(u' ')));
+        QVERIFY2(!engineCalls.contains(QStringLiteral("dll_registerAccount")),
+                 qPrintable(engineCalls.join(u' ')));
         QCOMPARE(rig.phone.calls, phoneCalls);
         QVERIFY(!rig.phone.taken);
         QVERIFY(!flow.attemptRunning());
@@ -423,7 +430,8 @@ private Q_SLOTS:
         QCOMPARE(rig.view.finished, std::optional<bool>(false));
         QVERIFY(!flow.closed(false));
         const QStringList calls = rig.engine.callNames();
-        QVERIFY(calls.lastIndexOf(QStringLiteral("dll_shutdown")) > calls.indexOf(QStringLiteral("dll_registerAccount")));
+        QVERIFY(calls.lastIndexOf(QStringLiteral("dll_shutdown")) >
+                calls.indexOf(QStringLiteral("dll_registerAccount")));
         if (reopened)
             QCOMPARE(rig.phone.calls, (QStringList{QStringLiteral("hide"), QStringLiteral("close")}));
     }
@@ -434,11 +442,13 @@ private Q_SLOTS:
     {
         FlowRig rig;
         LoginFlow flow(rig.services, &rig.phone);
-        rig.view.fields = AccountRecord{1, QStringLiteral("777"), QStringLiteral("carol"), QStringLiteral("carol-pw")};
+        rig.view.fields =
+            AccountRecord{1, QStringLiteral("777"), QStringLiteral("carol"), QStringLiteral("carol-pw")};
         rig.openAndLogin(flow);
         rig.answer(200);
-        QCOMPARE(rig.phone.calls, (QStringList{QStringLiteral("hide"), QStringLiteral("show"),
-                                               QStringLiteral("takeLogin"), QStringLiteral("sequenceAndBalance")}));
+        QCOMPARE(rig.phone.calls,
+                 (QStringList{QStringLiteral("hide"), QStringLiteral("show"), QStringLiteral("takeLogin"),
+                              QStringLiteral("sequenceAndBalance")}));
         QCOMPARE(rig.phone.taken->userName, QStringLiteral("carol"));
         QCOMPARE(rig.phone.taken->savePassword, 1);
         QCOMPARE(rig.view.finished, std::optional<bool>(true));

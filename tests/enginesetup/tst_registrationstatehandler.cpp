@@ -1,5 +1,5 @@
-#include "enginesetup/LoginStatus.h"
 #include "enginesetup/LoginDialogTarget.h"
+#include "enginesetup/LoginStatus.h"
 #include "enginesetup/PhoneWindowEffects.h"
 #include "enginesetup/RegistrationFlags.h"
 #include "enginesetup/RegistrationStateHandler.h"
@@ -90,20 +90,23 @@ private Q_SLOTS:
 
         const QStringList none;
         QTest::newRow("200") << 200 << false << none << false << true << QString() << QList<int>{150} << none;
-        QTest::newRow("401") << 401 << false << QStringList{QStringLiteral("Wrong Username/Password")} << true << false
-                             << QStringLiteral("auth") << QList<int>{150} << none;
-        QTest::newRow("403") << 403 << false << QStringList{QStringLiteral("Wrong Username/Password")} << true << false
-                             << QStringLiteral("auth") << QList<int>{150} << none;
-        QTest::newRow("404 after success") << 404 << true << QStringList{QStringLiteral("User Not Found")} << true
-                                           << false << QStringLiteral("notFound") << QList<int>{50} << none;
-        QTest::newRow("408 while waiting") << 408 << false << QStringList{QStringLiteral("Request Timeout")} << true
-                                           << false << QStringLiteral("timedOut") << QList<int>{150} << none;
-        QTest::newRow("408 after success is ignored") << 408 << true << none << false << true << QString()
-                                                      << QList<int>{} << none;
+        QTest::newRow("401") << 401 << false << QStringList{QStringLiteral("Wrong Username/Password")} << true
+                             << false << QStringLiteral("auth") << QList<int>{150} << none;
+        QTest::newRow("403") << 403 << false << QStringList{QStringLiteral("Wrong Username/Password")} << true
+                             << false << QStringLiteral("auth") << QList<int>{150} << none;
+        QTest::newRow("404 after success")
+            << 404 << true << QStringList{QStringLiteral("User Not Found")} << true << false
+            << QStringLiteral("notFound") << QList<int>{50} << none;
+        QTest::newRow("408 while waiting")
+            << 408 << false << QStringList{QStringLiteral("Request Timeout")} << true << false
+            << QStringLiteral("timedOut") << QList<int>{150} << none;
+        QTest::newRow("408 after success is ignored")
+            << 408 << true << none << false << true << QString() << QList<int>{} << none;
         QTest::newRow("503 while waiting: no text, fields back")
             << 503 << false << none << true << false << QStringLiteral("notFound") << QList<int>{50} << none;
-        QTest::newRow("503 after success") << 503 << true << none << false << true << QString() << QList<int>{}
-                                           << QStringList{QStringLiteral("Connection is lost")};
+        QTest::newRow("503 after success")
+            << 503 << true << none << false << true << QString() << QList<int>{}
+            << QStringList{QStringLiteral("Connection is lost")};
         QTest::newRow("500 changes nothing visible")
             << 500 << false << none << false << false << QString() << QList<int>{300} << none;
     }
@@ -147,8 +150,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("reloginRejected");
 
         // The first matching case wins: every row also sets the flags of the cases after it.
-        QTest::newRow("phone window in service") << true << true << false << true << true << true << true << false
-                                                 << false;
+        QTest::newRow("phone window in service")
+            << true << true << false << true << true << true << true << false << false;
         QTest::newRow("automatic login not yet registered")
             << false << true << false << true << true << true << false << false << false;
         QTest::newRow("automatic login already registered")

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!preferences->secondFlag)
         Fuzz::require(window.topmost == 0 && autostart.writes == 0, "no flag acts on a partial file");
     if (autostart.entry)
-        Fuzz::require(*autostart.entry == autostartEntry(program), "only the program's own entry is registered");
+        Fuzz::require(*autostart.entry == autostartEntry(program),
+                      "only the program's own entry is registered");
     Fuzz::require(!preferences->recentCallsLimit.isEmpty() && !preferences->workFolder.isEmpty(),
                   "the texts fall back to their defaults");
     return 0;

@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     query.queryBalance(balanceTemplate, QStringLiteral("alice"), QStringLiteral("secret"));
 
     Fuzz::require(prompter.shown == 0, "a reply that arrived is never an error");
-    Fuzz::require(label.text.startsWith(QLatin1String("Balance:")) && label.text.endsWith(QLatin1String(" USD")),
+    Fuzz::require(label.text.startsWith(QLatin1String("Balance:")) &&
+                      label.text.endsWith(QLatin1String(" USD")),
                   "the figure sits between the label's fixed texts");
     const qsizetype figure = label.text.size() - 12;
     Fuzz::require(figure <= http.lastLimit, "no more of the reply than the query reads");

@@ -5,7 +5,10 @@
 
 namespace {
 
-qsizetype codecCalls(FakeEngine& engine) { return engine.callsNamed(QStringLiteral("dll_setCodecPriority")).size(); }
+qsizetype codecCalls(FakeEngine& engine)
+{
+    return engine.callsNamed(QStringLiteral("dll_setCodecPriority")).size();
+}
 
 qsizetype defaultCount = 0;
 

@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString balanceTemplate = parsed.value("balance");
     const QString filled = BalanceQuery::fillTemplate(balanceTemplate, QStringLiteral("a/b?c#d@e&f"),
                                                       QStringLiteral("p/q?r#s@t&u"), true);
-    const QString plain = BalanceQuery::fillTemplate(balanceTemplate, QStringLiteral("abcdef"),
-                                                     QStringLiteral("pqrstu"), true);
+    const QString plain =
+        BalanceQuery::fillTemplate(balanceTemplate, QStringLiteral("abcdef"), QStringLiteral("pqrstu"), true);
     for (QChar delimiter : {u'/', u'?', u'#', u'@'})
         Fuzz::require(filled.count(delimiter) == plain.count(delimiter), "user values add no delimiter");
     return 0;

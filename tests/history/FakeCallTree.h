@@ -27,7 +27,8 @@ public:
     void addRoot(const QString& label, int icon) override { roots.append(Root{label, icon, {}}); }
     bool hasRoot(const QString& label) const override { return findRoot(label) != nullptr; }
 
-    void insertFirstChild(const QString& rootLabel, const QString& label, int icon, const QString& toolTip) override
+    void insertFirstChild(const QString& rootLabel, const QString& label, int icon,
+                          const QString& toolTip) override
     {
         root(rootLabel).children.prepend(Item{label, icon, toolTip});
     }

@@ -111,15 +111,15 @@ private Q_SLOTS:
     void oneDialedCallIsThreeIntegersAndFourStrings()
     {
         CallLog log;
-        log.append(CallCategory::Dialed, CallLogEntry{QStringLiteral("a"), QStringLiteral("1"), QString(), QString()});
+        log.append(CallCategory::Dialed,
+                   CallLogEntry{QStringLiteral("a"), QStringLiteral("1"), QString(), QString()});
         TempDataFolder data;
         QCOMPARE(saveCallLog(data.folder(), log), CallLogSave::Saved);
-        QCOMPARE(data.readFile(callLogFileName),
-                 QByteArray::fromHex("010000000000000000000000"
-                                     "fffeff016100"
-                                     "fffeff013100"
-                                     "fffeff00"
-                                     "fffeff00"));
+        QCOMPARE(data.readFile(callLogFileName), QByteArray::fromHex("010000000000000000000000"
+                                                                     "fffeff016100"
+                                                                     "fffeff013100"
+                                                                     "fffeff00"
+                                                                     "fffeff00"));
     }
 
     void loadsWhatTheFileHolds_data()
@@ -132,25 +132,27 @@ private Q_SLOTS:
         QTest::newRow("no file") << QByteArray() << QStringList() << QStringList() << QStringList();
         QTest::newRow("counts 0, 0, 0") << QByteArray::fromHex("000000000000000000000000") << QStringList()
                                         << QStringList() << QStringList();
-        QTest::newRow("only two counts") << QByteArray::fromHex("0100000001000000") << QStringList() << QStringList()
-                                         << QStringList();
+        QTest::newRow("only two counts")
+            << QByteArray::fromHex("0100000001000000") << QStringList() << QStringList() << QStringList();
 
         const QByteArray full = fileOf({"d1", "d2"}, {"r1", "r2", "r3"}, {"m1"});
         // Cut inside the time of the third received call: its name and number stay.
         const QByteArray cut = records([](RecordWriter& w) {
-            w.writeInt(2);
-            w.writeInt(3);
-            w.writeInt(1);
-            writeEntry(w, entryFor(QStringLiteral("d1")));
-            writeEntry(w, entryFor(QStringLiteral("d2")));
-            writeEntry(w, entryFor(QStringLiteral("r1")));
-            writeEntry(w, entryFor(QStringLiteral("r2")));
-            w.writeString(QStringLiteral("r3 name"));
-            w.writeString(QStringLiteral("r3"));
-        }) + QByteArray::fromHex("fffeff07720033");
-        QTest::newRow("whole") << full << QStringList{"d1", "d2"} << QStringList{"r1", "r2", "r3"} << QStringList{"m1"};
-        QTest::newRow("ends inside the received calls") << cut << QStringList{"d1", "d2"}
-                                                        << QStringList{"r1", "r2", "r3"} << QStringList();
+                                   w.writeInt(2);
+                                   w.writeInt(3);
+                                   w.writeInt(1);
+                                   writeEntry(w, entryFor(QStringLiteral("d1")));
+                                   writeEntry(w, entryFor(QStringLiteral("d2")));
+                                   writeEntry(w, entryFor(QStringLiteral("r1")));
+                                   writeEntry(w, entryFor(QStringLiteral("r2")));
+                                   w.writeString(QStringLiteral("r3 name"));
+                                   w.writeString(QStringLiteral("r3"));
+                               }) +
+                               QByteArray::fromHex("fffeff07720033");
+        QTest::newRow("whole") << full << QStringList{"d1", "d2"} << QStringList{"r1", "r2", "r3"}
+                               << QStringList{"m1"};
+        QTest::newRow("ends inside the received calls")
+            << cut << QStringList{"d1", "d2"} << QStringList{"r1", "r2", "r3"} << QStringList();
 
         const QByteArray gap = records([](RecordWriter& w) {
             w.writeInt(3);
@@ -161,14 +163,15 @@ private Q_SLOTS:
             writeEntry(w, entryFor(QStringLiteral("d3")));
             writeEntry(w, entryFor(QStringLiteral("r1")));
         });
-        QTest::newRow("empty number ends its category only") << gap << QStringList{"d1"} << QStringList{"r1"}
-                                                             << QStringList();
+        QTest::newRow("empty number ends its category only")
+            << gap << QStringList{"d1"} << QStringList{"r1"} << QStringList();
         QTest::newRow("negative count") << records([](RecordWriter& w) {
             w.writeInt(-1);
             w.writeInt(1);
             w.writeInt(0);
             writeEntry(w, entryFor(QStringLiteral("r1")));
-        }) << QStringList() << QStringList{"r1"} << QStringList();
+        }) << QStringList() << QStringList{"r1"}
+                                        << QStringList();
         QTest::newRow("count larger than the file") << records([](RecordWriter& w) {
             w.writeInt(0x7fffffff);
             w.writeInt(1);
@@ -205,8 +208,10 @@ private Q_SLOTS:
         CallLog log;
         QVERIFY(loadCallLog(data.folder(), log));
         QCOMPARE(log.count(CallCategory::Dialed), 1);
-        QCOMPARE(log.entry(CallCategory::Dialed, 0),
-                 (CallLogEntry{QStringLiteral("Ann"), QStringLiteral("42"), QStringLiteral("10:00:00 Mon Jan-01-2024"), {}}));
+        QCOMPARE(log.entry(CallCategory::Dialed, 0), (CallLogEntry{QStringLiteral("Ann"),
+                                                                   QStringLiteral("42"),
+                                                                   QStringLiteral("10:00:00 Mon Jan-01-2024"),
+                                                                   {}}));
     }
 
     void countsAboveTheCapacityReadUpToIt()
@@ -246,11 +251,13 @@ private Q_SLOTS:
         const DataFolder nowhere(data.root() + QStringLiteral("/missing/Quarn"));
         CallLog log = logOf({"1"}, {}, {});
         bool loaded = true;
-        QCOMPARE(capturedStdout([&] { loaded = loadCallLog(nowhere, log); }), QByteArray("CreateDirectory failed (2)\n"));
+        QCOMPARE(capturedStdout([&] { loaded = loadCallLog(nowhere, log); }),
+                 QByteArray("CreateDirectory failed (2)\n"));
         QVERIFY(!loaded);
         QCOMPARE(log.count(CallCategory::Dialed), 0);
         CallLogSave saved = CallLogSave::Saved;
-        QCOMPARE(capturedStdout([&] { saved = saveCallLog(nowhere, log); }), QByteArray("CreateDirectory failed (2)\n"));
+        QCOMPARE(capturedStdout([&] { saved = saveCallLog(nowhere, log); }),
+                 QByteArray("CreateDirectory failed (2)\n"));
         QCOMPARE(saved, CallLogSave::FolderMissing);
     }
 
@@ -264,7 +271,8 @@ private Q_SLOTS:
         ann.phone = QStringLiteral("1");
         contacts.add(ann);
         const AccountRecord account{0, QStringLiteral("77"), QStringLiteral("alice"), QString()};
-        QCOMPARE(saveFilesForExit(data.folder(), contacts, logOf({"1"}, {}, {}), account, secrets), ExitSave::Done);
+        QCOMPARE(saveFilesForExit(data.folder(), contacts, logOf({"1"}, {}, {}), account, secrets),
+                 ExitSave::Done);
 
         ContactList contactsBack;
         QVERIFY(loadContacts(data.folder(), contactsBack));

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 QString t(const char* text)
 {
     return QString::fromUtf8(text);
@@ -137,20 +136,25 @@ private Q_SLOTS:
 
         const QString time = fixedTime;
         QTest::newRow("dialed, cancelled")
-            << "5551" << "" << QChar(u'D') << 3
-            << t("\nName                 Ann") + t("\nNumber             5551") + t("\nTime                   ") + time
-                   + t("\nComments        Cancelled Call\n");
+            << "5551"
+            << "" << QChar(u'D') << 3
+            << t("\nName                 Ann") + t("\nNumber             5551") +
+                   t("\nTime                   ") + time + t("\nComments        Cancelled Call\n");
         QTest::newRow("dialed, answered")
-            << "5551" << "00:00:09" << QChar(u'D') << 0
-            << t("\nName                Ann") + t("\nNumber            5551") + t("\nTime                  ") + time
-                   + t("\nDuration           00:00:09") + t("\n") + t("Comments       Answered Call\n");
-        QTest::newRow("received")
-            << "777" << "00:01:05" << QChar(u'R') << 2
-            << t("\nName                777") + t("\nNumber            777") + t("\nTime                  ") + time
-                   + t("\nDuration            00:01:05") + t("\n");
-        QTest::newRow("missed")
-            << "777" << "00:01:05" << QChar(u'M') << 1
-            << t("\nName                777") + t("\nNumber             777") + t("\nTime                  ") + time + t("\n");
+            << "5551"
+            << "00:00:09" << QChar(u'D') << 0
+            << t("\nName                Ann") + t("\nNumber            5551") +
+                   t("\nTime                  ") + time + t("\nDuration           00:00:09") + t("\n") +
+                   t("Comments       Answered Call\n");
+        QTest::newRow("received") << "777"
+                                  << "00:01:05" << QChar(u'R') << 2
+                                  << t("\nName                777") + t("\nNumber            777") +
+                                         t("\nTime                  ") + time +
+                                         t("\nDuration            00:01:05") + t("\n");
+        QTest::newRow("missed") << "777"
+                                << "00:01:05" << QChar(u'M') << 1
+                                << t("\nName                777") + t("\nNumber             777") +
+                                       t("\nTime                  ") + time + t("\n");
     }
 
     void loggedCallsHaveTheirIconAndToolTip()
@@ -194,11 +198,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("name");
 
-        QTest::newRow("mobile") << "200" << "First";
-        QTest::newRow("earlier contact's phone beats a later mobile") << "300" << "First";
-        QTest::newRow("later contact's mobile") << "400" << "Second";
-        QTest::newRow("pager only keeps the number") << "500" << "500";
-        QTest::newRow("unknown") << "999" << "999";
+        QTest::newRow("mobile") << "200"
+                                << "First";
+        QTest::newRow("earlier contact's phone beats a later mobile") << "300"
+                                                                      << "First";
+        QTest::newRow("later contact's mobile") << "400"
+                                                << "Second";
+        QTest::newRow("pager only keeps the number") << "500"
+                                                     << "500";
+        QTest::newRow("unknown") << "999"
+                                 << "999";
     }
 
     void displayNameComesFromTheContacts()
@@ -367,10 +376,12 @@ private Q_SLOTS:
         QCOMPARE(dialed.size(), 2);
         QCOMPARE(dialed.at(0).label, QStringLiteral("d2"));
         QCOMPARE(dialed.at(0).icon, 0);
-        QCOMPARE(dialed.at(0).toolTip, t("\nName              d2 name\nNumber          d2\nTime                d2 time"
-                                         "\nDuration         d2 duration\nComments     Answered Call\n"));
-        const QString unanswered = t("\nName               d1 name\nNumber           d1\nTime                 d1 time"
-                                     "\nComments      Unanswered Call\n");
+        QCOMPARE(dialed.at(0).toolTip,
+                 t("\nName              d2 name\nNumber          d2\nTime                d2 time"
+                   "\nDuration         d2 duration\nComments     Answered Call\n"));
+        const QString unanswered =
+            t("\nName               d1 name\nNumber           d1\nTime                 d1 time"
+              "\nComments      Unanswered Call\n");
         QCOMPARE(dialed.at(1).icon, 3);
         QCOMPARE(dialed.at(1).toolTip, unanswered);
         QCOMPARE(tree.roots.at(1).children.at(0).icon, 1);
@@ -389,7 +400,8 @@ private Q_SLOTS:
         QTest::newRow("second newest of three") << QStringList{"1", "2", "3"} << 1 << QStringList{"1", "3"};
         QTest::newRow("newest of twins") << QStringList{"7", "5", "7"} << 0 << QStringList{"7", "5"};
         QTest::newRow("oldest of twins") << QStringList{"7", "5", "7"} << 2 << QStringList{"5", "7"};
-        QTest::newRow("middle of five") << QStringList{"1", "2", "3", "4", "5"} << 2 << QStringList{"1", "2", "4", "5"};
+        QTest::newRow("middle of five")
+            << QStringList{"1", "2", "3", "4", "5"} << 2 << QStringList{"1", "2", "4", "5"};
     }
 
     void deleteRemovesTheSelectedEntry()
@@ -403,7 +415,8 @@ private Q_SLOTS:
             rig.calls.addRecentCall(numbers.at(i), QString(), QLatin1Char('R'));
             rig.calls.addRecentCall(numbers.at(i), QString(), QLatin1Char('D'));
         }
-        const QString removedTime = rig.calls.log().entry(CallCategory::Received, static_cast<int>(numbers.size()) - 1 - row).time;
+        const QString removedTime =
+            rig.calls.log().entry(CallCategory::Received, static_cast<int>(numbers.size()) - 1 - row).time;
 
         rig.calls.deleteCall(receivedRoot, row, rig.tree.labels(receivedRoot).at(row));
         QCOMPARE(rig.stored(CallCategory::Received), left);

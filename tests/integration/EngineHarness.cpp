@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <csignal>
-#include <sys/prctl.h>
 #include <cstdlib>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace EngineHarness {
@@ -60,7 +60,7 @@ bool onlyLoopback()
     if (!devices.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> lines = devices.readAll().split('\n');
-    for (int i = 2; i < lines.size(); ++i) {  // two lines of column titles
+    for (int i = 2; i < lines.size(); ++i) { // two lines of column titles
         const QByteArray name = lines[i].split(':').value(0).trimmed();
         if (!name.isEmpty() && name != "lo")
             return false;
@@ -85,7 +85,8 @@ void enterPrivateNetwork(int argc, char** argv)
         setDefaultRoute(true);
         return;
     }
-    if (geteuid() != 0 || !runQuietly(QStringLiteral("unshare"), {QStringLiteral("-n"), QStringLiteral("true")}))
+    if (geteuid() != 0 ||
+        !runQuietly(QStringLiteral("unshare"), {QStringLiteral("-n"), QStringLiteral("true")}))
         return;
     setenv(NamespaceMark, "1", 1);
     std::vector<char*> arguments;
@@ -102,7 +103,7 @@ void enterPrivateNetwork(int argc, char** argv)
         arguments.push_back(argv[i]);
     arguments.push_back(nullptr);
     execvp("unshare", arguments.data());
-    unsetenv(NamespaceMark);  // exec failed: run here
+    unsetenv(NamespaceMark); // exec failed: run here
 }
 
 bool privateNetwork()
@@ -114,9 +115,9 @@ bool setDefaultRoute(bool present)
 {
     if (!privateNetwork())
         return false;
-    return runQuietly(QStringLiteral("ip"), {QStringLiteral("route"),
-                                             present ? QStringLiteral("add") : QStringLiteral("del"),
-                                             QStringLiteral("default"), QStringLiteral("dev"), QStringLiteral("lo")});
+    return runQuietly(QStringLiteral("ip"),
+                      {QStringLiteral("route"), present ? QStringLiteral("add") : QStringLiteral("del"),
+                       QStringLiteral("default"), QStringLiteral("dev"), QStringLiteral("lo")});
 }
 
 quint16 freePort(bool tcpToo)
@@ -223,11 +224,12 @@ bool TestCertificates::make(const QString& folder)
                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     for (const QString& ca : {QStringLiteral("ca"), QStringLiteral("other-ca")}) {
         if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey +
-                     QStringList{QStringLiteral("-keyout"), ca + QStringLiteral(".key"), QStringLiteral("-out"),
-                                 ca + QStringLiteral(".pem"), QStringLiteral("-days"), QStringLiteral("2"),
-                                 QStringLiteral("-subj"), QStringLiteral("/CN=Quarn test ") + ca,
-                                 QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                                 QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}))
+                     QStringList{
+                         QStringLiteral("-keyout"), ca + QStringLiteral(".key"), QStringLiteral("-out"),
+                         ca + QStringLiteral(".pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                         QStringLiteral("-subj"), QStringLiteral("/CN=Quarn test ") + ca,
+                         QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                         QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}))
             return false;
     }
     for (const QString& host : {QStringLiteral("localhost"), QStringLiteral("elsewhere")}) {
@@ -241,13 +243,14 @@ bool TestCertificates::make(const QString& folder)
                              .toUtf8());
         extensions.close();
         if (!openssl(QStringList{QStringLiteral("req")} + ecKey +
-                     QStringList{QStringLiteral("-keyout"), host + QStringLiteral(".key"), QStringLiteral("-out"),
-                                 host + QStringLiteral(".csr"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name}) ||
-            !openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), host + QStringLiteral(".csr"),
-                      QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                      QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), host + QStringLiteral(".pem"),
-                      QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
-                      host + QStringLiteral(".ext")}))
+                     QStringList{QStringLiteral("-keyout"), host + QStringLiteral(".key"),
+                                 QStringLiteral("-out"), host + QStringLiteral(".csr"),
+                                 QStringLiteral("-subj"), QStringLiteral("/CN=") + name}) ||
+            !openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                      host + QStringLiteral(".csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                      QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                      QStringLiteral("-out"), host + QStringLiteral(".pem"), QStringLiteral("-days"),
+                      QStringLiteral("2"), QStringLiteral("-extfile"), host + QStringLiteral(".ext")}))
             return false;
     }
     return true;
@@ -276,11 +279,13 @@ bool Registrar::start(const QList<Subscriber>& subscribers)
     QString sql = QStringLiteral(
         "CREATE TABLE version(id INTEGER PRIMARY KEY, table_name TEXT, table_version INTEGER);"
         "INSERT INTO version(table_name, table_version) VALUES('subscriber', 7);"
-        "CREATE TABLE subscriber(id INTEGER PRIMARY KEY, username TEXT NOT NULL, domain TEXT NOT NULL DEFAULT '',"
+        "CREATE TABLE subscriber(id INTEGER PRIMARY KEY, username TEXT NOT NULL, domain TEXT NOT NULL "
+        "DEFAULT '',"
         " password TEXT NOT NULL DEFAULT '', ha1 TEXT NOT NULL DEFAULT '', ha1b TEXT NOT NULL DEFAULT '');");
     for (const Subscriber& s : subscribers) {
         // Test-made names only: letters and digits, no quoting needed.
-        sql += QStringLiteral("INSERT INTO subscriber(username, domain, password) VALUES('%1', '127.0.0.1', '%2');")
+        sql += QStringLiteral(
+                   "INSERT INTO subscriber(username, domain, password) VALUES('%1', '127.0.0.1', '%2');")
                    .arg(s.user, s.password);
     }
     if (!runQuietly(QStringLiteral("sqlite3"), {database, sql}))
@@ -324,8 +329,9 @@ bool Registrar::start(const QList<Subscriber>& subscribers)
     m_process.setStandardOutputFile(m_dir + QStringLiteral("/kamailio.log"), QIODevice::Append);
     m_process.setStandardErrorFile(m_dir + QStringLiteral("/kamailio.log"), QIODevice::Append);
     m_process.start(QStringLiteral("kamailio"),
-                    QStringList{QStringLiteral("-f"), configFile.fileName(), QStringLiteral("-DD"), QStringLiteral("-E"),
-                     QStringLiteral("-w"), m_dir, QStringLiteral("-P"), m_dir + QStringLiteral("/kamailio.pid")} +
+                    QStringList{QStringLiteral("-f"), configFile.fileName(), QStringLiteral("-DD"),
+                                QStringLiteral("-E"), QStringLiteral("-w"), m_dir, QStringLiteral("-P"),
+                                m_dir + QStringLiteral("/kamailio.pid")} +
                         defines);
     if (!m_process.waitForStarted(5000))
         return false;
@@ -377,10 +383,10 @@ bool PacketCapture::start()
     stopWithParent(m_process);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     // -U: every packet reaches the file at once; -Z root: the file stays writable in a root-owned folder.
-    m_process.start(QStringLiteral("tcpdump"), {QStringLiteral("-i"), QStringLiteral("lo"), QStringLiteral("-n"),
-                                                QStringLiteral("-U"), QStringLiteral("-s"), QStringLiteral("0"),
-                                                QStringLiteral("-Z"), QStringLiteral("root"), QStringLiteral("-w"),
-                                                m_file});
+    m_process.start(QStringLiteral("tcpdump"),
+                    {QStringLiteral("-i"), QStringLiteral("lo"), QStringLiteral("-n"), QStringLiteral("-U"),
+                     QStringLiteral("-s"), QStringLiteral("0"), QStringLiteral("-Z"), QStringLiteral("root"),
+                     QStringLiteral("-w"), m_file});
     if (!m_process.waitForStarted(5000))
         return false;
     // Ready once it says it listens.
@@ -398,7 +404,7 @@ bool PacketCapture::start()
 
 QList<PacketCapture::Packet> PacketCapture::stop()
 {
-    QThread::msleep(200);  // what is on its way still lands
+    QThread::msleep(200); // what is on its way still lands
     m_process.terminate();
     m_process.waitForFinished(3000);
     QList<Packet> packets;
@@ -410,8 +416,8 @@ QList<PacketCapture::Packet> PacketCapture::stop()
         return packets;
     const auto u16 = [&](qsizetype at) { return quint16((quint8(data[at]) << 8) | quint8(data[at + 1])); };
     const auto le32 = [&](qsizetype at) {
-        return quint32(quint8(data[at])) | quint32(quint8(data[at + 1])) << 8 | quint32(quint8(data[at + 2])) << 16 |
-               quint32(quint8(data[at + 3])) << 24;
+        return quint32(quint8(data[at])) | quint32(quint8(data[at + 1])) << 8 |
+               quint32(quint8(data[at + 2])) << 16 | quint32(quint8(data[at + 3])) << 24;
     };
     // Loopback is written as Ethernet (1) or as Linux cooked capture (113, 276).
     const quint32 linkType = le32(20);
@@ -470,20 +476,21 @@ bool SippPeer::launch(const QStringList& arguments, int calls)
     QStringList all = arguments;
     // Its control socket too stays on loopback.
     if (calls > 1)
-        all << QStringLiteral("-l") << QString::number(calls);  // all at once
-    all << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-ci") << QStringLiteral("127.0.0.1")
-        << QStringLiteral("-p") << QString::number(m_port)
-        << QStringLiteral("-m") << QString::number(calls) << QStringLiteral("-nostdin") << QStringLiteral("-timeout")
-        << QStringLiteral("40s") << QStringLiteral("-trace_msg") << QStringLiteral("-message_file")
-        << m_dir + QLatin1Char('/') + m_name + QStringLiteral(".messages") << QStringLiteral("-trace_err")
-        << QStringLiteral("-error_file") << m_dir + QLatin1Char('/') + m_name + QStringLiteral(".errors");
+        all << QStringLiteral("-l") << QString::number(calls); // all at once
+    all << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-ci")
+        << QStringLiteral("127.0.0.1") << QStringLiteral("-p") << QString::number(m_port)
+        << QStringLiteral("-m") << QString::number(calls) << QStringLiteral("-nostdin")
+        << QStringLiteral("-timeout") << QStringLiteral("40s") << QStringLiteral("-trace_msg")
+        << QStringLiteral("-message_file") << m_dir + QLatin1Char('/') + m_name + QStringLiteral(".messages")
+        << QStringLiteral("-trace_err") << QStringLiteral("-error_file")
+        << m_dir + QLatin1Char('/') + m_name + QStringLiteral(".errors");
     stopWithParent(m_process);
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(m_dir + QLatin1Char('/') + m_name + QStringLiteral(".stderr"));
     m_process.start(QStringLiteral("sipp"), all);
     if (!m_process.waitForStarted(5000))
         return false;
-    QThread::msleep(150);  // its sockets are bound right after start-up
+    QThread::msleep(150); // its sockets are bound right after start-up
     return m_process.state() == QProcess::Running;
 }
 
@@ -506,8 +513,9 @@ bool SippPeer::startServer(const QString& scenario, const QStringList& keys, con
 bool SippPeer::startClient(const QString& scenario, const QString& target, const QString& service,
                            const QStringList& keys, int calls)
 {
-    return launch(QStringList{target, QStringLiteral("-sf"), fixturesDir() + QStringLiteral("/sipp/") + scenario,
-                              QStringLiteral("-s"), service} +
+    return launch(QStringList{target, QStringLiteral("-sf"),
+                              fixturesDir() + QStringLiteral("/sipp/") + scenario, QStringLiteral("-s"),
+                              service} +
                       keyArguments(keys),
                   calls);
 }
@@ -574,7 +582,7 @@ void RtpSink::read()
         QByteArray datagram(static_cast<int>(m_socket.pendingDatagramSize()), Qt::Uninitialized);
         m_socket.readDatagram(datagram.data(), datagram.size());
         if (datagram.size() < 12 || (static_cast<quint8>(datagram[0]) >> 6) != 2)
-            continue;  // not RTP
+            continue; // not RTP
         ++m_packets;
         const int type = static_cast<quint8>(datagram[1]) & 0x7f;
         m_types << type;
@@ -582,8 +590,9 @@ void RtpSink::read()
         if (type < 96 || datagram.size() != 16)
             continue;
         // RFC 4733: one event per RTP timestamp; its end is sent (three times) with the E bit.
-        const quint32 timestamp = (quint32(quint8(datagram[4])) << 24) | (quint32(quint8(datagram[5])) << 16) |
-                                  (quint32(quint8(datagram[6])) << 8) | quint32(quint8(datagram[7]));
+        const quint32 timestamp = (quint32(quint8(datagram[4])) << 24) |
+                                  (quint32(quint8(datagram[5])) << 16) | (quint32(quint8(datagram[6])) << 8) |
+                                  quint32(quint8(datagram[7]));
         const int event = static_cast<quint8>(datagram[12]);
         const bool end = static_cast<quint8>(datagram[13]) & 0x80;
         if (end && event < 16 && (!m_haveEvent || timestamp != m_lastEventTimestamp)) {
@@ -772,7 +781,6 @@ int recordCallEndReason(int callId, int reason)
     return 1;
 }
 
-
 // ---------------------------------------------------------------------------------------------
 
 CallTestBed::CallTestBed() : m_registrar(m_environment.work() + QStringLiteral("/kamailio")) {}
@@ -794,8 +802,8 @@ QString CallTestBed::start(const Subscriber& subscriber, int firstRtpPort, int s
     m_engine->setRegStateCallback(&recordRegState);
     m_engine->init(4, sipPort);
     const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(subscriber.user).arg(m_registrar.port());
-    m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), subscriber.user, subscriber.password,
-                                            QString(), 1, 300, firstRtpPort, 30, 1);
+    m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), subscriber.user,
+                                            subscriber.password, QString(), 1, 300, firstRtpPort, 30, 1);
     if (!Recorder::instance().waitForRegistration(200, 10000))
         return QStringLiteral("the engine did not register");
     return QString();
@@ -814,8 +822,8 @@ std::unique_ptr<SippPeer> CallTestBed::answeringPeer(const RtpSink& sink, int co
 {
     auto peer = std::make_unique<SippPeer>(m_environment.work() + QStringLiteral("/sipp"));
     if (!peer->startServer(QStringLiteral("uas-answer.xml"),
-                           {QStringLiteral("rtpport=%1").arg(sink.port()), QStringLiteral("codec=%1").arg(codec),
-                            QStringLiteral("codecname=") + codecName}))
+                           {QStringLiteral("rtpport=%1").arg(sink.port()),
+                            QStringLiteral("codec=%1").arg(codec), QStringLiteral("codecname=") + codecName}))
         return nullptr;
     return peer;
 }

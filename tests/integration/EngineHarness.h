@@ -75,7 +75,10 @@ struct TestCertificates
     bool make(const QString& folder);
     QString ca() const { return dir + QStringLiteral("/ca.pem"); }
     QString otherCa() const { return dir + QStringLiteral("/other-ca.pem"); }
-    QString certificate(const QString& name) const { return dir + QLatin1Char('/') + name + QStringLiteral(".pem"); }
+    QString certificate(const QString& name) const
+    {
+        return dir + QLatin1Char('/') + name + QStringLiteral(".pem");
+    }
     QString key(const QString& name) const { return dir + QLatin1Char('/') + name + QStringLiteral(".key"); }
 };
 
@@ -184,7 +187,17 @@ private:
 class Recorder
 {
 public:
-    enum class Kind { Registration, CallState, Incoming, Dtmf, HoldConfirm, TransferRequest, Redirected, EndReason };
+    enum class Kind
+    {
+        Registration,
+        CallState,
+        Incoming,
+        Dtmf,
+        HoldConfirm,
+        TransferRequest,
+        Redirected,
+        EndReason
+    };
     struct Event
     {
         Kind kind;
@@ -260,11 +273,11 @@ int recordCallEndReason(int callId, int reason);
 
 } // namespace EngineHarness
 
-#define QUARN_INTEGRATION_MAIN(TestClass)                                                                            \
-    int main(int argc, char** argv)                                                                                  \
-    {                                                                                                                \
-        EngineHarness::enterPrivateNetwork(argc, argv);                                                              \
-        QCoreApplication app(argc, argv);                                                                            \
-        TestClass test;                                                                                              \
-        return QTest::qExec(&test, argc, argv);                                                                      \
+#define QUARN_INTEGRATION_MAIN(TestClass)                                                                    \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        EngineHarness::enterPrivateNetwork(argc, argv);                                                      \
+        QCoreApplication app(argc, argv);                                                                    \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
     }

@@ -28,8 +28,8 @@ int main(int argc, char** argv)
     if (!library)
         return 3;
     using Init = void (*)(int, int);
-    using Register = int (*)(const char*, const char*, const char*, const char*, const char*, const char*, int, int,
-                             int, int, int);
+    using Register = int (*)(const char*, const char*, const char*, const char*, const char*, const char*,
+                             int, int, int, int, int);
     using SetRegCallback = void (*)(int (*)(int, int));
     auto init = reinterpret_cast<Init>(dlsym(library, "dll_init"));
     auto registerAccount = reinterpret_cast<Register>(dlsym(library, "dll_registerAccount"));
@@ -44,5 +44,5 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::printf("%s\n", lastStatus == 200 ? "registered" : "not registered");
     std::fflush(stdout);
-    return 0;  // no dll_shutdown, no dlclose
+    return 0; // no dll_shutdown, no dlclose
 }

@@ -15,13 +15,13 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include <limits>
+#include <memory>
 #include <set>
 #include <stdexcept>
-#include <memory>
 
 using namespace EngineHarness;
 
@@ -174,8 +174,8 @@ private:
         m_engine->init(lines, 0);
         recorder().clear();
         const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_registrar->port());
-        m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300,
-                                                m_firstRtpPort, 30, 1);
+        m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword,
+                                                QString(), 1, 300, m_firstRtpPort, 30, 1);
         const bool registered = recorder().waitForRegistration(200, 10000);
         recorder().clear();
         return registered;
@@ -236,7 +236,8 @@ private Q_SLOTS:
         QVERIFY(recorder().waitFor([&] { return sink.packetsOfType(0) > 10; }, 5000));
         // The engine's threads say what they are.
         const QStringList threads = threadNames();
-        QVERIFY2(threads.contains(QLatin1String("quarn-engine")) && threads.contains(QLatin1String("quarn-call")),
+        QVERIFY2(threads.contains(QLatin1String("quarn-engine")) &&
+                     threads.contains(QLatin1String("quarn-call")),
                  qPrintable(threads.join(QLatin1Char(' '))));
         // The process environment is the host's: the engine sets nothing in it.
         QVERIFY(!qEnvironmentVariableIsSet("PULSE_LATENCY_MSEC"));
@@ -250,7 +251,8 @@ private Q_SLOTS:
         // The media port offered comes from the first RTP port given at registration.
         const auto offer = QRegularExpression(QStringLiteral("m=audio (\\d+) ")).match(peer->messages());
         QVERIFY(offer.hasMatch());
-        QVERIFY2(offer.captured(1).toInt() >= m_firstRtpPort && offer.captured(1).toInt() < m_firstRtpPort + 20,
+        QVERIFY2(offer.captured(1).toInt() >= m_firstRtpPort &&
+                     offer.captured(1).toInt() < m_firstRtpPort + 20,
                  qPrintable(offer.captured(1)));
     }
 
@@ -327,11 +329,12 @@ private Q_SLOTS:
                 sound.pactl({QStringLiteral("unload-module"), module});
         });
         for (const QString& form : {QStringLiteral("speaker"), QStringLiteral("headset")}) {
-            const QString module = sound
-                                       .pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                                               QStringLiteral("sink_name=") + form,
-                                               QStringLiteral("sink_properties=device.form_factor=") + form})
-                                       .trimmed();
+            const QString module =
+                sound
+                    .pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                            QStringLiteral("sink_name=") + form,
+                            QStringLiteral("sink_properties=device.form_factor=") + form})
+                    .trimmed();
             QVERIFY(!module.isEmpty());
             modules << module;
         }
@@ -343,10 +346,12 @@ private Q_SLOTS:
         QVERIFY(peer);
         const int callId = connectTo(*peer);
         QVERIFY(callId > 0);
-        for (const QString& form : {QStringLiteral("headset"), QStringLiteral("speaker"), QStringLiteral("spk")}) {
+        for (const QString& form :
+             {QStringLiteral("headset"), QStringLiteral("speaker"), QStringLiteral("spk")}) {
             sound.pactl({QStringLiteral("set-default-sink"), form});
             const int sent = sink.packetsOfType(0);
-            QVERIFY2(recorder().waitFor([&] { return sink.packetsOfType(0) > sent + 25; }, 5000), qPrintable(form));
+            QVERIFY2(recorder().waitFor([&] { return sink.packetsOfType(0) > sent + 25; }, 5000),
+                     qPrintable(form));
         }
         m_engine->releaseCall(callId);
         QVERIFY(recorder().waitForState(callId, 6, 5000));
@@ -386,13 +391,19 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(own(sound.playbackStreams()) && own(sound.captureStreams()), 5000);
         for (const auto& stream : {*own(sound.playbackStreams()), *own(sound.captureStreams())}) {
-            QCOMPARE(stream.properties.value(QStringLiteral("application.name")).toString(), QStringLiteral("Quarn"));
+            QCOMPARE(stream.properties.value(QStringLiteral("application.name")).toString(),
+                     QStringLiteral("Quarn"));
             QCOMPARE(stream.properties.value(QStringLiteral("application.icon_name")).toString(),
                      QStringLiteral("org.quarn.Quarn"));
-            QCOMPARE(stream.properties.value(QStringLiteral("media.role")).toString(), QStringLiteral("phone"));
+            QCOMPARE(stream.properties.value(QStringLiteral("media.role")).toString(),
+                     QStringLiteral("phone"));
         }
-        const auto playback = [&] { return own(sound.playbackStreams()).value_or(PulseAudioServer::Stream{}).volumes; };
-        const auto capture = [&] { return own(sound.captureStreams()).value_or(PulseAudioServer::Stream{}).volumes; };
+        const auto playback = [&] {
+            return own(sound.playbackStreams()).value_or(PulseAudioServer::Stream{}).volumes;
+        };
+        const auto capture = [&] {
+            return own(sound.captureStreams()).value_or(PulseAudioServer::Stream{}).volumes;
+        };
         QTRY_VERIFY_WITH_TIMEOUT(!playback().isEmpty() && playback().count(30000) == playback().size(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!capture().isEmpty() && capture().count(40000) == capture().size(), 5000);
         // The slider moved during the call.
@@ -479,7 +490,8 @@ private Q_SLOTS:
         QVERIFY(recorder().waitForState(callId, 6, 10000));
         QCOMPARE(caller.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,6"));
-        QVERIFY2(caller.messages().contains(QStringLiteral("SIP/2.0 %1 ").arg(sent)), qPrintable(caller.messages()));
+        QVERIFY2(caller.messages().contains(QStringLiteral("SIP/2.0 %1 ").arg(sent)),
+                 qPrintable(caller.messages()));
     }
 
     void exportCalledFromInsideACallbackRunsAtOnce()
@@ -535,8 +547,8 @@ private Q_SLOTS:
     void callToAnUnknownUserEnds()
     {
         // The registrar answers 404: nobody of that name is registered.
-        const int callId =
-            m_engine->makeCall(m_accountId, QStringLiteral("sip:nobody@127.0.0.1:%1").arg(m_registrar->port()));
+        const int callId = m_engine->makeCall(
+            m_accountId, QStringLiteral("sip:nobody@127.0.0.1:%1").arg(m_registrar->port()));
         QVERIFY(callId > 0);
         QVERIFY(recorder().waitForState(callId, 6, 10000));
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,6"));
@@ -584,7 +596,8 @@ private Q_SLOTS:
     void callOnAnAccountTheEngineDoesNotHaveIsNotPlaced()
     {
         // Another account's call would go out as someone else.
-        QCOMPARE(m_engine->makeCall(m_accountId + 1, QStringLiteral("sip:peer@127.0.0.1:%1").arg(freePort())), -1);
+        QCOMPARE(m_engine->makeCall(m_accountId + 1, QStringLiteral("sip:peer@127.0.0.1:%1").arg(freePort())),
+                 -1);
         QTest::qWait(200);
         QVERIFY(recorder().events().empty());
     }
@@ -707,10 +720,11 @@ private Q_SLOTS:
         // SIPp echoes every RTP packet, telephone events included: the engine reports them back.
         const quint16 echoPort = freePort() & ~1;
         SippPeer peer(m_environment->work() + QStringLiteral("/sipp"));
-        QVERIFY(peer.startServer(QStringLiteral("uas-answer.xml"),
-                                 {QStringLiteral("rtpport=%1").arg(echoPort), QStringLiteral("codec=0"),
-                                  QStringLiteral("codecname=PCMU")},
-                                 {QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QString::number(echoPort)}));
+        QVERIFY(peer.startServer(
+            QStringLiteral("uas-answer.xml"),
+            {QStringLiteral("rtpport=%1").arg(echoPort), QStringLiteral("codec=0"),
+             QStringLiteral("codecname=PCMU")},
+            {QStringLiteral("-rtp_echo"), QStringLiteral("-mp"), QString::number(echoPort)}));
         const int callId = connectTo(peer);
         QVERIFY(callId > 0);
         m_engine->dialDtmf(callId, QStringLiteral("7"), 1);
@@ -739,7 +753,8 @@ private Q_SLOTS:
         QCOMPARE(peer->waitForExit(5000), 0);
         const QString log = peer->messages();
         QVERIFY(log.contains(QLatin1String("REFER sip:")));
-        QVERIFY2(QRegularExpression(QStringLiteral("Refer-To: *<?sip:carol@127\\.0\\.0\\.1:%1").arg(m_registrar->port()))
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("Refer-To: *<?sip:carol@127\\.0\\.0\\.1:%1").arg(m_registrar->port()))
                      .match(log)
                      .hasMatch(),
                  qPrintable(log));
@@ -776,8 +791,9 @@ private Q_SLOTS:
     // carol. Returns the answered call's identifier, or -1.
     int callTransferringFarEnd(SippPeer& bob, const RtpSink& bobSink, const QString& referTo)
     {
-        if (!bob.startServer(QStringLiteral("uas-refer.xml"),
-                             {QStringLiteral("rtpport=%1").arg(bobSink.port()), QStringLiteral("referto=") + referTo}))
+        if (!bob.startServer(
+                QStringLiteral("uas-refer.xml"),
+                {QStringLiteral("rtpport=%1").arg(bobSink.port()), QStringLiteral("referto=") + referTo}))
             return -1;
         return connectTo(bob);
     }
@@ -831,9 +847,10 @@ private Q_SLOTS:
         QVERIFY2(callId > 0, qPrintable(bob.errors()));
 
         // The phone hears the call and the target, and nothing is called while it has not answered.
-        QVERIFY2(recorder().waitFor([&] { return !recorder().textOf(Recorder::Kind::TransferRequest, callId).isEmpty(); },
-                                    5000),
-                 qPrintable(bob.messages()));
+        QVERIFY2(
+            recorder().waitFor(
+                [&] { return !recorder().textOf(Recorder::Kind::TransferRequest, callId).isEmpty(); }, 5000),
+            qPrintable(bob.messages()));
         QCOMPARE(recorder().textOf(Recorder::Kind::TransferRequest, callId), target);
         QTest::qWait(1500);
         QVERIFY(!carol->messages().contains(QLatin1String("INVITE sip:carol@")));
@@ -889,8 +906,8 @@ private Q_SLOTS:
         QVERIFY(carol);
         RtpSink bobSink;
         SippPeer bob(m_environment->work() + QStringLiteral("/sipp"));
-        const int callId =
-            callTransferringFarEnd(bob, bobSink, QStringLiteral("<%1>").arg(peerUri(*carol, QStringLiteral("carol"))));
+        const int callId = callTransferringFarEnd(
+            bob, bobSink, QStringLiteral("<%1>").arg(peerUri(*carol, QStringLiteral("carol"))));
         QVERIFY2(callId > 0, qPrintable(bob.errors()));
         if (answer != QLatin1String("none"))
             QVERIFY(recorder().waitFor(
@@ -921,8 +938,9 @@ private Q_SLOTS:
                                  QStringLiteral("referto=<sip:19005550100@127.0.0.1:%1>").arg(freePort())}));
         const int callId = connectTo(bob);
         QVERIFY2(callId > 0, qPrintable(bob.errors()));
-        QVERIFY2(recorder().waitFor([&] { return bob.messages().contains(QLatin1String("SIP/2.0 491 ")); }, 5000),
-                 qPrintable(bob.messages()));
+        QVERIFY2(
+            recorder().waitFor([&] { return bob.messages().contains(QLatin1String("SIP/2.0 491 ")); }, 5000),
+            qPrintable(bob.messages()));
         int asked = 0;
         for (const Recorder::Event& e : recorder().events())
             asked += e.kind == Recorder::Kind::TransferRequest ? 1 : 0;
@@ -942,7 +960,8 @@ private Q_SLOTS:
         QVERIFY(carol);
         SippPeer mover(m_environment->work() + QStringLiteral("/sipp"));
         const QString target = QStringLiteral("sip:19005550100@127.0.0.1:%1").arg(carol->port());
-        QVERIFY(mover.startServer(QStringLiteral("uas-redirect.xml"), {QStringLiteral("contact=<%1>").arg(target)}));
+        QVERIFY(mover.startServer(QStringLiteral("uas-redirect.xml"),
+                                  {QStringLiteral("contact=<%1>").arg(target)}));
         const int callId = m_engine->makeCall(m_accountId, peerUri(mover));
         QVERIFY(callId > 0);
         QVERIFY2(recorder().waitForState(callId, 6, 10000), qPrintable(mover.messages()));
@@ -962,8 +981,9 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << 400;
         QTest::newRow("not a URI") << QStringLiteral("not a uri") << 400;
         QTest::newRow("unknown scheme") << QStringLiteral("<http://127.0.0.1/carol>") << 400;
-        QTest::newRow("tel") << QStringLiteral("<tel:+19005550100>") << 400;  // belle-sip reads no address
-        QTest::newRow("2 KB long") << QStringLiteral("<sip:%1@127.0.0.1>").arg(QString(2048, QLatin1Char('a'))) << 400;
+        QTest::newRow("tel") << QStringLiteral("<tel:+19005550100>") << 400; // belle-sip reads no address
+        QTest::newRow("2 KB long")
+            << QStringLiteral("<sip:%1@127.0.0.1>").arg(QString(2048, QLatin1Char('a'))) << 400;
         QTest::newRow("sips with no TLS transport") << QStringLiteral("<sips:carol@127.0.0.1:5061>") << 488;
         QTest::newRow("TLS transport") << QStringLiteral("<sip:carol@127.0.0.1:5061;transport=tls>") << 488;
         QTest::newRow("SCTP transport") << QStringLiteral("<sip:carol@127.0.0.1;transport=sctp>") << 488;
@@ -1063,7 +1083,8 @@ private Q_SLOTS:
             QTest::qWait(500);
             firstSink.reset();
             secondSink.reset();
-            QVERIFY(recorder().waitFor([&] { return firstSink.packets() > 20 && secondSink.packets() > 20; }, 5000));
+            QVERIFY(recorder().waitFor([&] { return firstSink.packets() > 20 && secondSink.packets() > 20; },
+                                       5000));
         } else {
             QTest::qWait(1500);
             QVERIFY(!second->messages().contains(QLatin1String("isfocus")));
@@ -1089,7 +1110,8 @@ private Q_SLOTS:
         QVERIFY(peer);
         const int callId = connectTo(*peer);
         QVERIFY(callId > 0);
-        QCOMPARE(m_engine->makeCall(m_accountId, QStringLiteral("sip:other@127.0.0.1:%1").arg(freePort())), -1);
+        QCOMPARE(m_engine->makeCall(m_accountId, QStringLiteral("sip:other@127.0.0.1:%1").arg(freePort())),
+                 -1);
 
         // A caller meanwhile is told the line is busy, and the phone still learns of the call: it
         // is offered and ends at once, a missed call.
@@ -1128,8 +1150,8 @@ private Q_SLOTS:
         const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_registrar->port());
         const auto registerWith = [&](int keep, int rtp) {
             recorder().clear();
-            m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1,
-                                                    300, rtp, keep, 1);
+            m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword,
+                                                    QString(), 1, 300, rtp, keep, 1);
             return recorder().waitForRegistration(200, 10000);
         };
         QVERIFY(registerWith(keepAlive, firstRtpPort));
@@ -1161,12 +1183,15 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("priorities");
         QTest::addColumn<QString>("offered");
 
-        QTest::newRow("PCMA first") << QStringList{QStringLiteral("PCMA/8000/1"), QStringLiteral("PCMU/8000/1"),
-                                                   QStringLiteral("G729/8000/1"), QStringLiteral("G723/8000/1")}
+        QTest::newRow("PCMA first") << QStringList{QStringLiteral("PCMA/8000/1"),
+                                                   QStringLiteral("PCMU/8000/1"),
+                                                   QStringLiteral("G729/8000/1"),
+                                                   QStringLiteral("G723/8000/1")}
                                     << QList<int>{255, 254, 0, 0} << QStringLiteral("8 0 18");
-        QTest::newRow("G.729 between") << QStringList{QStringLiteral("PCMU/8000/1"), QStringLiteral("G729/8000/1"),
-                                                      QStringLiteral("PCMA/8000/1")}
-                                       << QList<int>{255, 254, 0} << QStringLiteral("0 18 8");
+        QTest::newRow("G.729 between")
+            << QStringList{QStringLiteral("PCMU/8000/1"), QStringLiteral("G729/8000/1"),
+                           QStringLiteral("PCMA/8000/1")}
+            << QList<int>{255, 254, 0} << QStringLiteral("0 18 8");
     }
 
     void offerFollowsTheCodecPriorities()

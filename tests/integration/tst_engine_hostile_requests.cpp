@@ -47,9 +47,10 @@ QByteArray request(QByteArray head, const QByteArray& body, const QString& targe
 
 QByteArray headOf(const QByteArray& method, const QByteArray& extra, const QByteArray& from = {})
 {
-    return method + " sip:alice@%TARGET% SIP/2.0\n"
-                    "Via: SIP/2.0/UDP %SELF%;branch=%BRANCH%;rport\n"
-                    "Max-Forwards: 70\n" +
+    return method +
+           " sip:alice@%TARGET% SIP/2.0\n"
+           "Via: SIP/2.0/UDP %SELF%;branch=%BRANCH%;rport\n"
+           "Max-Forwards: 70\n" +
            (from.isEmpty() ? QByteArray("From: \"Caller\" <sip:caller@%SELF%>;tag=hostile\n") : from) +
            "To: <sip:alice@%TARGET%>\n"
            "Call-ID: %CALLID%\n"
@@ -59,7 +60,8 @@ QByteArray headOf(const QByteArray& method, const QByteArray& extra, const QByte
 
 QByteArray invite(const QByteArray& from)
 {
-    return headOf("INVITE", "Contact: <sip:caller@%SELF%>\nContent-Type: application/sdp\nContent-Length: %LENGTH%\n",
+    return headOf("INVITE",
+                  "Contact: <sip:caller@%SELF%>\nContent-Type: application/sdp\nContent-Length: %LENGTH%\n",
                   from);
 }
 
@@ -73,7 +75,8 @@ class HostileRequests : public QObject
 
     // Sends the request (`head` and `body`, see request()) over UDP from `from` to `port` on
     // 127.0.0.1; the final answer's status, or 0 when none comes within `ms`.
-    int send(const QByteArray& head, const QByteArray& body, const QHostAddress& from, quint16 port, int ms = 3000)
+    int send(const QByteArray& head, const QByteArray& body, const QHostAddress& from, quint16 port,
+             int ms = 3000)
     {
         QUdpSocket socket;
         if (!socket.bind(from, 0))
@@ -151,77 +154,87 @@ private Q_SLOTS:
             m_bed->stop();
     }
 
-    void init()
-    {
-        recorder().clear();
-    }
+    void init() { recorder().clear(); }
 
     void hostileRequestIsAnsweredAndNeverOffered_data()
     {
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("viaRegistrar");
-        QTest::addColumn<QList<int>>("answers");  // 0: no answer at all (belle-sip drops what it cannot read)
+        QTest::addColumn<QList<int>>("answers"); // 0: no answer at all (belle-sip drops what it cannot read)
 
         const QByteArray noBody = "Content-Length: 0\n";
-        const QByteArray longName = "From: \"" + QByteArray(2000, 'N') + "\" <sip:caller@%SELF%>;tag=hostile\n";
+        const QByteArray longName =
+            "From: \"" + QByteArray(2000, 'N') + "\" <sip:caller@%SELF%>;tag=hostile\n";
         const QByteArray longUser = "From: <sip:" + QByteArray(2000, '9') + "@%SELF%>;tag=hostile\n";
 
         // Methods the phone has no use for, outside a call.
         QTest::newRow("MESSAGE through the registrar")
-            << headOf("MESSAGE", "Content-Type: text/plain\nContent-Length: %LENGTH%\n") << QByteArray("hello") << true
-            << QList<int>{405};
+            << headOf("MESSAGE", "Content-Type: text/plain\nContent-Length: %LENGTH%\n")
+            << QByteArray("hello") << true << QList<int>{405};
         QTest::newRow("MESSAGE") << headOf("MESSAGE", "Content-Type: text/plain\nContent-Length: %LENGTH%\n")
                                  << QByteArray("hello") << false << QList<int>{405};
-        QTest::newRow("SUBSCRIBE") << headOf("SUBSCRIBE", "Event: presence\nContact: <sip:caller@%SELF%>\n" + noBody)
+        QTest::newRow("SUBSCRIBE") << headOf("SUBSCRIBE",
+                                             "Event: presence\nContact: <sip:caller@%SELF%>\n" + noBody)
                                    << QByteArray() << false << QList<int>{405};
         QTest::newRow("PUBLISH") << headOf("PUBLISH", "Event: presence\n" + noBody) << QByteArray() << false
                                  << QList<int>{405};
-        QTest::newRow("INFO outside a call") << headOf("INFO", noBody) << QByteArray() << false << QList<int>{405};
-        QTest::newRow("NOTIFY outside a call") << headOf("NOTIFY", "Event: refer\nSubscription-State: active\n" + noBody)
-                                               << QByteArray() << false << QList<int>{405};
+        QTest::newRow("INFO outside a call")
+            << headOf("INFO", noBody) << QByteArray() << false << QList<int>{405};
+        QTest::newRow("NOTIFY outside a call")
+            << headOf("NOTIFY", "Event: refer\nSubscription-State: active\n" + noBody) << QByteArray()
+            << false << QList<int>{405};
         QTest::newRow("REFER outside a call")
-            << headOf("REFER", "Refer-To: <sip:19005550100@127.0.0.1>\nContact: <sip:caller@%SELF%>\n" + noBody)
+            << headOf("REFER",
+                      "Refer-To: <sip:19005550100@127.0.0.1>\nContact: <sip:caller@%SELF%>\n" + noBody)
             << QByteArray() << false << QList<int>{405};
-        QTest::newRow("BYE outside a call") << headOf("BYE", noBody) << QByteArray() << false << QList<int>{481};
-        QTest::newRow("unknown method") << headOf("NEWMETHOD", noBody) << QByteArray() << false << QList<int>{501};
+        QTest::newRow("BYE outside a call")
+            << headOf("BYE", noBody) << QByteArray() << false << QList<int>{481};
+        QTest::newRow("unknown method")
+            << headOf("NEWMETHOD", noBody) << QByteArray() << false << QList<int>{501};
 
         // Addresses that do not parse or carry far too much.
         QTest::newRow("From display name of 2000 characters through the registrar")
             << invite(longName) << Offer << true << QList<int>{400};
-        QTest::newRow("From display name of 2000 characters") << invite(longName) << Offer << false << QList<int>{400};
-        QTest::newRow("From user part of 2000 digits") << invite(longUser) << Offer << false << QList<int>{400};
+        QTest::newRow("From display name of 2000 characters")
+            << invite(longName) << Offer << false << QList<int>{400};
+        QTest::newRow("From user part of 2000 digits")
+            << invite(longUser) << Offer << false << QList<int>{400};
         QTest::newRow("To display name of 2000 characters")
-            << QByteArray(invite({})).replace("To: <sip:alice@%TARGET%>",
-                                              QByteArray("To: \"" + QByteArray(2000, 'T') + "\" <sip:alice@%TARGET%>"))
+            << QByteArray(invite({}))
+                   .replace("To: <sip:alice@%TARGET%>",
+                            QByteArray("To: \"" + QByteArray(2000, 'T') + "\" <sip:alice@%TARGET%>"))
             << Offer << false << QList<int>{400};
         QTest::newRow("Contact display name of 2000 characters")
-            << QByteArray(invite({})).replace("Contact: <sip:caller@%SELF%>",
-                                              QByteArray("Contact: \"" + QByteArray(2000, 'C') + "\" <sip:caller@%SELF%>"))
+            << QByteArray(invite({}))
+                   .replace("Contact: <sip:caller@%SELF%>",
+                            QByteArray("Contact: \"" + QByteArray(2000, 'C') + "\" <sip:caller@%SELF%>"))
             << Offer << false << QList<int>{400};
         QTest::newRow("Contact that is no address")
-            << QByteArray(invite({})).replace("Contact: <sip:caller@%SELF%>", "Contact: not an address at all")
+            << QByteArray(invite({}))
+                   .replace("Contact: <sip:caller@%SELF%>", "Contact: not an address at all")
             << Offer << false << QList<int>{400};
         QTest::newRow("INVITE without a Contact")
             << QByteArray(invite({})).replace("Contact: <sip:caller@%SELF%>\n", "") << Offer << false
             << QList<int>{400};
         QTest::newRow("unterminated quoted display name (RFC 4475 3.1.2.6)")
-            << invite("From: \"Bob <sip:caller@%SELF%>;tag=hostile\n") << Offer << false << QList<int>{0, 400};
-        QTest::newRow("From with no address at all") << invite("From: ;tag=hostile\n") << Offer << false
-                                                     << QList<int>{0, 400};
+            << invite("From: \"Bob <sip:caller@%SELF%>;tag=hostile\n") << Offer << false
+            << QList<int>{0, 400};
+        QTest::newRow("From with no address at all")
+            << invite("From: ;tag=hostile\n") << Offer << false << QList<int>{0, 400};
         QTest::newRow("scalar fields with overlarge values (RFC 4475 3.1.2.4)")
-            << QByteArray(invite({})).replace("CSeq: 1 INVITE", "CSeq: 36893488147419103232 INVITE")
-            << Offer << false << QList<int>{0, 400};
+            << QByteArray(invite({})).replace("CSeq: 1 INVITE", "CSeq: 36893488147419103232 INVITE") << Offer
+            << false << QList<int>{0, 400};
 
         // Bodies.
         QTest::newRow("Content-Length larger than the message (RFC 4475 3.1.2.7)")
-            << QByteArray(invite({})).replace("Content-Length: %LENGTH%", "Content-Length: 9999") << Offer << false
-            << QList<int>{0, 400};
-        QTest::newRow("offer that is not SDP") << invite({}) << QByteArray("this is no session description\r\n")
-                                               << false << QList<int>{488};
+            << QByteArray(invite({})).replace("Content-Length: %LENGTH%", "Content-Length: 9999") << Offer
+            << false << QList<int>{0, 400};
+        QTest::newRow("offer that is not SDP")
+            << invite({}) << QByteArray("this is no session description\r\n") << false << QList<int>{488};
         QTest::newRow("offer with no codec in common")
-            << invite({}) << QByteArray(Offer).replace("RTP/AVP 0", "RTP/AVP 3").replace("0 PCMU", "3 GSM") << false
-            << QList<int>{488};
+            << invite({}) << QByteArray(Offer).replace("RTP/AVP 0", "RTP/AVP 3").replace("0 PCMU", "3 GSM")
+            << false << QList<int>{488};
     }
 
     void hostileRequestIsAnsweredAndNeverOffered()
@@ -282,8 +295,8 @@ private Q_SLOTS:
     {
         // The registrar's name is resolved by the SIP stack; its address is the service's.
         const QString uri = QStringLiteral("sip:%1@localhost:%2").arg(Alice).arg(m_bed->registrar().port());
-        const int account = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(),
-                                                      1, 300, 0, 30, 1);
+        const int account = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword,
+                                                      QString(), 1, 300, 0, 30, 1);
         QVERIFY(account > 0);
         QVERIFY(recorder().waitForRegistration(200, 10000));
         QVERIFY(takesANormalCall());
@@ -302,13 +315,15 @@ private Q_SLOTS:
 
         // Registered over TCP: the port takes TCP, and nothing reads it over UDP.
         const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_bed->registrar().port());
-        QVERIFY(m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 300, 0, 30,
-                                          0) > 0);
+        QVERIFY(m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1,
+                                          300, 0, 30, 0) > 0);
         QVERIFY(recorder().waitForRegistration(200, 10000));
         QTcpSocket overTcp;
         overTcp.connectToHost(QHostAddress::LocalHost, m_enginePort);
         QVERIFY(overTcp.waitForConnected(2000));
-        QCOMPARE(send(headOf("OPTIONS", "Content-Length: 0\n"), {}, QHostAddress::LocalHost, m_enginePort, 1500), 0);
+        QCOMPARE(
+            send(headOf("OPTIONS", "Content-Length: 0\n"), {}, QHostAddress::LocalHost, m_enginePort, 1500),
+            0);
         // Over TCP too the registrar's requests are the service's, and a message is still refused.
         QVERIFY(takesANormalCall());
         recorder().clear();

@@ -28,28 +28,31 @@ class EngineInternalsTest : public QObject
 private Q_SLOTS:
     void ordersCodecsByTheirLastPriority_data()
     {
-        QTest::addColumn<QStringList>("calls");  // "codec=priority", in call order
+        QTest::addColumn<QStringList>("calls"); // "codec=priority", in call order
         QTest::addColumn<QStringList>("offered");
 
         const QStringList defaults{QStringLiteral("G729/8000/1=255"), QStringLiteral("G723/8000/1=0"),
                                    QStringLiteral("PCMU/8000/1=0"), QStringLiteral("PCMA/8000/1=0")};
-        QTest::newRow("defaults only") << defaults
-                                       << QStringList{QStringLiteral("G729/8000/1"), QStringLiteral("PCMU/8000/1"),
-                                                      QStringLiteral("PCMA/8000/1")};
+        QTest::newRow("defaults only")
+            << defaults
+            << QStringList{QStringLiteral("G729/8000/1"), QStringLiteral("PCMU/8000/1"),
+                           QStringLiteral("PCMA/8000/1")};
         QTest::newRow("file ranks PCMU, PCMA and lowers G.729")
             << defaults + QStringList{QStringLiteral("PCMU/8000/1=255"), QStringLiteral("PCMA/8000/1=254"),
                                       QStringLiteral("G729/8000/1=0")}
-            << QStringList{QStringLiteral("PCMU/8000/1"), QStringLiteral("PCMA/8000/1"), QStringLiteral("G729/8000/1")};
+            << QStringList{QStringLiteral("PCMU/8000/1"), QStringLiteral("PCMA/8000/1"),
+                           QStringLiteral("G729/8000/1")};
         QTest::newRow("equal priorities keep the first naming order")
             << defaults + QStringList{QStringLiteral("PCMA/8000/1=255")}
-            << QStringList{QStringLiteral("G729/8000/1"), QStringLiteral("PCMA/8000/1"), QStringLiteral("PCMU/8000/1")};
+            << QStringList{QStringLiteral("G729/8000/1"), QStringLiteral("PCMA/8000/1"),
+                           QStringLiteral("PCMU/8000/1")};
         QTest::newRow("names differ in case only")
             << QStringList{QStringLiteral("pcmu/8000/1=1"), QStringLiteral("PCMU/8000/1=9"),
                            QStringLiteral("PCMA/8000=5")}
             << QStringList{QStringLiteral("PCMU/8000/1"), QStringLiteral("PCMA/8000/1")};
         QTest::newRow("malformed names are ignored")
-            << QStringList{QStringLiteral("PCMU=255"), QStringLiteral("/8000/1=255"), QStringLiteral("PCMA/x/1=255"),
-                           QStringLiteral("PCMA/8000/1=3")}
+            << QStringList{QStringLiteral("PCMU=255"), QStringLiteral("/8000/1=255"),
+                           QStringLiteral("PCMA/x/1=255"), QStringLiteral("PCMA/8000/1=3")}
             << QStringList{QStringLiteral("PCMA/8000/1")};
     }
 
@@ -87,23 +90,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("found");
 
         QTest::newRow("IPv4 default via a gateway")
-            << header + QStringLiteral("eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n") << QString()
-            << true;
+            << header + QStringLiteral("eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n")
+            << QString() << true;
         QTest::newRow("IPv4 local network only")
-            << header + QStringLiteral("eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n") << QString()
-            << false;
+            << header + QStringLiteral("eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n")
+            << QString() << false;
         QTest::newRow("default route that is down")
-            << header + QStringLiteral("eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n") << QString()
-            << false;
+            << header + QStringLiteral("eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n")
+            << QString() << false;
         QTest::newRow("IPv6 default")
             << header
-            << QStringLiteral("00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-                              "fe800000000000000000000000000001 00000400 00000001 00000000 00000003     eth0\n")
+            << QStringLiteral(
+                   "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+                   "fe800000000000000000000000000001 00000400 00000001 00000000 00000003     eth0\n")
             << true;
         QTest::newRow("IPv6 unreachable placeholder on loopback")
             << header
-            << QStringLiteral("00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-                              "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200       lo\n")
+            << QStringLiteral(
+                   "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+                   "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200       lo\n")
             << false;
         QTest::newRow("empty tables") << QString() << QString() << false;
     }
@@ -113,7 +118,8 @@ private Q_SLOTS:
         QFETCH(QString, ipv4);
         QFETCH(QString, ipv6);
         QFETCH(bool, found);
-        QCOMPARE(DefaultRoute::inIpv4Table(ipv4.toStdString()) || DefaultRoute::inIpv6Table(ipv6.toStdString()),
+        QCOMPARE(DefaultRoute::inIpv4Table(ipv4.toStdString()) ||
+                     DefaultRoute::inIpv6Table(ipv6.toStdString()),
                  found);
     }
 
@@ -148,18 +154,25 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("liblinphoneStates");
         QTest::addColumn<QList<int>>("told");
         QTest::newRow("connected call")
-            << QList<int>{LinphoneCallStateOutgoingInit, LinphoneCallStateOutgoingProgress,
+            << QList<int>{LinphoneCallStateOutgoingInit,    LinphoneCallStateOutgoingProgress,
                           LinphoneCallStateOutgoingRinging, LinphoneCallStateConnected,
-                          LinphoneCallStateStreamsRunning, LinphoneCallStateEnd, LinphoneCallStateReleased}
+                          LinphoneCallStateStreamsRunning,  LinphoneCallStateEnd,
+                          LinphoneCallStateReleased}
             << QList<int>{1, 3, 4, 5, 6};
         QTest::newRow("early media after ringing, media restarting after a resume")
-            << QList<int>{LinphoneCallStateOutgoingInit, LinphoneCallStateOutgoingRinging,
-                          LinphoneCallStateOutgoingEarlyMedia, LinphoneCallStateConnected,
-                          LinphoneCallStateStreamsRunning, LinphoneCallStatePausing, LinphoneCallStatePaused,
-                          LinphoneCallStateResuming, LinphoneCallStateStreamsRunning, LinphoneCallStateError}
+            << QList<int>{LinphoneCallStateOutgoingInit,
+                          LinphoneCallStateOutgoingRinging,
+                          LinphoneCallStateOutgoingEarlyMedia,
+                          LinphoneCallStateConnected,
+                          LinphoneCallStateStreamsRunning,
+                          LinphoneCallStatePausing,
+                          LinphoneCallStatePaused,
+                          LinphoneCallStateResuming,
+                          LinphoneCallStateStreamsRunning,
+                          LinphoneCallStateError}
             << QList<int>{1, 3, 4, 5, 6};
-        QTest::newRow("released without an end") << QList<int>{LinphoneCallStateOutgoingInit, LinphoneCallStateReleased}
-                                                 << QList<int>{1, 6};
+        QTest::newRow("released without an end")
+            << QList<int>{LinphoneCallStateOutgoingInit, LinphoneCallStateReleased} << QList<int>{1, 6};
     }
 
     void tellsEachCallStateOnceInRisingOrder()
@@ -193,10 +206,14 @@ private Q_SLOTS:
         QStringList ran;
         QMap<int, Condition> calls{{1, Condition::Settling}, {2, Condition::Ready}};
         const auto condition = [&](int callId) { return calls.value(callId, Condition::Gone); };
-        queue.add(1, [&] { ran << QStringLiteral("hold 1"); }, start + std::chrono::seconds(5));
-        queue.add(2, [&] { ran << QStringLiteral("hold 2"); }, start + std::chrono::seconds(5));
-        queue.add(1, [&] { ran << QStringLiteral("hang up 1"); }, start + std::chrono::seconds(5));
-        queue.add(3, [&] { ran << QStringLiteral("hang up 3"); }, start + std::chrono::seconds(5));
+        queue.add(
+            1, [&] { ran << QStringLiteral("hold 1"); }, start + std::chrono::seconds(5));
+        queue.add(
+            2, [&] { ran << QStringLiteral("hold 2"); }, start + std::chrono::seconds(5));
+        queue.add(
+            1, [&] { ran << QStringLiteral("hang up 1"); }, start + std::chrono::seconds(5));
+        queue.add(
+            3, [&] { ran << QStringLiteral("hang up 3"); }, start + std::chrono::seconds(5));
 
         // Call 1 is re-negotiating: both of its actions wait, the other call's goes; call 3 is gone.
         queue.runReady(start, condition);
@@ -206,7 +223,8 @@ private Q_SLOTS:
         // Settled: its actions run in the order asked, each once, whatever liblinphone made of it.
         calls[1] = Condition::Ready;
         queue.runReady(start, condition);
-        QCOMPARE(ran, (QStringList{QStringLiteral("hold 2"), QStringLiteral("hold 1"), QStringLiteral("hang up 1")}));
+        QCOMPARE(ran, (QStringList{QStringLiteral("hold 2"), QStringLiteral("hold 1"),
+                                   QStringLiteral("hang up 1")}));
         QVERIFY(queue.empty());
     }
 
@@ -215,7 +233,8 @@ private Q_SLOTS:
         const auto start = ActionQueue::Clock::now();
         ActionQueue queue;
         int ran = 0;
-        queue.add(1, [&] { ++ran; }, start + std::chrono::seconds(5));
+        queue.add(
+            1, [&] { ++ran; }, start + std::chrono::seconds(5));
         const auto settling = [](int) { return ActionQueue::CallCondition::Settling; };
         queue.runReady(start + std::chrono::seconds(4), settling);
         QCOMPARE(ran, 0);
@@ -231,7 +250,14 @@ private Q_SLOTS:
         int ran = 0;
         const auto ready = [](int) { return ActionQueue::CallCondition::Ready; };
         const auto now = ActionQueue::Clock::now();
-        queue.add(1, [&] { ++ran; queue.add(2, [&] { ++ran; }, now); }, now);
+        queue.add(
+            1,
+            [&] {
+                ++ran;
+                queue.add(
+                    2, [&] { ++ran; }, now);
+            },
+            now);
         queue.runReady(now, ready);
         QCOMPARE(ran, 1);
         queue.runReady(now, ready);
@@ -299,8 +325,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("sipPort");
         QTest::newRow("usual") << 6 << 6 << 5060 << 5060;
         QTest::newRow("none asked") << 0 << 5 << 0 << 0;
-        QTest::newRow("largest") << std::numeric_limits<int>::max() << 64 << std::numeric_limits<int>::max() << 0;
-        QTest::newRow("smallest") << std::numeric_limits<int>::min() << 5 << std::numeric_limits<int>::min() << 0;
+        QTest::newRow("largest") << std::numeric_limits<int>::max() << 64 << std::numeric_limits<int>::max()
+                                 << 0;
+        QTest::newRow("smallest") << std::numeric_limits<int>::min() << 5 << std::numeric_limits<int>::min()
+                                  << 0;
         QTest::newRow("edges") << 64 << 64 << 65535 << 65535;
         QTest::newRow("just beyond") << 65 << 64 << 65536 << 0;
     }
@@ -330,28 +358,31 @@ private Q_SLOTS:
         QTest::newRow("built-in speakers") << card << alsa << QString() << QStringLiteral("internal")
                                            << int(PA_DEVICE_PORT_TYPE_SPEAKER) << true;
         QTest::newRow("headphones plugged into the built-in card")
-            << card << alsa << QString() << QStringLiteral("internal") << int(PA_DEVICE_PORT_TYPE_HEADPHONES) << false;
-        QTest::newRow("headset port") << card << alsa << QString() << QString() << int(PA_DEVICE_PORT_TYPE_HEADSET)
-                                      << false;
+            << card << alsa << QString() << QStringLiteral("internal") << int(PA_DEVICE_PORT_TYPE_HEADPHONES)
+            << false;
+        QTest::newRow("headset port")
+            << card << alsa << QString() << QString() << int(PA_DEVICE_PORT_TYPE_HEADSET) << false;
         QTest::newRow("USB headset") << QStringLiteral("alsa_output.usb-headset") << alsa << QString()
-                                     << QStringLiteral("headset") << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << false;
-        QTest::newRow("Bluetooth headphones") << QStringLiteral("bluez_sink.00_11") << QStringLiteral("module-bluez5-device.c")
-                                              << QString() << QStringLiteral("headphone")
-                                              << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << false;
-        QTest::newRow("external speaker") << QStringLiteral("alsa_output.usb-speaker") << alsa << QString()
-                                          << QStringLiteral("speaker") << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << true;
-        QTest::newRow("HDMI to a television") << card << alsa << QString() << QString() << int(PA_DEVICE_PORT_TYPE_HDMI)
-                                              << true;
-        QTest::newRow("a card that says nothing of itself") << card << alsa << QString() << QString()
-                                                            << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << true;
+                                     << QStringLiteral("headset") << int(PA_DEVICE_PORT_TYPE_UNKNOWN)
+                                     << false;
+        QTest::newRow("Bluetooth headphones")
+            << QStringLiteral("bluez_sink.00_11") << QStringLiteral("module-bluez5-device.c") << QString()
+            << QStringLiteral("headphone") << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << false;
+        QTest::newRow("external speaker")
+            << QStringLiteral("alsa_output.usb-speaker") << alsa << QString() << QStringLiteral("speaker")
+            << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << true;
+        QTest::newRow("HDMI to a television")
+            << card << alsa << QString() << QString() << int(PA_DEVICE_PORT_TYPE_HDMI) << true;
+        QTest::newRow("a card that says nothing of itself")
+            << card << alsa << QString() << QString() << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << true;
         QTest::newRow("PulseAudio null sink") << QStringLiteral("spk") << nullSink << QString() << QString()
                                               << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << false;
         QTest::newRow("PipeWire null sink") << QStringLiteral("spk") << QStringLiteral("PipeWire")
                                             << QStringLiteral("support.null-audio-sink") << QString()
                                             << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << false;
-        QTest::newRow("the server's dummy output") << QStringLiteral("auto_null") << QStringLiteral("PipeWire")
-                                                   << QString() << QString() << int(PA_DEVICE_PORT_TYPE_UNKNOWN)
-                                                   << false;
+        QTest::newRow("the server's dummy output")
+            << QStringLiteral("auto_null") << QStringLiteral("PipeWire") << QString() << QString()
+            << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << false;
         QTest::newRow("a null sink that calls itself a speaker")
             << QStringLiteral("spk") << nullSink << QString() << QStringLiteral("speaker")
             << int(PA_DEVICE_PORT_TYPE_UNKNOWN) << true;
@@ -365,8 +396,8 @@ private Q_SLOTS:
         QFETCH(QString, formFactor);
         QFETCH(int, portType);
         QFETCH(bool, needed);
-        const SinkFacts sink{name.toStdString(), driver.toStdString(), factory.toStdString(), formFactor.toStdString(),
-                             portType};
+        const SinkFacts sink{name.toStdString(), driver.toStdString(), factory.toStdString(),
+                             formFactor.toStdString(), portType};
         QCOMPARE(echoCancellerNeeded(sink), needed);
     }
     // The silence a call's audio starts with: a WAV mediastreamer's file player takes (PCM, 8 kHz,
@@ -390,11 +421,11 @@ private Q_SLOTS:
         QCOMPARE(wav.mid(0, 4), QByteArray("RIFF"));
         QCOMPARE(number(4, 4), quint32(wav.size() - 8));
         QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
-        QCOMPARE(number(20, 2), 1u);     // PCM
-        QCOMPARE(number(22, 2), 1u);     // mono
-        QCOMPARE(number(24, 4), 8000u);  // samples per second
-        QCOMPARE(number(32, 2), 2u);     // bytes per frame
-        QCOMPARE(number(34, 2), 16u);    // bits per sample
+        QCOMPARE(number(20, 2), 1u);    // PCM
+        QCOMPARE(number(22, 2), 1u);    // mono
+        QCOMPARE(number(24, 4), 8000u); // samples per second
+        QCOMPARE(number(32, 2), 2u);    // bytes per frame
+        QCOMPARE(number(34, 2), 16u);   // bits per sample
         QCOMPARE(wav.mid(36, 4), QByteArray("data"));
         QCOMPARE(number(40, 4), quint32(wav.size() - 44));
         QCOMPARE(wav.mid(44), QByteArray(wav.size() - 44, '\0'));

@@ -5,14 +5,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
+#include <QUdpSocket>
 #include <thread>
 #include <vector>
-#include <QUdpSocket>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -40,8 +40,8 @@ private:
     {
         const QString uri = QStringLiteral("sip:%1@%2").arg(Alice, domain) +
                             (proxy.isNull() ? QStringLiteral(":%1").arg(port) : QString());
-        return m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, password, proxy, 1, expiry, 0, 30,
-                                         udp ? 1 : 0);
+        return m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, password, proxy, 1, expiry, 0,
+                                         30, udp ? 1 : 0);
     }
 
     std::unique_ptr<Environment> m_environment;
@@ -66,10 +66,7 @@ private Q_SLOTS:
         m_engine->init(4, 0);
     }
 
-    void cleanup()
-    {
-        m_engine->shutdown();
-    }
+    void cleanup() { m_engine->shutdown(); }
 
     void cleanupTestCase()
     {
@@ -90,8 +87,10 @@ private Q_SLOTS:
         QTest::newRow("accepted over UDP") << AlicePassword << false << true << Alice << 200;
         QTest::newRow("accepted over TCP") << AlicePassword << false << false << Alice << 200;
         QTest::newRow("wrong password refused") << QStringLiteral("guess") << false << true << Alice << 403;
-        QTest::newRow("wrong password challenged again") << QStringLiteral("guess") << true << true << Alice << 401;
-        QTest::newRow("unknown user") << QStringLiteral("any") << false << true << QStringLiteral("mallory") << 404;
+        QTest::newRow("wrong password challenged again")
+            << QStringLiteral("guess") << true << true << Alice << 401;
+        QTest::newRow("unknown user")
+            << QStringLiteral("any") << false << true << QStringLiteral("mallory") << 404;
     }
 
     void reportsTheRegistrarsAnswer()
@@ -104,8 +103,8 @@ private Q_SLOTS:
 
         const quint16 port = challengePort ? m_registrar->challengePort() : m_registrar->port();
         const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(port);
-        const int accountId =
-            m_engine->registerAccount(uri, uri, QStringLiteral("*"), user, password, QString(), 1, 60, 0, 30, udp);
+        const int accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), user, password,
+                                                        QString(), 1, 60, 0, 30, udp);
         QVERIFY(accountId > 0);
         QVERIFY2(recorder().waitForRegistration(status, 10000),
                  qPrintable(QStringLiteral("statuses seen: %1").arg(recorder().registrations().size())));
@@ -118,7 +117,8 @@ private Q_SLOTS:
     {
         const quint16 closed = freePort(true);
         const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(closed);
-        m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 60, 0, 30, 0);
+        m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 60, 0,
+                                  30, 0);
         QVERIFY(recorder().waitForRegistration(503, 10000));
     }
 
@@ -126,7 +126,8 @@ private Q_SLOTS:
     {
         // The registrar's name does not resolve: only the proxy can carry the REGISTER.
         registerAlice(m_registrar->port(), AlicePassword, 60, true,
-                      QStringLiteral("sip:127.0.0.1:%1").arg(m_registrar->port()), QStringLiteral("quarn.invalid"));
+                      QStringLiteral("sip:127.0.0.1:%1").arg(m_registrar->port()),
+                      QStringLiteral("quarn.invalid"));
         QVERIFY(recorder().waitForRegistration(200, 10000));
     }
 
@@ -190,7 +191,8 @@ private Q_SLOTS:
             }
         });
         const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(silent.localPort());
-        m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 60, 0, 1, 1);
+        m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword, QString(), 1, 60, 0, 1,
+                                  1);
         QTest::qWait(3500);
         QVERIFY2(keepAlives >= 2, qPrintable(QString::number(keepAlives)));
     }
@@ -279,11 +281,13 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(given + QLatin1Char('/') + made.first() + QStringLiteral("/engine.log")));
         QCOMPARE(m_environment->engineFoldersLeft(), QStringList());
         m_engine->shutdown();
-        QCOMPARE(QDir(given).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(given).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
 
         // Back to TMPDIR for the tests that follow.
         QLibrary library(enginePath());
-        auto setFolder = reinterpret_cast<decltype(&::dll_setTemporaryFolder)>(library.resolve("dll_setTemporaryFolder"));
+        auto setFolder =
+            reinterpret_cast<decltype(&::dll_setTemporaryFolder)>(library.resolve("dll_setTemporaryFolder"));
         QVERIFY(setFolder);
         setFolder(nullptr);
     }
@@ -297,9 +301,14 @@ private Q_SLOTS:
         recorder().clear();
         m_engine->init(4, 0);
         qputenv("TMPDIR", tmp);
-        QVERIFY(recorder().waitFor([&] { return recorder().registrations() == std::vector<int>{503}; }, 2000));
+        QVERIFY(
+            recorder().waitFor([&] { return recorder().registrations() == std::vector<int>{503}; }, 2000));
         QCOMPARE(registerAlice(m_registrar->port()), -1);
-        QVERIFY(recorder().waitFor([&] { return recorder().registrations() == std::vector<int>{503, 503}; }, 2000));
+        QVERIFY(recorder().waitFor(
+            [&] {
+                return recorder().registrations() == std::vector<int>{503, 503};
+            },
+            2000));
     }
 
     void writesNothingToStandardOutput()

@@ -142,11 +142,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sip");
         QTest::newRow("UDP on the SIP port") << int(AF_INET) << int(SOCK_DGRAM) << true << false << true;
         QTest::newRow("UDP6 on the SIP port") << int(AF_INET6) << int(SOCK_DGRAM) << true << false << true;
-        QTest::newRow("UDP on another port (media)") << int(AF_INET) << int(SOCK_DGRAM) << false << true << false;
+        QTest::newRow("UDP on another port (media)")
+            << int(AF_INET) << int(SOCK_DGRAM) << false << true << false;
         QTest::newRow("TCP") << int(AF_INET) << int(SOCK_STREAM) << false << true << true;
         QTest::newRow("TCP6") << int(AF_INET6) << int(SOCK_STREAM) << false << true << true;
-        QTest::newRow("TCP of a UDP account (the phone's HTTPS)") << int(AF_INET) << int(SOCK_STREAM) << false << false << false;
-        QTest::newRow("local stream (the sound server)") << int(AF_UNIX) << int(SOCK_STREAM) << false << true << false;
+        QTest::newRow("TCP of a UDP account (the phone's HTTPS)")
+            << int(AF_INET) << int(SOCK_STREAM) << false << false << false;
+        QTest::newRow("local stream (the sound server)")
+            << int(AF_UNIX) << int(SOCK_STREAM) << false << true << false;
     }
 
     void tellsSipSocketsFromOtherDescriptors()
@@ -156,8 +159,8 @@ private Q_SLOTS:
         QFETCH(bool, onSipPort);
         QFETCH(bool, tcp);
         QFETCH(bool, sip);
-        const auto [descriptor, port] = domain == AF_UNIX ? std::pair{socket(AF_UNIX, type, 0), 0}
-                                                          : boundSocket(domain, type);
+        const auto [descriptor, port] =
+            domain == AF_UNIX ? std::pair{socket(AF_UNIX, type, 0), 0} : boundSocket(domain, type);
         QVERIFY(descriptor >= 0);
         QVERIFY(port >= 0);
         QCOMPARE(SipSockets::isSipSocket(descriptor, onSipPort ? port : port + 1, tcp), sip);

@@ -121,16 +121,17 @@ void TestEngineTls::registerAlice(bool encrypted, const QString& caFile, const Q
     }
     const QString uri = QStringLiteral("sip:%1@127.0.0.1:%2").arg(Alice).arg(m_registrar->port());
     m_accountId = m_engine->registerAccount(uri, uri, QStringLiteral("*"), Alice, AlicePassword,
-                                            proxy.isEmpty() ? QString() : QStringLiteral("sip:") + proxy, 1, 300, 0,
-                                            30, 1);
+                                            proxy.isEmpty() ? QString() : QStringLiteral("sip:") + proxy, 1,
+                                            300, 0, 30, 1);
 }
 
 std::unique_ptr<SippPeer> TestEngineTls::startPeer(const QString& scenario)
 {
     auto peer = std::make_unique<SippPeer>(m_environment->work() + QStringLiteral("/sipp"));
     // The echo line sends the media back itself; the clear answerer names the test's sink.
-    const QStringList extra = scenario == QLatin1String("uas-srtp-echo.xml") ? QStringList{QStringLiteral("-rtp_echo")}
-                                                                             : QStringList{};
+    const QStringList extra = scenario == QLatin1String("uas-srtp-echo.xml")
+                                  ? QStringList{QStringLiteral("-rtp_echo")}
+                                  : QStringList{};
     if (!peer->startServer(scenario,
                            {QStringLiteral("rtpport=%1").arg(m_sink.port()), QStringLiteral("codec=0"),
                             QStringLiteral("codecname=PCMU")},
@@ -150,14 +151,15 @@ void TestEngineTls::registersAndCallsOverTlsWithSrtpOnly()
     registerAlice(true, m_certificates.ca(), QStringLiteral("localhost:%1").arg(m_registrar->tlsPort()));
     QVERIFY2(Recorder::instance().waitForRegistration(Registered, 10000), qPrintable(m_registrar->log()));
 
-    const int callId = m_engine->makeCall(m_accountId, QStringLiteral("sip:100@127.0.0.1:%1").arg(peer->port()));
+    const int callId =
+        m_engine->makeCall(m_accountId, QStringLiteral("sip:100@127.0.0.1:%1").arg(peer->port()));
     QVERIFY(callId > 0);
     QVERIFY2(Recorder::instance().waitForState(callId, 5, 10000), qPrintable(peer->errors()));
     QVERIFY(m_engine->callEncrypted(callId));
-    QTest::qWait(1500);  // media both ways
+    QTest::qWait(1500); // media both ways
     QVERIFY(m_engine->callEncrypted(callId));
     const std::vector<int> states = Recorder::instance().statesOf(callId);
-    QCOMPARE(states, (std::vector<int>{1, 3, 4, 5}));  // the echoed SRTP decrypted: no refusal
+    QCOMPARE(states, (std::vector<int>{1, 3, 4, 5})); // the echoed SRTP decrypted: no refusal
     m_engine->releaseCall(callId);
     QVERIFY(Recorder::instance().waitForState(callId, 6, 5000));
     QCOMPARE(peer->waitForExit(10000), 0);
@@ -167,7 +169,8 @@ void TestEngineTls::registersAndCallsOverTlsWithSrtpOnly()
     const QString heard = m_registrar->log().mid(kamailioLogBefore.size());
     QVERIFY2(heard.contains(QStringLiteral("received REGISTER over tls")), qPrintable(heard));
     QVERIFY2(heard.contains(QStringLiteral("received INVITE over tls")), qPrintable(heard));
-    QVERIFY2(!heard.contains(QRegularExpression(QStringLiteral("received \\w+ over (udp|tcp)"))), qPrintable(heard));
+    QVERIFY2(!heard.contains(QRegularExpression(QStringLiteral("received \\w+ over (udp|tcp)"))),
+             qPrintable(heard));
 
     // The wire: no SIP in clear on any port but the relayed leg between Kamailio and the peer.
     int tlsSegments = 0;
@@ -186,7 +189,8 @@ void TestEngineTls::registersAndCallsOverTlsWithSrtpOnly()
 
     // The offer the peer received: SRTP only, with SDES keys.
     const QString messages = peer->messages();
-    QVERIFY2(messages.contains(QRegularExpression(QStringLiteral("m=audio \\d+ RTP/SAVP "))), qPrintable(messages));
+    QVERIFY2(messages.contains(QRegularExpression(QStringLiteral("m=audio \\d+ RTP/SAVP "))),
+             qPrintable(messages));
     QVERIFY2(messages.contains(QStringLiteral("a=crypto:")), qPrintable(messages));
     QVERIFY(!messages.contains(QRegularExpression(QStringLiteral("m=audio \\d+ RTP/AVP "))));
 
@@ -197,7 +201,8 @@ void TestEngineTls::registersAndCallsOverTlsWithSrtpOnly()
             continue;
         ++media;
         QVERIFY2(distinctPayloadBytes(packet) > 40,
-                 qPrintable(QStringLiteral("an RTP payload in clear: %1").arg(QString::fromLatin1(packet.payload.toHex()))));
+                 qPrintable(QStringLiteral("an RTP payload in clear: %1")
+                                .arg(QString::fromLatin1(packet.payload.toHex()))));
         // 160 codec bytes and SRTP's 10-byte authentication tag.
         QCOMPARE(packet.payload.size(), 12 + 160 + 10);
     }
@@ -216,16 +221,18 @@ void TestEngineTls::peerAnsweringInClearIsNotConnected()
     QVERIFY(Recorder::instance().waitForRegistration(Registered, 10000));
     m_sink.reset();
 
-    const int callId = m_engine->makeCall(m_accountId, QStringLiteral("sip:200@127.0.0.1:%1").arg(peer->port()));
+    const int callId =
+        m_engine->makeCall(m_accountId, QStringLiteral("sip:200@127.0.0.1:%1").arg(peer->port()));
     QVERIFY(callId > 0);
     QVERIFY(Recorder::instance().waitForState(callId, 6, 10000));
     const std::vector<int> states = Recorder::instance().statesOf(callId);
     QVERIFY2(std::find(states.begin(), states.end(), 5) == states.end(), "the clear answer was connected");
     QVERIFY(!m_engine->callEncrypted(callId));
     QTest::qWait(300);
-    QCOMPARE(m_sink.packets(), 0);  // not a packet of media in clear
+    QCOMPARE(m_sink.packets(), 0); // not a packet of media in clear
     // The engine ended the dialog the answer made.
-    QVERIFY2(peer->messages().contains(QRegularExpression(QStringLiteral("^BYE "), QRegularExpression::MultilineOption)),
+    QVERIFY2(peer->messages().contains(
+                 QRegularExpression(QStringLiteral("^BYE "), QRegularExpression::MultilineOption)),
              qPrintable(peer->messages()));
 }
 
@@ -237,8 +244,9 @@ void TestEngineTls::offerInClearIsDeclined()
     QVERIFY(Recorder::instance().waitForRegistration(Registered, 10000));
     const int offeredBefore = Recorder::instance().lastIncomingCall();
     SippPeer caller(m_environment->work() + QStringLiteral("/sipp-caller"));
-    QVERIFY(caller.startClient(QStringLiteral("uac-refused.xml"), QStringLiteral("127.0.0.1:%1").arg(m_registrar->port()),
-                               Alice, {QStringLiteral("rtpport=%1").arg(m_sink.port())}));
+    QVERIFY(caller.startClient(QStringLiteral("uac-refused.xml"),
+                               QStringLiteral("127.0.0.1:%1").arg(m_registrar->port()), Alice,
+                               {QStringLiteral("rtpport=%1").arg(m_sink.port())}));
     QCOMPARE(caller.waitForExit(15000), 0);
     QVERIFY2(caller.messages().contains(QStringLiteral("SIP/2.0 488 ")), qPrintable(caller.messages()));
     QVERIFY2(m_registrar->log().contains(QStringLiteral("received INVITE over udp")), "the call came in");
@@ -249,7 +257,7 @@ void TestEngineTls::offerInClearIsDeclined()
 
 void TestEngineTls::badProxyFailsTheRegistration_data()
 {
-    QTest::addColumn<QString>("certificate");  // empty: the proxy is the registrar's clear TCP port
+    QTest::addColumn<QString>("certificate"); // empty: the proxy is the registrar's clear TCP port
     QTest::addColumn<bool>("otherCa");
 
     QTest::newRow("certificate for another host") << QStringLiteral("elsewhere") << false;
@@ -278,7 +286,8 @@ void TestEngineTls::badProxyFailsTheRegistration()
     QVERIFY(capture.start());
     const QString logBefore = proxy->log();
 
-    registerAlice(true, otherCa ? m_certificates.otherCa() : m_certificates.ca(), QStringLiteral("localhost:%1").arg(port));
+    registerAlice(true, otherCa ? m_certificates.otherCa() : m_certificates.ca(),
+                  QStringLiteral("localhost:%1").arg(port));
     QVERIFY2(Recorder::instance().waitForRegistration(failure, 15000), qPrintable(proxy->log()));
     QTest::qWait(500);
     const std::vector<int> statuses = Recorder::instance().registrations();
@@ -286,7 +295,8 @@ void TestEngineTls::badProxyFailsTheRegistration()
     const QList<PacketCapture::Packet> packets = capture.stop();
 
     // Nothing reached the registrar as SIP, and nothing went out in clear instead.
-    QVERIFY2(!proxy->log().mid(logBefore.size()).contains(QStringLiteral("received REGISTER")), qPrintable(proxy->log()));
+    QVERIFY2(!proxy->log().mid(logBefore.size()).contains(QStringLiteral("received REGISTER")),
+             qPrintable(proxy->log()));
     for (const PacketCapture::Packet& packet : packets)
         QVERIFY2(!packet.payload.contains("REGISTER sip:"), "a REGISTER went out in clear");
 }
@@ -300,7 +310,8 @@ void TestEngineTls::encryptionOffLeavesCallsInClear()
     QVERIFY(Recorder::instance().waitForRegistration(Registered, 10000));
     m_sink.reset();
 
-    const int callId = m_engine->makeCall(m_accountId, QStringLiteral("sip:300@127.0.0.1:%1").arg(peer->port()));
+    const int callId =
+        m_engine->makeCall(m_accountId, QStringLiteral("sip:300@127.0.0.1:%1").arg(peer->port()));
     QVERIFY(callId > 0);
     QVERIFY2(Recorder::instance().waitForState(callId, 5, 10000), qPrintable(peer->errors()));
     QVERIFY(!m_engine->callEncrypted(callId));
@@ -310,7 +321,8 @@ void TestEngineTls::encryptionOffLeavesCallsInClear()
 
     QVERIFY(m_registrar->log().mid(logBefore.size()).contains(QStringLiteral("received REGISTER over udp")));
     const QString messages = peer->messages();
-    QVERIFY2(messages.contains(QRegularExpression(QStringLiteral("m=audio \\d+ RTP/AVP "))), qPrintable(messages));
+    QVERIFY2(messages.contains(QRegularExpression(QStringLiteral("m=audio \\d+ RTP/AVP "))),
+             qPrintable(messages));
     QVERIFY(!messages.contains(QStringLiteral("a=crypto")));
 }
 

@@ -73,8 +73,8 @@ private:
 
     LoginServices services()
     {
-        return LoginServices{*m_setup, *m_engine, m_prompter, *m_http, m_server.httpsUrl(), 5000,
-                             m_sleeper, m_flags, *m_handler};
+        return LoginServices{*m_setup, *m_engine, m_prompter, *m_http,   m_server.httpsUrl(),
+                             5000,     m_sleeper, m_flags,    *m_handler};
     }
 
     static void type(LoginWindow& window, const char* field, const QString& text)
@@ -132,8 +132,9 @@ private Q_SLOTS:
             {QStringLiteral("rtrp"), QStringLiteral("0")},
             {QStringLiteral("keep"), QStringLiteral("30")},
             {QStringLiteral("vpn"), QStringLiteral("off")}};
-        m_server.setAccounts(QJsonObject{
-            {QStringLiteral("pins"), QJsonObject{{BrandPin, QJsonObject{{QStringLiteral("members"), members}}}}}});
+        m_server.setAccounts(
+            QJsonObject{{QStringLiteral("pins"),
+                         QJsonObject{{BrandPin, QJsonObject{{QStringLiteral("members"), members}}}}}});
 
         m_engine = std::make_unique<EngineLibrary>(enginePath());
         m_http = std::make_unique<CurlHttpClient>(m_server.caFile());
@@ -149,10 +150,7 @@ private Q_SLOTS:
         m_prompter.shown.clear();
     }
 
-    void cleanup()
-    {
-        m_engine->shutdown();
-    }
+    void cleanup() { m_engine->shutdown(); }
 
     void cleanupTestCase()
     {

@@ -6,9 +6,11 @@
 
 namespace {
 
-const QByteArray ipv4Header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
-const QByteArray ipv6LoopbackReject = "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-                                      "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200       lo\n";
+const QByteArray ipv4Header =
+    "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+const QByteArray ipv6LoopbackReject =
+    "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+    "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200       lo\n";
 
 } // namespace
 
@@ -21,11 +23,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("table");
         QTest::addColumn<bool>("connected");
-        QTest::newRow("gateway") << ipv4Header + "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n" << true;
-        QTest::newRow("only a local network") << ipv4Header + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
-                                              << false;
-        QTest::newRow("default route down") << ipv4Header + "eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n"
-                                            << false;
+        QTest::newRow("gateway") << ipv4Header +
+                                        "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
+                                 << true;
+        QTest::newRow("only a local network")
+            << ipv4Header + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
+            << false;
+        QTest::newRow("default route down")
+            << ipv4Header + "eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n"
+            << false;
         QTest::newRow("empty table") << ipv4Header << false;
         QTest::newRow("no file") << QByteArray() << false;
     }
@@ -41,10 +47,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("table");
         QTest::addColumn<bool>("connected");
-        QTest::newRow("gateway") << QByteArray("00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-                                               "fd000000000000000000000000000001 00000400 00000002 00000000 00000003     eth0\n")
-                                     + ipv6LoopbackReject
-                                 << true;
+        QTest::newRow("gateway")
+            << QByteArray("00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+                          "fd000000000000000000000000000001 00000400 00000002 00000000 00000003     eth0\n") +
+                   ipv6LoopbackReject
+            << true;
         QTest::newRow("only the unreachable route on lo") << ipv6LoopbackReject << false;
         QTest::newRow("a network, no default")
             << QByteArray("fd000000000000000000000000000000 40 00000000000000000000000000000000 00 "

@@ -9,11 +9,11 @@ namespace {
 
 QJsonObject balanceAccounts(const QString& body, int pieces)
 {
-    return QJsonObject{{QStringLiteral("balances"),
-                        QJsonObject{{QStringLiteral("alice"),
-                                     QJsonObject{{QStringLiteral("password"), QStringLiteral("pw")},
-                                                 {QStringLiteral("body"), body},
-                                                 {QStringLiteral("pieces"), pieces}}}}}};
+    return QJsonObject{
+        {QStringLiteral("balances"),
+         QJsonObject{{QStringLiteral("alice"), QJsonObject{{QStringLiteral("password"), QStringLiteral("pw")},
+                                                           {QStringLiteral("body"), body},
+                                                           {QStringLiteral("pieces"), pieces}}}}}};
 }
 
 // Nothing listens on this loopback port: connecting is refused at once.
@@ -46,7 +46,9 @@ private Q_SLOTS:
         QVERIFY2(response.ok(), qPrintable(response.error));
         QVERIFY(m_server.waitForRequests(before + 1));
         const QByteArray expected = "POST / HTTP/1.0\r\n"
-                                    "Host: 127.0.0.1:" + QByteArray::number(m_server.httpsPort()) + "\r\n"
+                                    "Host: 127.0.0.1:" +
+                                    QByteArray::number(m_server.httpsPort()) +
+                                    "\r\n"
                                     "User-Agent: Mozilla \x05.0\r\n"
                                     "Content-Type: application/x-www-form-urlencoded\r\n"
                                     "Content-Length: 12\r\n\r\n"
@@ -70,7 +72,8 @@ private Q_SLOTS:
         m_server.setAccounts(balanceAccounts(QStringLiteral("  12.50 in three parts\n"), pieces));
         CurlHttpClient http(m_server.caFile());
         HttpRequest request;
-        request.url = secure ? m_server.httpsUrl("127.0.0.1", "/b?u=alice&p=pw") : m_server.httpUrl("/b?u=alice&p=pw");
+        request.url =
+            secure ? m_server.httpsUrl("127.0.0.1", "/b?u=alice&p=pw") : m_server.httpUrl("/b?u=alice&p=pw");
         const HttpResponse response = http.perform(request);
         QVERIFY2(response.ok(), qPrintable(response.error));
         QCOMPARE(response.status, 200L);
@@ -116,11 +119,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("url");
         QTest::addColumn<int>("failure");
         QTest::newRow("no host") << QByteArray("https://") << int(HttpResponse::Failure::Address);
-        QTest::newRow("other scheme") << QByteArray("ftp://127.0.0.1/x") << int(HttpResponse::Failure::Address);
+        QTest::newRow("other scheme")
+            << QByteArray("ftp://127.0.0.1/x") << int(HttpResponse::Failure::Address);
         QTest::newRow("not an address") << QByteArray("balance") << int(HttpResponse::Failure::Address);
-        QTest::newRow("nobody listens")
-            << refusedUrl
-            << int(HttpResponse::Failure::Transfer);
+        QTest::newRow("nobody listens") << refusedUrl << int(HttpResponse::Failure::Transfer);
     }
 
     void classifiesFailures()

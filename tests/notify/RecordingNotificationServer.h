@@ -24,9 +24,9 @@ public:
 
     void emitSignal(const char* name, const QVariantList& arguments)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
-                                                         QStringLiteral("org.freedesktop.Notifications"),
-                                                         QLatin1String(name));
+        QDBusMessage signal =
+            QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                       QStringLiteral("org.freedesktop.Notifications"), QLatin1String(name));
         signal.setArguments(arguments);
         m_bus.send(signal);
     }

@@ -18,17 +18,22 @@ int main(int argc, char* argv[])
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     RecordingNotificationServer server(bus);
-    if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server, QDBusConnection::ExportAllSlots) ||
+    if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                            QDBusConnection::ExportAllSlots) ||
         !bus.registerService(QStringLiteral("org.freedesktop.Notifications"))) {
         std::fprintf(stderr, "notification_server: cannot take org.freedesktop.Notifications\n");
         return 1;
     }
-    QObject::connect(&server, &RecordingNotificationServer::notified, [&](uint id, const QString& body, const QStringList& actions) {
-        std::printf("notify %u %s | %s\n", id, qPrintable(body), qPrintable(actions.join(QLatin1Char(' '))));
-        std::fflush(stdout);
-        if (!invoke.isEmpty() && actions.contains(invoke))
-            QTimer::singleShot(1000, &server, [&server, id, invoke] { server.emitSignal("ActionInvoked", {id, invoke}); });
-    });
+    QObject::connect(&server, &RecordingNotificationServer::notified,
+                     [&](uint id, const QString& body, const QStringList& actions) {
+                         std::printf("notify %u %s | %s\n", id, qPrintable(body),
+                                     qPrintable(actions.join(QLatin1Char(' '))));
+                         std::fflush(stdout);
+                         if (!invoke.isEmpty() && actions.contains(invoke))
+                             QTimer::singleShot(1000, &server, [&server, id, invoke] {
+                                 server.emitSignal("ActionInvoked", {id, invoke});
+                             });
+                     });
     QObject::connect(&server, &RecordingNotificationServer::withdrawn, [](uint id) {
         std::printf("close %u\n", id);
         std::fflush(stdout);

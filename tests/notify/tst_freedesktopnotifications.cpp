@@ -11,7 +11,10 @@ class TestFreedesktopNotifications : public QObject
 {
     Q_OBJECT
 
-    QDBusConnection serverBus() { return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("server")); }
+    QDBusConnection serverBus()
+    {
+        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("server"));
+    }
 
 private Q_SLOTS:
     void showActWithdraw()
@@ -26,11 +29,13 @@ private Q_SLOTS:
         FreedesktopNotifications notifications(QStringLiteral("org.quarn.Quarn"));
         QSignalSpy actions(&notifications, &DesktopNotifications::actionInvoked);
         QSignalSpy dismissed(&notifications, &DesktopNotifications::dismissed);
-        const int first = notifications.show(DesktopNotifications::Kind::IncomingCall, QStringLiteral("Incoming call"), QStringLiteral("Bob"),
-                                             {QStringLiteral("answer"), QStringLiteral("Answer")});
+        const int first =
+            notifications.show(DesktopNotifications::Kind::IncomingCall, QStringLiteral("Incoming call"),
+                               QStringLiteral("Bob"), {QStringLiteral("answer"), QStringLiteral("Answer")});
         QTRY_COMPARE_WITH_TIMEOUT(server.bodies, QStringList{QStringLiteral("Bob")}, 10000);
         QCOMPARE(server.actions.at(0), (QStringList{QStringLiteral("answer"), QStringLiteral("Answer")}));
-        QCOMPARE(server.lastHints.value(QStringLiteral("category")).toString(), QStringLiteral("call.incoming"));
+        QCOMPARE(server.lastHints.value(QStringLiteral("category")).toString(),
+                 QStringLiteral("call.incoming"));
         QTest::qWait(200); // the reply with the server's id
 
         // The server's id 41 is the phone's `first`; signals about other ids are not ours.
@@ -46,10 +51,12 @@ private Q_SLOTS:
         QVERIFY(server.lastHints.value(QStringLiteral("suppress-sound")).toBool());
 
         // A missed call's notice, closed by the user: reported once.
-        const int second = notifications.show(DesktopNotifications::Kind::MissedCall, QStringLiteral("Missed call"),
-                                              QStringLiteral("300"), {QStringLiteral("default"), QStringLiteral("Recent Calls")});
+        const int second = notifications.show(DesktopNotifications::Kind::MissedCall,
+                                              QStringLiteral("Missed call"), QStringLiteral("300"),
+                                              {QStringLiteral("default"), QStringLiteral("Recent Calls")});
         QTRY_COMPARE_WITH_TIMEOUT(server.bodies.size(), 2, 10000);
-        QCOMPARE(server.lastHints.value(QStringLiteral("category")).toString(), QStringLiteral("call.unanswered"));
+        QCOMPARE(server.lastHints.value(QStringLiteral("category")).toString(),
+                 QStringLiteral("call.unanswered"));
         QVERIFY(!server.lastHints.contains(QStringLiteral("suppress-sound")));
         QTest::qWait(200);
         server.emitSignal("NotificationClosed", {uint(42), uint(2)});
@@ -57,7 +64,8 @@ private Q_SLOTS:
         QCOMPARE(dismissed.at(0).at(0).toInt(), second);
 
         // Withdrawn before the server answered: closed as soon as its id is known.
-        const int third = notifications.show(DesktopNotifications::Kind::IncomingCall, QStringLiteral("Incoming call"), QStringLiteral("400"), {});
+        const int third = notifications.show(DesktopNotifications::Kind::IncomingCall,
+                                             QStringLiteral("Incoming call"), QStringLiteral("400"), {});
         notifications.withdraw(third);
         QTRY_COMPARE_WITH_TIMEOUT(server.closed, (QList<uint>{41, 43}), 10000);
         bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
@@ -88,7 +96,8 @@ private Q_SLOTS:
 
         FreedesktopNotifications notifications(QStringLiteral("org.quarn.Quarn"));
         QTest::qWait(300); // the server's capabilities
-        notifications.show(DesktopNotifications::Kind::IncomingCall, QStringLiteral("Incoming call"), QStringLiteral("<b>Eve</b> & Co <a href=x>"), {});
+        notifications.show(DesktopNotifications::Kind::IncomingCall, QStringLiteral("Incoming call"),
+                           QStringLiteral("<b>Eve</b> & Co <a href=x>"), {});
         QTRY_COMPARE_WITH_TIMEOUT(server.bodies, QStringList{body}, 10000);
         QCOMPARE(server.lastHints.value(QStringLiteral("suppress-sound")).toBool(), true);
         bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
@@ -111,7 +120,8 @@ private Q_SLOTS:
         missed.missed(QStringLiteral("300"), QStringLiteral("Alice"));
         QTRY_COMPARE_WITH_TIMEOUT(server.bodies, QStringList{QStringLiteral("Alice (300)")}, 10000);
         QCOMPARE(server.summaries, QStringList{QStringLiteral("Missed call")});
-        QCOMPARE(server.lastHints.value(QStringLiteral("category")).toString(), QStringLiteral("call.unanswered"));
+        QCOMPARE(server.lastHints.value(QStringLiteral("category")).toString(),
+                 QStringLiteral("call.unanswered"));
         QTest::qWait(200); // the reply with the server's id
 
         server.emitSignal("ActionInvoked", {uint(41), QStringLiteral("default")});
@@ -125,15 +135,18 @@ private Q_SLOTS:
     void harmlessWithoutAServer()
     {
         FreedesktopNotifications onBus(QStringLiteral("org.quarn.Quarn"));
-        const int handle = onBus.show(DesktopNotifications::Kind::IncomingCall, QStringLiteral("Incoming call"), QStringLiteral("Bob"), {});
+        const int handle = onBus.show(DesktopNotifications::Kind::IncomingCall,
+                                      QStringLiteral("Incoming call"), QStringLiteral("Bob"), {});
         QVERIFY(handle != 0);
         onBus.withdraw(handle);
         onBus.withdraw(12345);
 
-        FreedesktopNotifications noBus(QStringLiteral("org.quarn.Quarn"),
-                                       QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                                     QStringLiteral("nowhere")));
-        QVERIFY(noBus.show(DesktopNotifications::Kind::IncomingCall, QStringLiteral("Incoming call"), QStringLiteral("Bob"), {}) != 0);
+        FreedesktopNotifications noBus(
+            QStringLiteral("org.quarn.Quarn"),
+            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                          QStringLiteral("nowhere")));
+        QVERIFY(noBus.show(DesktopNotifications::Kind::IncomingCall, QStringLiteral("Incoming call"),
+                           QStringLiteral("Bob"), {}) != 0);
         noBus.withdraw(1);
         QTest::qWait(300);
     }

@@ -17,7 +17,8 @@ struct PhoneRig
 
     IncomingCallNotifier::Phone phone()
     {
-        return {[this] { return offer; }, [this] { return away; },
+        return {[this] { return offer; },
+                [this] { return away; },
                 [](const QString& number) -> std::optional<QString> {
                     if (number == QStringLiteral("200"))
                         return QStringLiteral("Bob Builder");
@@ -28,7 +29,8 @@ struct PhoneRig
                     offer = {};
                     connectedCall = callId;
                 },
-                [this](int callId) { declined << callId; }, [this](int callId) { return callId == connectedCall; },
+                [this](int callId) { declined << callId; },
+                [this](int callId) { return callId == connectedCall; },
                 [this] { ++broughtForward; }};
     }
 };
@@ -58,10 +60,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caller");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("body");
-        QTest::newRow("contact") << "200" << "" << "Bob Builder";
-        QTest::newRow("contact before the caller's own name") << "200" << "Mallory" << "Bob Builder";
-        QTest::newRow("unknown number") << "300" << "" << "300";
-        QTest::newRow("the caller's name with the number") << "300" << "Alice Example" << "Alice Example (300)";
+        QTest::newRow("contact") << "200"
+                                 << ""
+                                 << "Bob Builder";
+        QTest::newRow("contact before the caller's own name") << "200"
+                                                              << "Mallory"
+                                                              << "Bob Builder";
+        QTest::newRow("unknown number") << "300"
+                                        << ""
+                                        << "300";
+        QTest::newRow("the caller's name with the number") << "300"
+                                                           << "Alice Example"
+                                                           << "Alice Example (300)";
     }
 
     void showsWhileAwayWithTheContactName()

@@ -23,8 +23,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("body");
-        QTest::newRow("number only") << "" << "300";
-        QTest::newRow("with the caller's name") << "Alice Example" << "Alice Example (300)";
+        QTest::newRow("number only") << ""
+                                     << "300";
+        QTest::newRow("with the caller's name") << "Alice Example"
+                                                << "Alice Example (300)";
     }
 
     void aMissedCallLeavesANotice()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScriptedPrompter.h"
 #include "common/Sleeper.h"
 #include "phone/BalanceRefresher.h"
 #include "phone/ConnectionState.h"
@@ -9,11 +10,10 @@
 #include "phone/PhoneTimers.h"
 #include "phone/PhoneView.h"
 #include "phone/RecentCallUpdater.h"
-#include "ScriptedPrompter.h"
 
 #include <QList>
-#include <QThread>
 #include <QStringList>
+#include <QThread>
 #include <QUrl>
 
 #include <array>

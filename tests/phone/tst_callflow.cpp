@@ -78,7 +78,8 @@ void CallFlowTest::outgoingProgress()
     PhoneRig rig;
     rig.enterNumber(QStringLiteral("123"));
     rig.model.calls().call();
-    QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")), QStringList{QStringLiteral("7,sip:123@10.0.0.1")});
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")),
+             QStringList{QStringLiteral("7,sip:123@10.0.0.1")});
     QCOMPARE(rig.line(0).callId, 100);
     QCOMPARE(rig.line(0).dialedNumber, QStringLiteral("123"));
     QVERIFY(!rig.line(0).inUse()); // busy only once the engine reports the call
@@ -369,11 +370,16 @@ void CallFlowTest::callerUserPart_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("user");
-    QTest::newRow("plain") << "sip:123@10.0.0.1" << "123";
-    QTest::newRow("angle brackets") << "<sip:123@10.0.0.1>" << "123";
-    QTest::newRow("display name") << "\"Bob\" <sip:77@host>;tag=1" << "77";
-    QTest::newRow("no host") << "sip:abc" << "abc";
-    QTest::newRow("neither colon nor at") << "abc" << "";
+    QTest::newRow("plain") << "sip:123@10.0.0.1"
+                           << "123";
+    QTest::newRow("angle brackets") << "<sip:123@10.0.0.1>"
+                                    << "123";
+    QTest::newRow("display name") << "\"Bob\" <sip:77@host>;tag=1"
+                                  << "77";
+    QTest::newRow("no host") << "sip:abc"
+                             << "abc";
+    QTest::newRow("neither colon nor at") << "abc"
+                                          << "";
 }
 
 void CallFlowTest::callerUserPart()
@@ -389,12 +395,15 @@ void CallFlowTest::callerDisplayName_data()
 {
     QTest::addColumn<QString>("sent");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("plain") << "Alice Example" << "Alice Example";
-    QTest::newRow("markup stays text") << "<b>Boss</b> <img src=x>" << "<b>Boss</b> <img src=x>";
-    QTest::newRow("spaces and line breaks") << "  Alice\r\n\tExample  " << "Alice Example";
+    QTest::newRow("plain") << "Alice Example"
+                           << "Alice Example";
+    QTest::newRow("markup stays text") << "<b>Boss</b> <img src=x>"
+                                       << "<b>Boss</b> <img src=x>";
+    QTest::newRow("spaces and line breaks") << "  Alice\r\n\tExample  "
+                                            << "Alice Example";
     QTest::newRow("control characters") << QStringLiteral("Al\u0007ice\u001b[31m") << "Alice[31m";
-    QTest::newRow("direction override") << QStringLiteral("Bob\u202Egnp.exe\u202C \u2067x\u2069")
-                                        << "Bobgnp.exe x";
+    QTest::newRow("direction override")
+        << QStringLiteral("Bob\u202Egnp.exe\u202C \u2067x\u2069") << "Bobgnp.exe x";
     QTest::newRow("zero-width and separators") << QStringLiteral("A\u200Bl\u2028i\uFEFFce") << "Al ice";
     QTest::newRow("only invisible") << QStringLiteral("\u202E\u200B \t") << "";
     QTest::newRow("long") << QString(256, QLatin1Char('x'))
@@ -450,14 +459,20 @@ void CallFlowTest::transferLeg_data()
     QTest::addColumn<int>("transferCallId");
     QTest::addColumn<QStringList>("released");
 
-    QTest::newRow("leg created") << Events{200, QUARN_CALL_CALLING} << "Transfering..." << 100 << 200 << QStringList();
-    QTest::newRow("leg ringing") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_RINGING} << "Transfering..." << 100 << 200 << QStringList();
-    QTest::newRow("leg answered") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ANSWERED} << "Transfering..." << 100 << 200 << QStringList{"100"};
-    QTest::newRow("leg connected") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ANSWERED, 200, QUARN_CALL_CONNECTED} << "Transfer Succed..." << 200 << -1
-                                   << QStringList{"100"};
-    QTest::newRow("leg ended") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ENDED} << "Transfer Failed..." << 100 << -1 << QStringList();
-    QTest::newRow("own call ended first") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ANSWERED, 100, QUARN_CALL_ENDED} << "Transfering..." << 200 << -1
-                                          << QStringList{"100"};
+    QTest::newRow("leg created") << Events{200, QUARN_CALL_CALLING} << "Transfering..." << 100 << 200
+                                 << QStringList();
+    QTest::newRow("leg ringing") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_RINGING}
+                                 << "Transfering..." << 100 << 200 << QStringList();
+    QTest::newRow("leg answered") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ANSWERED}
+                                  << "Transfering..." << 100 << 200 << QStringList{"100"};
+    QTest::newRow("leg connected") << Events{200, QUARN_CALL_CALLING,  200, QUARN_CALL_ANSWERED,
+                                             200, QUARN_CALL_CONNECTED}
+                                   << "Transfer Succed..." << 200 << -1 << QStringList{"100"};
+    QTest::newRow("leg ended") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ENDED}
+                               << "Transfer Failed..." << 100 << -1 << QStringList();
+    QTest::newRow("own call ended first")
+        << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ANSWERED, 100, QUARN_CALL_ENDED}
+        << "Transfering..." << 200 << -1 << QStringList{"100"};
 }
 
 void CallFlowTest::transferLeg()
@@ -495,8 +510,10 @@ void CallFlowTest::transferLegOnLeftLine_data()
 
     QTest::newRow("own call ended") << Events{100, QUARN_CALL_ENDED} << "Transfering..." << 200;
     QTest::newRow("leg ended") << Events{200, QUARN_CALL_ENDED} << "Transfer Failed..." << 100;
-    QTest::newRow("leg ended, then own call") << Events{200, QUARN_CALL_ENDED, 100, QUARN_CALL_ENDED} << "" << -1;
-    QTest::newRow("own call ended, then leg") << Events{100, QUARN_CALL_ENDED, 200, QUARN_CALL_ENDED} << "" << -1;
+    QTest::newRow("leg ended, then own call")
+        << Events{200, QUARN_CALL_ENDED, 100, QUARN_CALL_ENDED} << "" << -1;
+    QTest::newRow("own call ended, then leg")
+        << Events{100, QUARN_CALL_ENDED, 200, QUARN_CALL_ENDED} << "" << -1;
 }
 
 void CallFlowTest::transferLegOnLeftLine()
@@ -536,14 +553,20 @@ void CallFlowTest::farEndTransferOfHeldLine_data()
     QTest::addColumn<QStringList>("released");
     QTest::addColumn<QStringList>("held");
 
-    QTest::newRow("leg created") << Events{200, QUARN_CALL_CALLING} << 100 << 200 << QStringList() << QStringList();
-    QTest::newRow("leg answered") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_RINGING, 200, QUARN_CALL_ANSWERED} << 100 << 200 << QStringList{"100"}
-                                  << QStringList();
-    QTest::newRow("leg connected") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ANSWERED, 200, QUARN_CALL_CONNECTED} << 200 << -1 << QStringList{"100"}
-                                   << QStringList{"200"};
+    QTest::newRow("leg created") << Events{200, QUARN_CALL_CALLING} << 100 << 200 << QStringList()
+                                 << QStringList();
+    QTest::newRow("leg answered") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_RINGING,
+                                            200, QUARN_CALL_ANSWERED}
+                                  << 100 << 200 << QStringList{"100"} << QStringList();
+    QTest::newRow("leg connected") << Events{200, QUARN_CALL_CALLING,  200, QUARN_CALL_ANSWERED,
+                                             200, QUARN_CALL_CONNECTED}
+                                   << 200 << -1 << QStringList{"100"} << QStringList{"200"};
     QTest::newRow("held call ended, then leg connected")
-        << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ANSWERED, 100, QUARN_CALL_ENDED, 200, QUARN_CALL_CONNECTED} << 200 << -1 << QStringList{"100"} << QStringList{"200"};
-    QTest::newRow("leg failed") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ENDED} << 100 << -1 << QStringList() << QStringList();
+        << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ANSWERED,
+                  100, QUARN_CALL_ENDED,   200, QUARN_CALL_CONNECTED}
+        << 200 << -1 << QStringList{"100"} << QStringList{"200"};
+    QTest::newRow("leg failed") << Events{200, QUARN_CALL_CALLING, 200, QUARN_CALL_ENDED} << 100 << -1
+                                << QStringList() << QStringList();
 }
 
 void CallFlowTest::farEndTransferOfHeldLine()
@@ -803,7 +826,8 @@ void CallFlowTest::heldCallEndedByFarEndFreesItsLine()
     QVERIFY(rig.engineCalls(QStringLiteral("dll_retrieveCall")).isEmpty());
     rig.enterNumber(QStringLiteral("9"));
     rig.model.calls().call();
-    QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")), QStringList{QStringLiteral("7,sip:9@10.0.0.1")});
+    QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")),
+             QStringList{QStringLiteral("7,sip:9@10.0.0.1")});
 }
 
 void CallFlowTest::offerGivenUpOnOtherLineStopsFlashing()

@@ -79,11 +79,13 @@ void EngineThreadsTest::eventsWaitWhileHandlerBoxIsOpen()
         QTest::qWait(50); // the box's own event loop
         connectedWhileOpen = rig.line(0).connected() || !rig.recentCalls.logged.isEmpty();
     };
-    wired.fromEngineThread([](FakeEngine& engine) { engine.fireCallIncoming(300, QByteArrayLiteral("sip:555@h")); });
+    wired.fromEngineThread(
+        [](FakeEngine& engine) { engine.fireCallIncoming(300, QByteArrayLiteral("sip:555@h")); });
 
     QTRY_COMPARE(rig.recentCalls.logged.size(), 1);
     QVERIFY(!connectedWhileOpen);
-    QCOMPARE(rig.prompter.shown, QStringList{QStringLiteral("Call cannot be processed \nPlease connect a Microphone")});
+    QCOMPARE(rig.prompter.shown,
+             QStringList{QStringLiteral("Call cannot be processed \nPlease connect a Microphone")});
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_answerCall")), QStringList{QStringLiteral("300,200")});
     QVERIFY(rig.recentCalls.logged.first().connected());
 }

@@ -26,7 +26,10 @@ struct TransferRig : PhoneRig
         engine.clearCalls();
     }
 
-    void request(const QString& target, int callId = 300) { model.events().onTransferRequest(callId, target); }
+    void request(const QString& target, int callId = 300)
+    {
+        model.events().onTransferRequest(callId, target);
+    }
 };
 
 } // namespace
@@ -43,23 +46,26 @@ private Q_SLOTS:
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("box");
 
-        const QString premium = QStringLiteral("The other party asks to transfer this call to 19005550100, a premium-rate "
-                                               "number, which may cost more than a usual call.\nCall 19005550100?");
+        const QString premium =
+            QStringLiteral("The other party asks to transfer this call to 19005550100, a premium-rate "
+                           "number, which may cost more than a usual call.\nCall 19005550100?");
         QTest::newRow("ordinary, yes") << "sip:200@10.0.0.1" << false << true
                                        << "The other party asks to transfer this call to 200.\nCall 200?";
         QTest::newRow("premium rate, no") << PremiumTarget << false << false << premium;
         QTest::newRow("premium rate under auto answer, no") << PremiumTarget << true << false << premium;
         QTest::newRow("premium rate under auto answer, yes") << PremiumTarget << true << true << premium;
-        QTest::newRow("another host is named") << "sip:200@evil.example;transport=tcp" << false << true
-                                               << "The other party asks to transfer this call to 200 at evil.example."
-                                                  "\nCall 200?";
+        QTest::newRow("another host is named")
+            << "sip:200@evil.example;transport=tcp" << false << true
+            << "The other party asks to transfer this call to 200 at evil.example."
+               "\nCall 200?";
         QTest::newRow("international") << "sip:+442071234567@10.0.0.1" << false << false
                                        << "The other party asks to transfer this call to +442071234567, an "
                                           "international number, which may cost more than a usual call.\n"
                                           "Call +442071234567?";
-        QTest::newRow("service code") << "sip:%2A21%2A19005550100%23@10.0.0.1" << false << false
-                                      << "The other party asks to transfer this call to *21*19005550100#, a service "
-                                         "code, which may cost more than a usual call.\nCall *21*19005550100#?";
+        QTest::newRow("service code")
+            << "sip:%2A21%2A19005550100%23@10.0.0.1" << false << false
+            << "The other party asks to transfer this call to *21*19005550100#, a service "
+               "code, which may cost more than a usual call.\nCall *21*19005550100#?";
     }
 
     void transferRequestIsAQuestion()
@@ -94,8 +100,8 @@ private Q_SLOTS:
 
         QTest::newRow("garbage target") << "sip:1%22<b>@10.0.0.1" << 300 << "";
         QTest::newRow("no user part") << "sip:10.0.0.1" << 300 << "";
-        QTest::newRow("far too long") << QStringLiteral("sip:%1@10.0.0.1").arg(QString(600, QLatin1Char('9'))) << 300
-                                      << "";
+        QTest::newRow("far too long")
+            << QStringLiteral("sip:%1@10.0.0.1").arg(QString(600, QLatin1Char('9'))) << 300 << "";
         QTest::newRow("another scheme") << "http://10.0.0.1/200" << 300 << "";
         QTest::newRow("a call the phone does not know") << "sip:200@10.0.0.1" << 999 << "";
         QTest::newRow("the call ended meanwhile") << "sip:200@10.0.0.1" << 300 << "ended";
@@ -177,13 +183,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("number");
 
-        const QString premium = QStringLiteral("The call was redirected to 19005550100, a premium-rate number, which may "
-                                               "cost more than a usual call.\nPut it in the number display?");
-        QTest::newRow("ordinary") << "sip:200@10.0.0.1" << QList<bool>{} << "" << "200";
-        QTest::newRow("premium rate, agreed") << PremiumTarget << QList<bool>{true} << premium << "19005550100";
+        const QString premium =
+            QStringLiteral("The call was redirected to 19005550100, a premium-rate number, which may "
+                           "cost more than a usual call.\nPut it in the number display?");
+        QTest::newRow("ordinary") << "sip:200@10.0.0.1" << QList<bool>{} << ""
+                                  << "200";
+        QTest::newRow("premium rate, agreed")
+            << PremiumTarget << QList<bool>{true} << premium << "19005550100";
         QTest::newRow("premium rate, refused") << PremiumTarget << QList<bool>{false} << premium << "";
-        QTest::newRow("garbage") << "sip:1%3Cb%3E@10.0.0.1" << QList<bool>{} << "" << "";
-        QTest::newRow("another scheme") << "mailto:x@10.0.0.1" << QList<bool>{} << "" << "";
+        QTest::newRow("garbage") << "sip:1%3Cb%3E@10.0.0.1" << QList<bool>{} << ""
+                                 << "";
+        QTest::newRow("another scheme") << "mailto:x@10.0.0.1" << QList<bool>{} << ""
+                                        << "";
     }
 
     void redirectGoesToTheNumberDisplay()
@@ -211,8 +222,9 @@ private Q_SLOTS:
         QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")).size(), 1);
         QCOMPARE(rig.view.label(PhoneLabel::Number), number);
         QCOMPARE(rig.state().dialString, number);
-        QCOMPARE(rig.status(), number.isEmpty() ? QStringLiteral("Ready : alice")
-                                                : QStringLiteral("Call redirected to another number: press Call to dial"));
+        QCOMPARE(rig.status(), number.isEmpty()
+                                   ? QStringLiteral("Ready : alice")
+                                   : QStringLiteral("Call redirected to another number: press Call to dial"));
         QVERIFY(!rig.modalGuard.isSet());
         if (number.isEmpty())
             return;
@@ -227,7 +239,7 @@ private Q_SLOTS:
         PhoneRig rig;
         const int callId = rig.connectOutgoing(QStringLiteral("123"));
         rig.model.events().onCallRedirected(callId, QStringLiteral("sip:200@10.0.0.1")); // not being set up
-        rig.model.events().onCallRedirected(999, QStringLiteral("sip:201@10.0.0.1"));    // no call of the line
+        rig.model.events().onCallRedirected(999, QStringLiteral("sip:201@10.0.0.1")); // no call of the line
         rig.fire(callId, QUARN_CALL_ENDED);
         QCOMPARE(rig.view.label(PhoneLabel::Number), QString());
         QCOMPARE(rig.status(), QStringLiteral("Ready : alice"));
@@ -243,7 +255,8 @@ private Q_SLOTS:
         rig.prompter.answers = {false};
         QVERIFY(rig.engine.fireTransferRequest(300, "sip:200@10.0.0.1"));
         QTRY_COMPARE(rig.prompter.shown.size(), 1);
-        QCOMPARE(rig.engineCalls(QStringLiteral("dll_answerTransferRequest")), QStringList{QStringLiteral("300,false")});
+        QCOMPARE(rig.engineCalls(QStringLiteral("dll_answerTransferRequest")),
+                 QStringList{QStringLiteral("300,false")});
         QVERIFY(rig.engine.fireCallRedirected(300, "sip:200@10.0.0.1"));
     }
 };

@@ -148,7 +148,8 @@ void LinesTest::lineButtonLook_data()
     QTest::newRow("on hold") << true << false << false << LineButtonImage::OnHold << "ON HOLD";
     QTest::newRow("offered") << false << true << false << LineButtonImage::Incoming << "INCOMING CALL";
     QTest::newRow("conference") << false << false << true << LineButtonImage::Conference << "On Conference";
-    QTest::newRow("conference on hold") << true << false << true << LineButtonImage::OnHold << "Conferece on hold";
+    QTest::newRow("conference on hold")
+        << true << false << true << LineButtonImage::OnHold << "Conferece on hold";
 }
 
 void LinesTest::lineButtonLook()

@@ -47,9 +47,11 @@ void LineTableTest::rows_data()
     row(P::Idle, QUARN_CALL_ANSWERED, P::Answering, E::Progress, "Answer...", "Answer...");
     row(P::Ringing, QUARN_CALL_ANSWERED, P::Answering, E::Progress, "Answer...", "Answer...");
     row(P::Offered, QUARN_CALL_ANSWERED, P::OfferAnswering, E::Progress, "Answer...", "Answer...");
-    for (P from : {P::Idle, P::Dialing, P::Ringing, P::Answering, P::Offered, P::OfferAnswering, P::Connected})
+    for (P from :
+         {P::Idle, P::Dialing, P::Ringing, P::Answering, P::Offered, P::OfferAnswering, P::Connected})
         row(from, QUARN_CALL_CONNECTED, P::Connected, E::Connect, "Connected...", "Connected...");
-    for (P from : {P::Idle, P::Dialing, P::Ringing, P::Answering, P::Offered, P::OfferAnswering, P::Connected})
+    for (P from :
+         {P::Idle, P::Dialing, P::Ringing, P::Answering, P::Offered, P::OfferAnswering, P::Connected})
         row(from, QUARN_CALL_ENDED, P::Idle, E::End, "Ready To Call...", "Ready : alice");
 }
 
@@ -140,7 +142,8 @@ void LineTableTest::stepsAreLogged()
     rig.fire(100, QUARN_CALL_CONNECTED);
     QTest::ignoreMessage(QtDebugMsg, "line 1, call 100: state 3 left alone in Connected");
     rig.fire(100, QUARN_CALL_RINGING);
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^line 1, call 100: Connected on state 6 -> Idle")));
+    QTest::ignoreMessage(
+        QtDebugMsg, QRegularExpression(QStringLiteral("^line 1, call 100: Connected on state 6 -> Idle")));
     rig.fire(100, QUARN_CALL_ENDED);
 
     rig.enterNumber(QStringLiteral("456"));

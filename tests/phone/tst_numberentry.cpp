@@ -219,8 +219,8 @@ void NumberEntryTest::dialledNumber_data()
     QTest::newRow("digits") << "123" << true;
     QTest::newRow("star and pound") << "*100#" << true;
     QTest::newRow("plus") << "+4930" << true;
-    for (const char* bad : {"1 2", "1.2", "a@b", "1:2", "<1>", "1\"2", "1\\2", "[1]", "{1}", "1|2", "1,2", "1`2",
-                            "1^2"})
+    for (const char* bad :
+         {"1 2", "1.2", "a@b", "1:2", "<1>", "1\"2", "1\\2", "[1]", "{1}", "1|2", "1,2", "1`2", "1^2"})
         QTest::newRow(bad) << QString::fromLatin1(bad) << false;
 }
 
@@ -232,7 +232,8 @@ void NumberEntryTest::dialledNumber()
     rig.view.setLabelText(PhoneLabel::Number, number); // as the contacts window would
     rig.model.calls().call();
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")),
-             valid ? QStringList{QStringLiteral("7,sip:") + number + QStringLiteral("@10.0.0.1")} : QStringList());
+             valid ? QStringList{QStringLiteral("7,sip:") + number + QStringLiteral("@10.0.0.1")}
+                   : QStringList());
     QCOMPARE(rig.prompter.shown,
              valid ? QStringList() : QStringList{QStringLiteral("Please enter a valid Phone Number")});
     QCOMPARE(rig.line(0).dialedNumber, valid ? number : QString());
@@ -270,7 +271,8 @@ void NumberEntryTest::noMicrophoneStillCalls()
     rig.microphone.available = false;
     rig.enterNumber(QStringLiteral("123"));
     rig.model.calls().call();
-    QCOMPARE(rig.prompter.shown, QStringList{QStringLiteral("Call cannot be processed \nPlease connect a Microphone")});
+    QCOMPARE(rig.prompter.shown,
+             QStringList{QStringLiteral("Call cannot be processed \nPlease connect a Microphone")});
     QCOMPARE(rig.engineCalls(QStringLiteral("dll_makeCall")).size(), 1);
 }
 

@@ -71,10 +71,7 @@ private Q_SLOTS:
         m_model->attachTo(*m_queue);
     }
 
-    void cleanup()
-    {
-        m_model.reset();
-    }
+    void cleanup() { m_model.reset(); }
 
     void cleanupTestCase()
     {
@@ -109,9 +106,9 @@ private Q_SLOTS:
     {
         RtpSink sink;
         SippPeer caller(m_bed->environment().work() + QStringLiteral("/sipp"));
-        QVERIFY(caller.startClient(QStringLiteral("uac-hangup.xml"),
-                                   QStringLiteral("127.0.0.1:%1").arg(m_bed->registrar().port()), Alice,
-                                   {QStringLiteral("rtpport=%1").arg(sink.port()), QStringLiteral("hold_ms=1500")}));
+        QVERIFY(caller.startClient(
+            QStringLiteral("uac-hangup.xml"), QStringLiteral("127.0.0.1:%1").arg(m_bed->registrar().port()),
+            Alice, {QStringLiteral("rtpport=%1").arg(sink.port()), QStringLiteral("hold_ms=1500")}));
         QTRY_VERIFY_WITH_TIMEOUT(line(0).incoming(), kCallTimeoutMs);
         QCOMPARE(line(0).callerNumber, QStringLiteral("caller"));
         QCOMPARE(m_sides->view.label(PhoneLabel::Number), QStringLiteral("caller"));
@@ -140,17 +137,17 @@ private Q_SLOTS:
         m_model->lines().selectLine(1);
         QVERIFY(line(0).onHold);
         // The hold's re-INVITE is answered and acknowledged before the call is taken back.
-        QTRY_VERIFY_WITH_TIMEOUT(peer->messages().indexOf(QLatin1String("ACK sip:"),
-                                                          peer->messages().indexOf(QLatin1String("a=sendonly")))
-                                     > 0,
-                                 kCallTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            peer->messages().indexOf(QLatin1String("ACK sip:"),
+                                     peer->messages().indexOf(QLatin1String("a=sendonly"))) > 0,
+            kCallTimeoutMs);
 
         m_model->lines().selectLine(0);
         QVERIFY(!line(0).onHold);
-        QTRY_VERIFY_WITH_TIMEOUT(peer->messages().indexOf(QLatin1String("a=sendrecv"),
-                                                          peer->messages().indexOf(QLatin1String("a=sendonly")))
-                                     > 0,
-                                 kCallTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            peer->messages().indexOf(QLatin1String("a=sendrecv"),
+                                     peer->messages().indexOf(QLatin1String("a=sendonly"))) > 0,
+            kCallTimeoutMs);
 
         m_model->calls().end();
         QTRY_COMPARE_WITH_TIMEOUT(m_sides->recentCalls.logged.size(), 1, kCallTimeoutMs);
@@ -180,7 +177,8 @@ private Q_SLOTS:
         dialPeer(bob, QStringLiteral("bob"));
         QTRY_COMPARE_WITH_TIMEOUT(m_sides->prompter.shown.size(), 1, kCallTimeoutMs);
         QCOMPARE(m_sides->prompter.shown.first(),
-                 QStringLiteral("The other party asks to transfer this call to carol at 127.0.0.1:%1.\nCall carol?")
+                 QStringLiteral(
+                     "The other party asks to transfer this call to carol at 127.0.0.1:%1.\nCall carol?")
                      .arg(carol->port()));
         const QString inviteToCarol = QStringLiteral("INVITE sip:carol@");
         if (!yes) {
@@ -215,14 +213,16 @@ private Q_SLOTS:
         auto carol = answeringPeer(carolSink);
         QVERIFY(carol);
         SippPeer mover(m_bed->environment().work() + QStringLiteral("/sipp"));
-        QVERIFY(mover.startServer(QStringLiteral("uas-redirect.xml"),
-                                  {QStringLiteral("contact=<sip:19005550100@127.0.0.1:%1>").arg(carol->port())}));
+        QVERIFY(
+            mover.startServer(QStringLiteral("uas-redirect.xml"),
+                              {QStringLiteral("contact=<sip:19005550100@127.0.0.1:%1>").arg(carol->port())}));
         dialPeer(mover);
         QTRY_COMPARE_WITH_TIMEOUT(m_sides->view.label(PhoneLabel::Number), QStringLiteral("19005550100"),
                                   kCallTimeoutMs);
         QCOMPARE(m_sides->prompter.shown,
-                 QStringList{QStringLiteral("The call was redirected to 19005550100, a premium-rate number, which may "
-                                            "cost more than a usual call.\nPut it in the number display?")});
+                 QStringList{QStringLiteral(
+                     "The call was redirected to 19005550100, a premium-rate number, which may "
+                     "cost more than a usual call.\nPut it in the number display?")});
         QCOMPARE(m_sides->view.label(PhoneLabel::Status),
                  QStringLiteral("Call redirected to another number: press Call to dial"));
         QCOMPARE(mover.waitForExit(5000), 0);

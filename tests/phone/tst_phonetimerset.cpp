@@ -20,8 +20,9 @@ void PhoneTimerSetTest::ticksByIdUntilStopped()
     timers.start(PhoneTimers::kFlash, 5);
     timers.start(PhoneTimers::durationId(5), 5);
     QTRY_VERIFY(ticks.count(PhoneTimers::kFlash) >= 2 && ticks.count(PhoneTimers::durationId(5)) >= 2);
-    QVERIFY(std::all_of(ticks.begin(), ticks.end(),
-                        [](int id) { return id == PhoneTimers::kFlash || id == PhoneTimers::durationId(5); }));
+    QVERIFY(std::all_of(ticks.begin(), ticks.end(), [](int id) {
+        return id == PhoneTimers::kFlash || id == PhoneTimers::durationId(5);
+    }));
 
     timers.stop(PhoneTimers::kFlash);
     timers.stop(42); // never started

@@ -12,7 +12,12 @@ const QString askText = QStringLiteral("Are you sure you want to close the Appli
 const QString disconnectFirst = QStringLiteral("Please disconnect call first");
 const QString disconnectOffered = QStringLiteral("Please Disconnect the call");
 
-enum class ActiveLine { Idle, Connected, Offered };
+enum class ActiveLine
+{
+    Idle,
+    Connected,
+    Offered
+};
 
 class RecordingWindow : public QuitRules::Window
 {
@@ -48,30 +53,38 @@ void QuitRulesTest::rules_data()
     QTest::addColumn<bool>("leaves");
 
     const QStringList asked{askText};
-    QTest::newRow("close, idle, confirmed") << "close" << ActiveLine::Idle << true << false << false << true << asked << true;
-    QTest::newRow("close, idle, declined") << "close" << ActiveLine::Idle << true << false << false << false << asked << false;
+    QTest::newRow("close, idle, confirmed")
+        << "close" << ActiveLine::Idle << true << false << false << true << asked << true;
+    QTest::newRow("close, idle, declined")
+        << "close" << ActiveLine::Idle << true << false << false << false << asked << false;
     QTest::newRow("close during a call") << "close" << ActiveLine::Connected << true << false << false << true
                                          << QStringList{disconnectFirst} << false;
-    QTest::newRow("close during a call, box up") << "close" << ActiveLine::Connected << true << true << false << true
-                                                 << QStringList{} << false;
-    QTest::newRow("close with an offered call") << "close" << ActiveLine::Offered << true << false << false << true
-                                                << QStringList{disconnectFirst} << false;
-    QTest::newRow("close, box up") << "close" << ActiveLine::Idle << true << true << false << true << QStringList{} << false;
+    QTest::newRow("close during a call, box up")
+        << "close" << ActiveLine::Connected << true << true << false << true << QStringList{} << false;
+    QTest::newRow("close with an offered call") << "close" << ActiveLine::Offered << true << false << false
+                                                << true << QStringList{disconnectFirst} << false;
+    QTest::newRow("close, box up") << "close" << ActiveLine::Idle << true << true << false << true
+                                   << QStringList{} << false;
     // Before the phone is ready the question is asked, but the answer leads nowhere.
-    QTest::newRow("close, not ready") << "close" << ActiveLine::Connected << false << false << false << true << asked << false;
-    QTest::newRow("exit, idle") << "exit" << ActiveLine::Idle << true << false << false << true << asked << true;
-    QTest::newRow("exit, side box") << "exit" << ActiveLine::Idle << true << false << true << true << QStringList{} << false;
-    QTest::newRow("exit, side box, not ready") << "exit" << ActiveLine::Idle << false << false << true << true << asked
-                                              << false;
+    QTest::newRow("close, not ready")
+        << "close" << ActiveLine::Connected << false << false << false << true << asked << false;
+    QTest::newRow("exit, idle") << "exit" << ActiveLine::Idle << true << false << false << true << asked
+                                << true;
+    QTest::newRow("exit, side box") << "exit" << ActiveLine::Idle << true << false << true << true
+                                    << QStringList{} << false;
+    QTest::newRow("exit, side box, not ready")
+        << "exit" << ActiveLine::Idle << false << false << true << true << asked << false;
     // Escape leaves even during a call: the engine's shutdown ends it.
-    QTest::newRow("escape during a call") << "escape" << ActiveLine::Connected << true << false << false << true << asked
-                                          << true;
-    QTest::newRow("escape, not ready") << "escape" << ActiveLine::Idle << false << false << false << true << asked << true;
-    QTest::newRow("escape with an offered call") << "escape" << ActiveLine::Offered << true << false << false << true
-                                                 << QStringList{askText, disconnectOffered} << false;
-    QTest::newRow("escape, declined") << "escape" << ActiveLine::Idle << true << false << false << false << asked << false;
-    QTest::newRow("escape, box up") << "escape" << ActiveLine::Idle << true << true << false << true << QStringList{}
-                                    << false;
+    QTest::newRow("escape during a call")
+        << "escape" << ActiveLine::Connected << true << false << false << true << asked << true;
+    QTest::newRow("escape, not ready")
+        << "escape" << ActiveLine::Idle << false << false << false << true << asked << true;
+    QTest::newRow("escape with an offered call") << "escape" << ActiveLine::Offered << true << false << false
+                                                 << true << QStringList{askText, disconnectOffered} << false;
+    QTest::newRow("escape, declined")
+        << "escape" << ActiveLine::Idle << true << false << false << false << asked << false;
+    QTest::newRow("escape, box up") << "escape" << ActiveLine::Idle << true << true << false << true
+                                    << QStringList{} << false;
 }
 
 void QuitRulesTest::rules()

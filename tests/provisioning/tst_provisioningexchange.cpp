@@ -63,15 +63,17 @@ private Q_SLOTS:
 
     void init()
     {
-        m_server.setAccounts(QJsonObject{
-            {QStringLiteral("pins"), QJsonObject{{pin, QJsonObject{{QStringLiteral("members"), acceptedMembers()}}}}}});
+        m_server.setAccounts(
+            QJsonObject{{QStringLiteral("pins"),
+                         QJsonObject{{pin, QJsonObject{{QStringLiteral("members"), acceptedMembers()}}}}}});
     }
 
     void scramblesWithTheKeyPositions_data()
     {
         QTest::addColumn<QByteArray>("s1");
         QTest::addColumn<QByteArray>("s2");
-        QTest::newRow("8-letter key, reused for the last two digits") << QByteArray("Abcd") << QByteArray("WXYZ");
+        QTest::newRow("8-letter key, reused for the last two digits")
+            << QByteArray("Abcd") << QByteArray("WXYZ");
         QTest::newRow("7 + 7 letters") << QByteArray("KeyPart") << QByteArray("zzTOPzz");
         QTest::newRow("5 + 6 letters") << QByteArray("abcde") << QByteArray("QRSTUV");
     }
@@ -112,7 +114,8 @@ private Q_SLOTS:
         CurlHttpClient http(m_server.caFile());
         ScriptedPrompter prompter;
         ProvisioningExchange exchange(http, prompter, m_server.httpsUrl());
-        const QRegularExpression shape(QStringLiteral("^[A-Za-z]{4,7}=[A-Za-z]{4,7}&[A-Za-z]{8,10}=[\\x40-\\x7f]{10}$"));
+        const QRegularExpression shape(
+            QStringLiteral("^[A-Za-z]{4,7}=[A-Za-z]{4,7}&[A-Za-z]{8,10}=[\\x40-\\x7f]{10}$"));
         QSet<QString> keys;
         for (int i = 0; i < 3; ++i) {
             const int before = m_server.requestCount();
@@ -140,10 +143,8 @@ private Q_SLOTS:
         const QByteArray raw = m_server.lastRawRequest();
         const QByteArray head = raw.left(raw.indexOf("\r\n\r\n"));
         const QList<QByteArray> expected{
-            "POST / HTTP/1.0",
-            "Host: localhost:" + QByteArray::number(m_server.httpsPort()),
-            QByteArray("User-Agent: Mozilla \x05.0"),
-            "Content-Type: application/x-www-form-urlencoded",
+            "POST / HTTP/1.0", "Host: localhost:" + QByteArray::number(m_server.httpsPort()),
+            QByteArray("User-Agent: Mozilla \x05.0"), "Content-Type: application/x-www-form-urlencoded",
             "Content-Length: " + QByteArray::number(raw.size() - head.size() - 4)};
         QCOMPARE(head.split('\r').size(), expected.size());
         QCOMPARE(head, expected.join("\r\n"));
@@ -160,24 +161,28 @@ private Q_SLOTS:
         QTest::newRow("zero bytes in the scrambled reply")
             << QJsonObject{{QStringLiteral("members"), members}, {QStringLiteral("zero_bytes"), true}}
             << QStringLiteral("1") << QStringLiteral("Quarn Talk");
-        QTest::newRow("two pieces") << QJsonObject{{QStringLiteral("members"), members}, {QStringLiteral("pieces"), 2}}
+        QTest::newRow("two pieces") << QJsonObject{{QStringLiteral("members"), members},
+                                                   {QStringLiteral("pieces"), 2}}
                                     << QStringLiteral("1") << QStringLiteral("Quarn Talk");
-        QTest::newRow("longer than 1500 bytes")
-            << QJsonObject{{QStringLiteral("members"), members}, {QStringLiteral("pad_to"), 5000}, {QStringLiteral("pieces"), 3}}
+        QTest::newRow("longer than 1500 bytes") << QJsonObject{{QStringLiteral("members"), members},
+                                                               {QStringLiteral("pad_to"), 5000},
+                                                               {QStringLiteral("pieces"), 3}}
+                                                << QStringLiteral("1") << QStringLiteral("Quarn Talk");
+        QTest::newRow("after a delay")
+            << QJsonObject{{QStringLiteral("members"), members}, {QStringLiteral("delay"), 0.5}}
             << QStringLiteral("1") << QStringLiteral("Quarn Talk");
-        QTest::newRow("after a delay") << QJsonObject{{QStringLiteral("members"), members}, {QStringLiteral("delay"), 0.5}}
-                                       << QStringLiteral("1") << QStringLiteral("Quarn Talk");
         QTest::newRow("error status, body still read")
             << QJsonObject{{QStringLiteral("members"), members}, {QStringLiteral("http_status"), 500}}
             << QStringLiteral("1") << QStringLiteral("Quarn Talk");
         members.remove(QStringLiteral("status"));
         QTest::newRow("no status") << QJsonObject{{QStringLiteral("members"), members}} << QString()
                                    << QStringLiteral("Quarn Talk");
-        QTest::newRow("not JSON") << QJsonObject{{QStringLiteral("raw"), QStringLiteral("status=1")}} << QString()
-                                  << QString();
+        QTest::newRow("not JSON") << QJsonObject{{QStringLiteral("raw"), QStringLiteral("status=1")}}
+                                  << QString() << QString();
         QTest::newRow("beyond 64 KiB is cut and does not parse")
-            << QJsonObject{{QStringLiteral("raw"), QString(QStringLiteral("{\"status\":\"1\",\"filler\":\"")
-                                                               + QString(70000, QLatin1Char('x')) + QStringLiteral("\"}"))}}
+            << QJsonObject{{QStringLiteral("raw"),
+                            QString(QStringLiteral("{\"status\":\"1\",\"filler\":\"") +
+                                    QString(70000, QLatin1Char('x')) + QStringLiteral("\"}"))}}
             << QString() << QString();
     }
 
@@ -211,7 +216,8 @@ private Q_SLOTS:
 
     void noReplyIsEmpty_data()
     {
-        QTest::addColumn<int>("server"); // 0: good server, wrong CA; 1: certificate for another name; 2: nobody
+        QTest::addColumn<int>(
+            "server"); // 0: good server, wrong CA; 1: certificate for another name; 2: nobody
         QTest::newRow("certificate from another CA") << 0;
         QTest::newRow("certificate for another host name") << 1;
         QTest::newRow("nobody listens") << 2;

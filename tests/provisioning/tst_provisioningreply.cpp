@@ -21,9 +21,10 @@ class TestProvisioningReply : public QObject
 private Q_SLOTS:
     void readsStringMembersOnly()
     {
-        const ProvisioningReply reply = ProvisioningReply::parse(
-            "{\"status\":\"1\",\"ip\":\"10.0.0.1\",\"size\":12,\"vpn\":null,\"prefix\":{\"a\":\"b\"},\"oldkey\":[\"x\"],\"ivr\":\"ignored\","
-            "\"header\":\"Caf\\u00e9 \\\"Q\\\"\"}");
+        const ProvisioningReply reply =
+            ProvisioningReply::parse("{\"status\":\"1\",\"ip\":\"10.0.0.1\",\"size\":12,\"vpn\":null,"
+                                     "\"prefix\":{\"a\":\"b\"},\"oldkey\":[\"x\"],\"ivr\":\"ignored\","
+                                     "\"header\":\"Caf\\u00e9 \\\"Q\\\"\"}");
         QCOMPARE(reply.value("status"), QStringLiteral("1"));
         QCOMPARE(reply.value("ip"), QStringLiteral("10.0.0.1"));
         QCOMPARE(reply.value("header"), QStringLiteral("Café \"Q\""));

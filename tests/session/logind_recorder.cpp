@@ -14,7 +14,8 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     QDBusConnection bus = QDBusConnection::systemBus();
     RecordingLogind logind;
-    if (!bus.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind, QDBusConnection::ExportAllSlots) ||
+    if (!bus.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind,
+                            QDBusConnection::ExportAllSlots) ||
         !bus.registerService(QStringLiteral("org.freedesktop.login1"))) {
         std::fprintf(stderr, "logind_recorder: cannot take org.freedesktop.login1\n");
         return 1;
@@ -25,8 +26,8 @@ int main(int argc, char* argv[])
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (; reported < logind.requests.size(); ++reported) {
             const QStringList& request = logind.requests.at(reported);
-            std::printf("inhibit %lld %s %s %s\n", static_cast<long long>(reported), qPrintable(request.at(0)),
-                        qPrintable(request.at(1)), qPrintable(request.at(3)));
+            std::printf("inhibit %lld %s %s %s\n", static_cast<long long>(reported),
+                        qPrintable(request.at(0)), qPrintable(request.at(1)), qPrintable(request.at(3)));
             released << false;
         }
         for (qsizetype i = 0; i < released.size(); ++i) {

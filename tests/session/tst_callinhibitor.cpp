@@ -12,7 +12,8 @@ class TestCallInhibitor : public QObject
 private Q_SLOTS:
     void heldWhileACallIsConnected()
     {
-        QDBusConnection serverBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("logind"));
+        QDBusConnection serverBus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("logind"));
         RecordingLogind logind;
         QVERIFY(serverBus.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind,
                                          QDBusConnection::ExportAllSlots));
@@ -31,9 +32,10 @@ private Q_SLOTS:
             inhibitor.update();
             QVERIFY(inhibitor.following());
             QTRY_VERIFY_WITH_TIMEOUT(inhibitor.holding(), 10000);
-            QCOMPARE(logind.requests, (QList<QStringList>{{QStringLiteral("sleep:idle"), QStringLiteral("Quarn"),
-                                                           QStringLiteral("A call is in progress"),
-                                                           QStringLiteral("block")}}));
+            QCOMPARE(
+                logind.requests,
+                (QList<QStringList>{{QStringLiteral("sleep:idle"), QStringLiteral("Quarn"),
+                                     QStringLiteral("A call is in progress"), QStringLiteral("block")}}));
             QVERIFY(logind.held(0));
             QTest::qWait(700);
             QCOMPARE(logind.requests.size(), 1); // one lock for the whole call

@@ -65,18 +65,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("workFolder");
         QTest::addColumn<bool>("autostart");
 
-        QTest::newRow("no file") << false << QByteArray() << false << std::optional<bool>() << QStringLiteral("10")
-                                 << here << false;
-        QTest::newRow("topmost, 25 calls") << true << recordBytes({1, 0, 0, QStringLiteral("25"), QString()}) << true
-                                           << std::optional<bool>(false) << QStringLiteral("25") << here << false;
-        QTest::newRow("first record 2 is not set") << true << recordBytes({2, 2, -1, QString(), QString()}) << false
-                                                   << std::optional<bool>(false) << QStringLiteral("10") << here
-                                                   << false;
+        QTest::newRow("no file") << false << QByteArray() << false << std::optional<bool>()
+                                 << QStringLiteral("10") << here << false;
+        QTest::newRow("topmost, 25 calls")
+            << true << recordBytes({1, 0, 0, QStringLiteral("25"), QString()}) << true
+            << std::optional<bool>(false) << QStringLiteral("25") << here << false;
+        QTest::newRow("first record 2 is not set")
+            << true << recordBytes({2, 2, -1, QString(), QString()}) << false << std::optional<bool>(false)
+            << QStringLiteral("10") << here << false;
         QTest::newRow("every flag, own folder")
             << true << recordBytes({1, 1, 1, QStringLiteral("0"), QStringLiteral("/srv/quarn")}) << true
             << std::optional<bool>(true) << QStringLiteral("0") << QStringLiteral("/srv/quarn") << true;
-        QTest::newRow("ends after the third record") << true << recordBytes({1, 1, 1}) << false
-                                                     << std::optional<bool>() << QStringLiteral("10") << here << false;
+        QTest::newRow("ends after the third record")
+            << true << recordBytes({1, 1, 1}) << false << std::optional<bool>() << QStringLiteral("10")
+            << here << false;
         QTest::newRow("ends after the fourth record: the text stays")
             << true << recordBytes({1, 1, 1, QStringLiteral("abc")}) << false << std::optional<bool>()
             << QStringLiteral("abc") << here << false;
@@ -100,7 +102,8 @@ private Q_SLOTS:
             data.writeFile(applicationFileName, file);
         FakeWindow window;
         FakeAutostart registration;
-        const auto preferences = loadApplicationPreferences(data.folder(), window, registration, program, here);
+        const auto preferences =
+            loadApplicationPreferences(data.folder(), window, registration, program, here);
         QVERIFY(preferences);
         QCOMPARE(window.topmostCalls, topmost ? 1 : 0);
         QCOMPARE(preferences->secondFlag, secondFlag);
@@ -118,8 +121,8 @@ private Q_SLOTS:
         TempDataFolder data;
         FakeWindow window;
         FakeAutostart registration;
-        QVERIFY(!loadApplicationPreferences(DataFolder(data.root() + QStringLiteral("/missing/Quarn")), window,
-                                            registration, program, here));
+        QVERIFY(!loadApplicationPreferences(DataFolder(data.root() + QStringLiteral("/missing/Quarn")),
+                                            window, registration, program, here));
     }
 
     void registrationComparesThenWrites()
@@ -127,7 +130,8 @@ private Q_SLOTS:
         FakeAutostart registration;
         const QByteArray entry = autostartEntry(program);
         registerStartAtLogOn(registration, entry);
-        QCOMPARE(registration.log, (QStringList{QStringLiteral("canChange"), QStringLiteral("current"), QStringLiteral("write")}));
+        QCOMPARE(registration.log, (QStringList{QStringLiteral("canChange"), QStringLiteral("current"),
+                                                QStringLiteral("write")}));
 
         registration.log.clear();
         registerStartAtLogOn(registration, entry);
@@ -163,7 +167,8 @@ private Q_SLOTS:
         QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
         file.close();
         registerStartAtLogOn(registration, entry);
-        QCOMPARE(QFileInfo(registration.entryPath()).lastModified().toUTC().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+        QCOMPARE(QFileInfo(registration.entryPath()).lastModified().toUTC().toSecsSinceEpoch(),
+                 old.toSecsSinceEpoch());
 
         registerStartAtLogOn(registration, autostartEntry(QStringLiteral("/usr/bin/quarn")));
         QVERIFY(QFileInfo(registration.entryPath()).lastModified().toUTC() > old);
@@ -257,11 +262,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("value");
         QTest::newRow("plain") << QStringLiteral("/usr/bin/quarn") << QStringLiteral("/usr/bin/quarn");
-        QTest::newRow("space") << QStringLiteral("/opt/My Phone/quarn") << QStringLiteral("\"/opt/My Phone/quarn\"");
+        QTest::newRow("space") << QStringLiteral("/opt/My Phone/quarn")
+                               << QStringLiteral("\"/opt/My Phone/quarn\"");
         QTest::newRow("percent") << QStringLiteral("/opt/100%/quarn") << QStringLiteral("/opt/100%%/quarn");
-        QTest::newRow("dollar and quote") << QStringLiteral("/opt/$x\"y/quarn")
-                                          << QStringLiteral("\"/opt/\\\\$x\\\\\"y/quarn\"");
-        QTest::newRow("backslash") << QStringLiteral("/opt/a\\b/quarn") << QStringLiteral("\"/opt/a\\\\\\\\b/quarn\"");
+        QTest::newRow("dollar and quote")
+            << QStringLiteral("/opt/$x\"y/quarn") << QStringLiteral("\"/opt/\\\\$x\\\\\"y/quarn\"");
+        QTest::newRow("backslash") << QStringLiteral("/opt/a\\b/quarn")
+                                   << QStringLiteral("\"/opt/a\\\\\\\\b/quarn\"");
     }
 
     void execValueIsQuotedWhereNeeded()

@@ -36,7 +36,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("fileExists");
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<Priorities>("result");   // each codec's last priority
+        QTest::addColumn<Priorities>("result"); // each codec's last priority
         QTest::addColumn<int>("calls");
 
         QTest::newRow("no file: defaults twice") << false << QByteArray() << defaults << 8;
@@ -49,8 +49,11 @@ private Q_SLOTS:
             << true << recordBytes({2, pcmu, ilbc}) << with(defaults, {{ilbc, 254}}) << 10;
         QTest::newRow("ends inside the ranked list")
             << true << recordBytes({3, ilbc}) << with(defaults, {{ilbc, 255}}) << 9;
-        QTest::newRow("malformed string record")
-            << true << recordBytes({2, ilbc}) + QByteArray("\x10" "ab", 3) << with(defaults, {{ilbc, 255}}) << 9;
+        QTest::newRow("malformed string record") << true
+                                                 << recordBytes({2, ilbc}) + QByteArray("\x10"
+                                                                                        "ab",
+                                                                                        3)
+                                                 << with(defaults, {{ilbc, 255}}) << 9;
         QTest::newRow("empty file") << true << QByteArray() << defaults << 8;
 
         QVariantList thirty{30};
@@ -60,13 +63,14 @@ private Q_SLOTS:
             thirty << codec;
             ranked[codec] = 255 - i;
         }
-        QTest::newRow("30 ranked: 255 down to 226") << true << recordBytes(thirty + QVariantList{0}) << ranked << 34;
+        QTest::newRow("30 ranked: 255 down to 226")
+            << true << recordBytes(thirty + QVariantList{0}) << ranked << 34;
 
         QVariantList thirtyOne{31};
         for (int i = 0; i < 31; ++i)
             thirtyOne << QStringLiteral("C%1/8000/1").arg(i);
-        QTest::newRow("31 ranked: damaged, nothing applied") << true << recordBytes(thirtyOne + QVariantList{0})
-                                                             << defaults << 8;
+        QTest::newRow("31 ranked: damaged, nothing applied")
+            << true << recordBytes(thirtyOne + QVariantList{0}) << defaults << 8;
         QTest::newRow("31 zero-priority after a good ranked list")
             << true << recordBytes(QVariantList{1, ilbc} + thirtyOne) << with(defaults, {{ilbc, 255}}) << 9;
     }
@@ -94,10 +98,11 @@ private Q_SLOTS:
         QCOMPARE(last, result);
         QCOMPARE(made.size(), calls);
         // The defaults always come first, in their order.
-        QCOMPARE(made.mid(0, 4), (QList<FakeEngine::Call>{{QStringLiteral("dll_setCodecPriority"), {g729, 255}},
-                                                          {QStringLiteral("dll_setCodecPriority"), {g723, 0}},
-                                                          {QStringLiteral("dll_setCodecPriority"), {pcmu, 0}},
-                                                          {QStringLiteral("dll_setCodecPriority"), {pcma, 0}}}));
+        QCOMPARE(made.mid(0, 4),
+                 (QList<FakeEngine::Call>{{QStringLiteral("dll_setCodecPriority"), {g729, 255}},
+                                          {QStringLiteral("dll_setCodecPriority"), {g723, 0}},
+                                          {QStringLiteral("dll_setCodecPriority"), {pcmu, 0}},
+                                          {QStringLiteral("dll_setCodecPriority"), {pcma, 0}}}));
     }
 
     void missingDriveLeavesTheDefaults()

@@ -33,19 +33,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
 
         QTest::newRow("missing") << QByteArray() << 0 << QString() << QString() << QString();
-        QTest::newRow("only the integer 1") << QByteArray::fromHex("01000000") << 1 << QString() << QString()
-                                            << QString();
+        QTest::newRow("only the integer 1")
+            << QByteArray::fromHex("01000000") << 1 << QString() << QString() << QString();
         const QByteArray full = records([](RecordWriter& w) {
             w.writeInt(0);
             w.writeString(QStringLiteral("1234"));
             w.writeString(QStringLiteral("alice"));
             w.writeString(QStringLiteral("plain"));
         });
-        QTest::newRow("complete, plain password") << full << 0 << "1234" << "alice" << "plain";
-        QTest::newRow("truncated in the user name") << full.left(full.size() - 17) << 0 << "1234" << QString()
-                                                    << QString();
-        QTest::newRow("narrow records") << QByteArray::fromHex("010000000331323305626f62627903707764") << 1 << "123"
-                                        << "bobby" << "pwd";
+        QTest::newRow("complete, plain password") << full << 0 << "1234"
+                                                  << "alice"
+                                                  << "plain";
+        QTest::newRow("truncated in the user name")
+            << full.left(full.size() - 17) << 0 << "1234" << QString() << QString();
+        QTest::newRow("narrow records")
+            << QByteArray::fromHex("010000000331323305626f62627903707764") << 1 << "123"
+            << "bobby"
+            << "pwd";
     }
 
     void readsWhatTheFileHolds()
@@ -66,12 +70,18 @@ private Q_SLOTS:
     {
         TempDataFolder data;
         MemorySecretStore secrets;
-        const AccountRecord account{1, QStringLiteral("99"), QStringLiteral("carol"), QStringLiteral("s3cret!")};
+        const AccountRecord account{1, QStringLiteral("99"), QStringLiteral("carol"),
+                                    QStringLiteral("s3cret!")};
         QVERIFY(writeAccountFile(data.folder(), account, secrets));
 
         const QByteArray bytes = data.readFile(accountFileName);
-        QVERIFY(!bytes.contains(QByteArray("s\0" "3\0" "c\0", 6)));
-        QVERIFY(bytes.contains(QByteArray("q\0s\0p\0" "1\0:\0", 10)));
+        QVERIFY(!bytes.contains(QByteArray("s\0"
+                                           "3\0"
+                                           "c\0",
+                                           6)));
+        QVERIFY(bytes.contains(QByteArray("q\0s\0p\0"
+                                          "1\0:\0",
+                                          10)));
         QCOMPARE(QFileInfo(data.filePath(accountFileName)).permissions() & modeBits,
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(readAccountFile(data.folder(), secrets), account);
@@ -99,8 +109,8 @@ private Q_SLOTS:
 
     void damagedSealedPasswordReadsEmpty_data()
     {
-        QTest::addColumn<int>("cut");    // bytes cut off the end of the file
-        QTest::addColumn<int>("offset"); // byte of the sealed data flipped; -1: none
+        QTest::addColumn<int>("cut");             // bytes cut off the end of the file
+        QTest::addColumn<int>("offset");          // byte of the sealed data flipped; -1: none
         QTest::addColumn<QString>("replacement"); // replaces the whole record when not empty
 
         QTest::newRow("nonce changed") << 0 << 0 << QString();
@@ -108,7 +118,8 @@ private Q_SLOTS:
         QTest::newRow("tag changed") << 0 << 33 << QString();
         QTest::newRow("file cut inside the record") << 9 << -1 << QString();
         QTest::newRow("file cut after the length") << 106 << -1 << QString();
-        QTest::newRow("sealed data shortened") << 0 << -1 << QStringLiteral("qsp1:AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBka");
+        QTest::newRow("sealed data shortened")
+            << 0 << -1 << QStringLiteral("qsp1:AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBka");
         QTest::newRow("not base64") << 0 << -1 << QStringLiteral("qsp1:*not base64*");
         QTest::newRow("marker only") << 0 << -1 << QStringLiteral("qsp1:");
     }
@@ -145,8 +156,8 @@ private Q_SLOTS:
         TempDataFolder data;
         MemorySecretStore secrets;
         secrets.available = false;
-        QVERIFY(writeAccountFile(data.folder(), {1, QStringLiteral("5"), QStringLiteral("dave"), QStringLiteral("pw")},
-                                 secrets));
+        QVERIFY(writeAccountFile(
+            data.folder(), {1, QStringLiteral("5"), QStringLiteral("dave"), QStringLiteral("pw")}, secrets));
         const AccountRecord read = readAccountFile(data.folder(), secrets);
         QCOMPARE(read, (AccountRecord{0, QStringLiteral("5"), QStringLiteral("dave"), QString()}));
     }
@@ -155,8 +166,8 @@ private Q_SLOTS:
     {
         TempDataFolder data;
         MemorySecretStore secrets;
-        QVERIFY(writeAccountFile(data.folder(), {0, QStringLiteral("7"), QStringLiteral("eve"), QStringLiteral("pw")},
-                                 secrets));
+        QVERIFY(writeAccountFile(
+            data.folder(), {0, QStringLiteral("7"), QStringLiteral("eve"), QStringLiteral("pw")}, secrets));
         QCOMPARE(data.readFile(accountFileName), records([](RecordWriter& w) {
                      w.writeInt(0);
                      w.writeString(QStringLiteral("7"));
@@ -186,7 +197,8 @@ private Q_SLOTS:
         TempDataFolder data;
         MemorySecretStore secrets;
         QVERIFY(!QFileInfo::exists(data.folder().path()));
-        QVERIFY(writeAccountFile(data.folder(), {0, QStringLiteral("1"), QStringLiteral("g"), QString()}, secrets));
+        QVERIFY(writeAccountFile(data.folder(), {0, QStringLiteral("1"), QStringLiteral("g"), QString()},
+                                 secrets));
         QCOMPARE(QFileInfo(data.folder().path()).permissions() & modeBits,
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -197,7 +209,8 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsSet("QUARN_CHILD_MISSING_PARENT")) {
             DataFolder folder(qEnvironmentVariable("QUARN_CHILD_MISSING_PARENT"));
             MemorySecretStore secrets;
-            const bool written = writeAccountFile(folder, {1, QStringLiteral("1"), QString(), QString()}, secrets);
+            const bool written =
+                writeAccountFile(folder, {1, QStringLiteral("1"), QString(), QString()}, secrets);
             std::exit(written ? 1 : 0);
         }
         TempDataFolder data;

@@ -47,9 +47,11 @@ private Q_SLOTS:
         QTest::newRow("ab") << QStringLiteral("ab") << QByteArray::fromHex("fffeff02");
         QTest::newRow("254 units") << QString(254, QLatin1Char('x')) << QByteArray::fromHex("fffefffe");
         QTest::newRow("255 units") << QString(255, QLatin1Char('x')) << QByteArray::fromHex("fffeffffff00");
-        QTest::newRow("65533 units") << QString(65533, QLatin1Char('x')) << QByteArray::fromHex("fffeffffFDFF");
+        QTest::newRow("65533 units") << QString(65533, QLatin1Char('x'))
+                                     << QByteArray::fromHex("fffeffffFDFF");
         QTest::newRow("65534 units") << QString(65534, QLatin1Char('x'))
-                                     << QByteArray::fromHex("fffeffffffff" "feff0000");
+                                     << QByteArray::fromHex("fffeffffffff"
+                                                            "feff0000");
         QTest::newRow("non-Latin") << QStringLiteral("\u00e9\u4e2d") << QByteArray::fromHex("fffeff02");
     }
 
@@ -83,15 +85,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("narrow") << QByteArray("\x03" "abc", 4) << QStringLiteral("abc");
+        QTest::newRow("narrow") << QByteArray("\x03"
+                                              "abc",
+                                              4)
+                                << QStringLiteral("abc");
         QTest::newRow("narrow empty") << QByteArray("\x00", 1) << QString();
         QTest::newRow("narrow UTF-8") << QByteArray("\x02\xc3\xa9", 3) << QStringLiteral("\u00e9");
-        QTest::newRow("narrow 16-bit length") << QByteArray::fromHex("ff0300") + "xyz" << QStringLiteral("xyz");
-        QTest::newRow("narrow 32-bit length") << QByteArray::fromHex("ffffff02000000") + "hi" << QStringLiteral("hi");
+        QTest::newRow("narrow 16-bit length")
+            << QByteArray::fromHex("ff0300") + "xyz" << QStringLiteral("xyz");
+        QTest::newRow("narrow 32-bit length")
+            << QByteArray::fromHex("ffffff02000000") + "hi" << QStringLiteral("hi");
         QTest::newRow("wide 16-bit length for a short text")
             << QByteArray::fromHex("fffeffff0200") + utf16(QStringLiteral("ok")) << QStringLiteral("ok");
-        QTest::newRow("wide 32-bit length") << QByteArray::fromHex("fffeffffffff01000000") + utf16(QStringLiteral("z"))
-                                            << QStringLiteral("z");
+        QTest::newRow("wide 32-bit length")
+            << QByteArray::fromHex("fffeffffffff01000000") + utf16(QStringLiteral("z"))
+            << QStringLiteral("z");
         QTest::newRow("wide 64-bit length")
             << QByteArray::fromHex("fffeffffffffffffffff0100000000000000") + utf16(QStringLiteral("q"))
             << QStringLiteral("q");
@@ -112,7 +120,8 @@ private Q_SLOTS:
         QTest::newRow("characters cut") << QByteArray::fromHex("fffeff03") + utf16(QStringLiteral("ab"));
         QTest::newRow("64-bit length above 2^31-1")
             << QByteArray::fromHex("fffeffffffffffffffff0000008000000000") + QByteArray(64, 'a');
-        QTest::newRow("32-bit length beyond the file") << QByteArray::fromHex("fffeffffffff00000010") + "abcd";
+        QTest::newRow("32-bit length beyond the file")
+            << QByteArray::fromHex("fffeffffffff00000010") + "abcd";
     }
 
     void malformedRecordsEndTheRead()

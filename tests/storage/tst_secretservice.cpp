@@ -1,7 +1,7 @@
+#include "TempDataFolder.h"
 #include "storage/AccountFile.h"
 #include "storage/PasswordProtection.h"
 #include "storage/SecretServiceStore.h"
-#include "TempDataFolder.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -19,7 +19,8 @@ private Q_SLOTS:
             QSKIP("no keyring in this run");
         SecretServiceStore store;
         TempDataFolder data;
-        const AccountRecord account{1, QStringLiteral("4711"), QStringLiteral("frank"), QStringLiteral("p\u00e4ss word")};
+        const AccountRecord account{1, QStringLiteral("4711"), QStringLiteral("frank"),
+                                    QStringLiteral("p\u00e4ss word")};
         QVERIFY(writeAccountFile(data.folder(), account, store));
         QVERIFY(!data.readFile(accountFileName).contains(QByteArray("w\0o\0r\0d\0", 8)));
 
@@ -42,7 +43,8 @@ private Q_SLOTS:
         QVERIFY(!store.storeKey(QByteArray(32, 'x')));
 
         TempDataFolder data;
-        QVERIFY(writeAccountFile(data.folder(), {1, QStringLiteral("1"), QStringLiteral("g"), QStringLiteral("pw")}, store));
+        QVERIFY(writeAccountFile(data.folder(),
+                                 {1, QStringLiteral("1"), QStringLiteral("g"), QStringLiteral("pw")}, store));
         const AccountRecord read = readAccountFile(data.folder(), store);
         QCOMPARE(read.savePassword, 0);
         QCOMPARE(read.password, QString());

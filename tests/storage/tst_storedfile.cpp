@@ -57,8 +57,11 @@ int saveUntilKilled(const QString& folderPath)
 
 int folderMode(const QString& path)
 {
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? static_cast<int>(info.st_mode & 07777)
+                                                                   : -1;
 }
 
 } // namespace
@@ -75,7 +78,8 @@ private Q_SLOTS:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kChildFolder), data.folder().path());
         child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-o"), QStringLiteral("/dev/null,txt")});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("-o"), QStringLiteral("/dev/null,txt")});
         QVERIFY(child.waitForReadyRead(10000));
         QCOMPARE(child.readAllStandardOutput(), QByteArray("half\n"));
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);

@@ -148,7 +148,8 @@ int FakeEngine::registerAccount(const QString& id, const QString& registrar, con
                                 int rereg, int rtrp, int keep, int udp)
 {
     const QVariant proxyArg = proxy.isNull() ? QVariant() : QVariant(proxy);
-    if (!record("dll_registerAccount", {id, registrar, realm, user, password, proxyArg, one, rereg, rtrp, keep, udp}))
+    if (!record("dll_registerAccount",
+                {id, registrar, realm, user, password, proxyArg, one, rereg, rtrp, keep, udp}))
         return -1;
     return accountIdToReturn;
 }
@@ -185,7 +186,8 @@ void FakeEngine::newSetSIPEncryptionConfiguration(int on, int k2, int k1, int k3
     record("dll_new_setSIPEncryptionConfiguration", {on, k2, k1, k3});
 }
 
-void FakeEngine::setNewRTPEncryptionConfiguration(int on, int k2, int k1, int k3, int one, int p2, int p3, int p1)
+void FakeEngine::setNewRTPEncryptionConfiguration(int on, int k2, int k1, int k3, int one, int p2, int p3,
+                                                  int p1)
 {
     record("dll_set_new_RTPEncryptionConfiguration", {on, k2, k1, k3, one, p2, p3, p1});
     encryptsMedia = on == 1;

@@ -51,7 +51,10 @@ public:
     bool load() override;
     bool isLoaded() const override;
     bool has(const char* exportName) const override;
-    int transferredCallOf(int callId) override { return has("dll_transferredCallOf") ? transferLegs.value(callId) : 0; }
+    int transferredCallOf(int callId) override
+    {
+        return has("dll_transferredCallOf") ? transferLegs.value(callId) : 0;
+    }
     bool callEncrypted(int callId) override
     {
         return has("dll_callEncryption") && encryptsMedia && !callsInClear.contains(callId);
@@ -59,16 +62,17 @@ public:
     void answerTransferRequest(int callId, bool accept) override;
 
     void init(int size, int sprt) override;
-    int registerAccount(const QString& id, const QString& registrar, const QString& realm, const QString& user,
-                        const QString& password, const QString& proxy, int one, int rereg, int rtrp, int keep,
-                        int udp) override;
+    int registerAccount(const QString& id, const QString& registrar, const QString& realm,
+                        const QString& user, const QString& password, const QString& proxy, int one,
+                        int rereg, int rtrp, int keep, int udp) override;
     void shutdown() override;
     void setSIPEncryptionConfiguration(int on, int k2, int k1) override;
     void setRTPEncryptionConfiguration(int on, int k2, int k1, int one, int p2, int p3, int p1) override;
     void setSIPEncryptionConfiguration2(int on, const QByteArray& key) override;
     void setRTPEncryptionConfiguration2(int on, const QByteArray& key) override;
     void newSetSIPEncryptionConfiguration(int on, int k2, int k1, int k3) override;
-    void setNewRTPEncryptionConfiguration(int on, int k2, int k1, int k3, int one, int p2, int p3, int p1) override;
+    void setNewRTPEncryptionConfiguration(int on, int k2, int k1, int k3, int one, int p2, int p3,
+                                          int p1) override;
     void setCodecPriority(const QString& codec, int priority) override;
     int makeCall(int accountId, const QString& uri) override;
     void answerCall(int callId, int code) override;

@@ -33,7 +33,8 @@ void dll_init(int size, int sprt)
 }
 
 int dll_registerAccount(const char* id, const char* registrar, const char* realm, const char* user,
-                        const char* password, const char* proxy, int one, int rereg, int rtrp, int keep, int udp)
+                        const char* password, const char* proxy, int one, int rereg, int rtrp, int keep,
+                        int udp)
 {
     logLine("dll_registerAccount %s %s %s %s %s %s %d %d %d %d %d", id, registrar, realm, user, password,
             proxy ? proxy : "(none)", one, rereg, rtrp, keep, udp);

@@ -10,9 +10,9 @@
 class ScriptedPrompter : public Prompter
 {
 public:
-    QStringList shown;       // every text, in order
-    QStringList titles;      // the title of every question, in order
-    QList<bool> answers;     // answers for confirm(), taken from the front
+    QStringList shown;   // every text, in order
+    QStringList titles;  // the title of every question, in order
+    QList<bool> answers; // answers for confirm(), taken from the front
 
     void information(const QString& text) override { shown << text; }
 

@@ -4,15 +4,15 @@
 #include "contacts/ContactFile.h"
 #include "contacts/ContactList.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
 
-#include <functional>
 #include <QTreeWidget>
+#include <functional>
 
 // Steps a user takes on a side window's tree and menu, shared by the side windows' tests.
 namespace SideWindowTesting {
@@ -59,8 +59,8 @@ inline void doubleClick(QTreeWidget& tree, QTreeWidgetItem* item)
 {
     const QPoint at = centreOf(tree, item);
     const QPoint global = tree.viewport()->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
         QApplication::sendEvent(tree.viewport(), &event);
@@ -69,8 +69,9 @@ inline void doubleClick(QTreeWidget& tree, QTreeWidgetItem* item)
 
 inline void hover(QTreeWidget& tree, QTreeWidgetItem* item)
 {
-    QMouseEvent move(QEvent::MouseMove, centreOf(tree, item), tree.viewport()->mapToGlobal(centreOf(tree, item)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, centreOf(tree, item),
+                     tree.viewport()->mapToGlobal(centreOf(tree, item)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(tree.viewport(), &move);
 }
 
@@ -118,8 +119,7 @@ inline QStringList labels(const QTreeWidgetItem* parent)
 }
 
 // Runs `step` on the dialog of type Dialog as soon as one is open modally; `step` must close it.
-template <class Dialog, class Step>
-void whenModal(Step step)
+template <class Dialog, class Step> void whenModal(Step step)
 {
     auto* poll = new QTimer;
     poll->setInterval(5);

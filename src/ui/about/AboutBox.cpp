@@ -18,11 +18,13 @@ AboutBox::AboutBox(const QString& engineVersion, QWidget* parent, const QString&
     icon->setPixmap(SkinCatalog::pixmap(302, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignTop);
 
-    auto* title = new QLabel(QStringLiteral("<b>Quarn %1</b>").arg(QCoreApplication::applicationVersion()), this);
+    auto* title =
+        new QLabel(QStringLiteral("<b>Quarn %1</b>").arg(QCoreApplication::applicationVersion()), this);
     title->setObjectName(QStringLiteral("aboutVersion"));
-    auto* engine = new QLabel(QStringLiteral("Engine: %1")
-                                  .arg(engineVersion.isEmpty() ? QStringLiteral("version not reported") : engineVersion),
-                              this);
+    auto* engine =
+        new QLabel(QStringLiteral("Engine: %1")
+                       .arg(engineVersion.isEmpty() ? QStringLiteral("version not reported") : engineVersion),
+                   this);
     engine->setObjectName(QStringLiteral("aboutEngineVersion"));
     // The engine library's own words: shown as text.
     engine->setTextFormat(Qt::PlainText);

@@ -10,7 +10,8 @@ class AboutBox : public CentredDialog<QDialog>
 {
     Q_OBJECT
 public:
-    explicit AboutBox(const QString& engineVersion, QWidget* parent = nullptr, const QString& keys = QString());
+    explicit AboutBox(const QString& engineVersion, QWidget* parent = nullptr,
+                      const QString& keys = QString());
 
     static QString licenceText();
 };

@@ -3,10 +3,10 @@
 #include "common/Prompter.h"
 #include "contacts/ContactBook.h"
 #include "ui/SideWindowHost.h"
+#include "ui/contacts/CContactProperties.h"
 #include "ui/controls/BlackFont.h"
 #include "ui/controls/CKivLabel.h"
 #include "ui/controls/CaptionPictureButton.h"
-#include "ui/contacts/CContactProperties.h"
 #include "ui/sidewindows/SideCommands.h"
 #include "ui/sidewindows/TreeToolTip.h"
 #include "ui/skin/SkinCatalog.h"
@@ -39,19 +39,15 @@ ContactId idOf(const QTreeWidgetItem& item)
 } // namespace
 
 CContact::CContact(ContactBook& book, SideWindowHost& host, Prompter& prompter, QWidget* parent)
-    : SideWindow(QStringLiteral("Contacts"), facePicture, 0, parent),
-      m_book(book),
-      m_host(host),
-      m_prompter(prompter),
-      m_search(new QLineEdit(this)),
-      m_tree(new QTreeWidget(this)),
-      m_menu(new QMenu(this)),
-      m_editor(new CContactProperties(book, prompter, this)),
+    : SideWindow(QStringLiteral("Contacts"), facePicture, 0, parent), m_book(book), m_host(host),
+      m_prompter(prompter), m_search(new QLineEdit(this)), m_tree(new QTreeWidget(this)),
+      m_menu(new QMenu(this)), m_editor(new CContactProperties(book, prompter, this)),
       m_icon(SkinCatalog::icon(contactPicture))
 {
     setObjectName(QStringLiteral("contactsWindow"));
 
-    CaptionPictureButton* menu = addMenuButton(QStringLiteral("cmdcontacts"), QStringLiteral("Contact Options"));
+    CaptionPictureButton* menu =
+        addMenuButton(QStringLiteral("cmdcontacts"), QStringLiteral("Contact Options"));
     menu->setControlId(1166);
     connect(menu, &QAbstractButton::clicked, this, &CContact::openMenu);
 
@@ -67,11 +63,13 @@ CContact::CContact(ContactBook& book, SideWindowHost& host, Prompter& prompter, 
     m_search->setObjectName(QStringLiteral("searchEdit"));
     m_search->setAccessibleName(QStringLiteral("Search"));
     m_search->setPlaceholderText(QStringLiteral("Name"));
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #a9c6e6; border-radius: 4px;"
-                                           " padding: 3px 6px; }"));
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; border: 1px solid #a9c6e6; border-radius: 4px;"
+                       " padding: 3px 6px; }"));
     const int editLeft = searchLabel->geometry().right() + 9;
     m_search->setGeometry(editLeft, searchTop, width() - editLeft - searchLeft, 28);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_book.applySearch(text); });
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_book.applySearch(text); });
     clearSelectionOnPress(m_search);
 
     m_tree->setObjectName(QStringLiteral("contactTree"));
@@ -82,14 +80,18 @@ CContact::CContact(ContactBook& book, SideWindowHost& host, Prompter& prompter, 
         if (selectedItem())
             callSelected();
     });
-    m_toolTip = new TreeToolTip(*m_tree, treeToolTipWidth, [](const QTreeWidgetItem& item) { return item.text(0); });
+    m_toolTip =
+        new TreeToolTip(*m_tree, treeToolTipWidth, [](const QTreeWidgetItem& item) { return item.text(0); });
 
     m_menu->setObjectName(QStringLiteral("contactMenu"));
     m_menu->addAction(QStringLiteral("Add New Contact..."), this, &CContact::addContact)
         ->setObjectName(QStringLiteral("addContactAction"));
-    m_menu->addAction(QStringLiteral("Call"), this, &CContact::callSelected)->setObjectName(QStringLiteral("callAction"));
-    m_menu->addAction(QStringLiteral("Edit..."), this, &CContact::editSelected)->setObjectName(QStringLiteral("editAction"));
-    m_menu->addAction(QStringLiteral("Delete"), this, &CContact::deleteSelected)->setObjectName(QStringLiteral("deleteAction"));
+    m_menu->addAction(QStringLiteral("Call"), this, &CContact::callSelected)
+        ->setObjectName(QStringLiteral("callAction"));
+    m_menu->addAction(QStringLiteral("Edit..."), this, &CContact::editSelected)
+        ->setObjectName(QStringLiteral("editAction"));
+    m_menu->addAction(QStringLiteral("Delete"), this, &CContact::deleteSelected)
+        ->setObjectName(QStringLiteral("deleteAction"));
 
     connect(this, &SideWindow::closed, this, [this] { m_host.contactsClosed(); });
 }
@@ -143,8 +145,9 @@ void CContact::sortItems()
     QList<QTreeWidgetItem*> items;
     while (m_tree->topLevelItemCount() > 0)
         items << m_tree->takeTopLevelItem(0);
-    std::stable_sort(items.begin(), items.end(),
-                     [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return labelBefore(a->text(0), b->text(0)); });
+    std::stable_sort(items.begin(), items.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        return labelBefore(a->text(0), b->text(0));
+    });
     m_tree->addTopLevelItems(items);
 }
 
@@ -161,7 +164,8 @@ void CContact::openMenu()
 {
     const bool selected = selectedItem() != nullptr;
     for (QAction* action : m_menu->actions())
-        action->setEnabled(action->objectName() == QLatin1StringView("addContactAction") ? !selected : selected);
+        action->setEnabled(action->objectName() == QLatin1StringView("addContactAction") ? !selected
+                                                                                         : selected);
     QWidget* button = menuButton();
     m_menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
 }

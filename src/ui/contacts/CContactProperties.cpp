@@ -18,7 +18,8 @@ namespace {
 // The form's groups and controls on light blue, its boxes on white.
 const QString editorStyle = QStringLiteral(
     "CContactProperties, QGroupBox, QLabel, QRadioButton { background: rgb(173, 216, 230); }"
-    "QGroupBox { font-weight: bold; border: 1px solid #5a8fb0; border-radius: 6px; margin-top: 10px; padding: 8px 6px 4px 6px; }"
+    "QGroupBox { font-weight: bold; border: 1px solid #5a8fb0; border-radius: 6px; margin-top: 10px; "
+    "padding: 8px 6px 4px 6px; }"
     "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }"
     "QLineEdit { background: white; border: 1px solid #7aa7c7; border-radius: 3px; padding: 2px 4px; }"
     "QLineEdit:focus { border: 1px solid #1b4f86; }");
@@ -36,23 +37,15 @@ void addRow(QFormLayout& form, const QString& label, QWidget* field)
 } // namespace
 
 CContactProperties::CContactProperties(ContactBook& book, Prompter& prompter, QWidget* parent)
-    : CentredDialog<QDialog>(parent),
-      m_book(book),
-      m_prompter(prompter),
-      m_name(addEdit(QStringLiteral("nameEdit"))),
-      m_nickName(addEdit(QStringLiteral("nickNameEdit"))),
+    : CentredDialog<QDialog>(parent), m_book(book), m_prompter(prompter),
+      m_name(addEdit(QStringLiteral("nameEdit"))), m_nickName(addEdit(QStringLiteral("nickNameEdit"))),
       m_address(addEdit(QStringLiteral("addressEdit"))),
       m_home(new QRadioButton(QStringLiteral("Home"), this)),
-      m_office(new QRadioButton(QStringLiteral("Office"), this)),
-      m_city(addEdit(QStringLiteral("cityEdit"))),
-      m_state(addEdit(QStringLiteral("stateEdit"))),
-      m_country(addEdit(QStringLiteral("countryEdit"))),
-      m_pinCode(addEdit(QStringLiteral("pinCodeEdit"))),
-      m_phone(addEdit(QStringLiteral("phoneEdit"))),
-      m_pager(addEdit(QStringLiteral("pagerEdit"))),
-      m_mobile(addEdit(QStringLiteral("mobileEdit"))),
-      m_fax(addEdit(QStringLiteral("faxEdit"))),
-      m_email(addEdit(QStringLiteral("emailEdit")))
+      m_office(new QRadioButton(QStringLiteral("Office"), this)), m_city(addEdit(QStringLiteral("cityEdit"))),
+      m_state(addEdit(QStringLiteral("stateEdit"))), m_country(addEdit(QStringLiteral("countryEdit"))),
+      m_pinCode(addEdit(QStringLiteral("pinCodeEdit"))), m_phone(addEdit(QStringLiteral("phoneEdit"))),
+      m_pager(addEdit(QStringLiteral("pagerEdit"))), m_mobile(addEdit(QStringLiteral("mobileEdit"))),
+      m_fax(addEdit(QStringLiteral("faxEdit"))), m_email(addEdit(QStringLiteral("emailEdit")))
 {
     setObjectName(QStringLiteral("contactEditor"));
     setWindowTitle(QStringLiteral("Contact"));

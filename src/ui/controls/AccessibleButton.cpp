@@ -73,7 +73,8 @@ QAccessibleInterface* buttonInterface(const QString& className, QObject* object)
 {
     // Asked once per class up the object's inheritance: answered for the object's own class, before
     // Qt's button interface is reached at QAbstractButton.
-    if (!object || className != QLatin1String(object->metaObject()->className()) || !object->inherits("PictureButton"))
+    if (!object || className != QLatin1String(object->metaObject()->className()) ||
+        !object->inherits("PictureButton"))
         return nullptr;
     return new AccessibleButton(static_cast<QAbstractButton*>(object));
 }

@@ -42,8 +42,7 @@ QAccessibleInterface* sliderInterface(const QString& className, QObject* object)
 
 } // namespace
 
-BitmapSlider::BitmapSlider(Qt::Orientation orientation, QWidget* parent)
-    : QSlider(orientation, parent)
+BitmapSlider::BitmapSlider(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent)
 {
     // Position 0 at the top, and Up moves the thumb up.
     setInvertedAppearance(orientation == Qt::Vertical);
@@ -79,7 +78,8 @@ QSize BitmapSlider::sizeHint() const
     const QSize thumb = thumbSize();
     if (channel.isEmpty())
         return orientation() == Qt::Vertical ? QSize(thumb.width(), 140) : QSize(140, thumb.height());
-    return channel.expandedTo(orientation() == Qt::Vertical ? QSize(thumb.width(), 0) : QSize(0, thumb.height()));
+    return channel.expandedTo(orientation() == Qt::Vertical ? QSize(thumb.width(), 0)
+                                                            : QSize(0, thumb.height()));
 }
 
 QSize BitmapSlider::thumbSize() const
@@ -95,9 +95,9 @@ int BitmapSlider::travel() const
 
 QPoint BitmapSlider::thumbCentre() const
 {
-    const int offset = QStyle::sliderPositionFromValue(minimum(), maximum(), sliderPosition(), qMax(travel(), 0),
-                                                       orientation() == Qt::Vertical ? !invertedAppearance()
-                                                                                     : invertedAppearance());
+    const int offset = QStyle::sliderPositionFromValue(
+        minimum(), maximum(), sliderPosition(), qMax(travel(), 0),
+        orientation() == Qt::Vertical ? !invertedAppearance() : invertedAppearance());
     const QSize thumb = thumbSize();
     return orientation() == Qt::Vertical ? QPoint(width() / 2, offset + thumb.height() / 2)
                                          : QPoint(offset + thumb.width() / 2, height() / 2);
@@ -106,7 +106,8 @@ QPoint BitmapSlider::thumbCentre() const
 int BitmapSlider::positionAt(const QPoint& point) const
 {
     const QSize thumb = thumbSize();
-    const int along = orientation() == Qt::Vertical ? point.y() - thumb.height() / 2 : point.x() - thumb.width() / 2;
+    const int along =
+        orientation() == Qt::Vertical ? point.y() - thumb.height() / 2 : point.x() - thumb.width() / 2;
     return QStyle::sliderValueFromPosition(minimum(), maximum(), along - m_grabOffset, qMax(travel(), 0),
                                            orientation() == Qt::Vertical ? !invertedAppearance()
                                                                          : invertedAppearance());

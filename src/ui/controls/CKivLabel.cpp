@@ -1,12 +1,8 @@
 #include "ui/controls/CKivLabel.h"
 
-CKivLabel::CKivLabel(QWidget* parent)
-    : CKivLabel(QString(), parent)
-{
-}
+CKivLabel::CKivLabel(QWidget* parent) : CKivLabel(QString(), parent) {}
 
-CKivLabel::CKivLabel(const QString& text, QWidget* parent)
-    : QLabel(text, parent)
+CKivLabel::CKivLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     // Its texts come from outside (the service's header and footer, the balance reply, a caller's or
     // contact's name, a link's number): shown as they are, never read as markup that could draw

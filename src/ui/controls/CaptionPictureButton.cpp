@@ -4,8 +4,7 @@
 
 #include <QPainter>
 
-CaptionPictureButton::CaptionPictureButton(const QString& caption, QWidget* parent)
-    : PictureButton(parent)
+CaptionPictureButton::CaptionPictureButton(const QString& caption, QWidget* parent) : PictureButton(parent)
 {
     setText(caption);
     loadPictures();

@@ -4,8 +4,7 @@
 
 #include <QPainter>
 
-CheckPictureButton::CheckPictureButton(QWidget* parent)
-    : PictureButton(parent)
+CheckPictureButton::CheckPictureButton(QWidget* parent) : PictureButton(parent)
 {
     setCheckable(true);
 }
@@ -36,7 +35,8 @@ void CheckPictureButton::setStateMark(const QColor& colour)
 void CheckPictureButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QPixmap pixmap = skinPixmap(isHovered() ? m_highlighted : m_normal, painter.device()->devicePixelRatioF());
+    const QPixmap pixmap =
+        skinPixmap(isHovered() ? m_highlighted : m_normal, painter.device()->devicePixelRatioF());
     if (pixmap.isNull()) {
         paintPlainFace(painter);
         painter.setPen(QColor(0x1f, 0x5f, 0xa8));

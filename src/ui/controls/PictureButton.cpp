@@ -8,8 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-PictureButton::PictureButton(QWidget* parent)
-    : QAbstractButton(parent)
+PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent)
 {
     // Before anything asks for this button's accessible side.
     registerAccessibleButtons();

@@ -10,13 +10,9 @@ const QColor captionRest(181, 181, 181);
 const QColor captionLit(255, 255, 255);
 } // namespace
 
-SkinButton::SkinButton(QWidget* parent)
-    : SkinButton(QString(), parent)
-{
-}
+SkinButton::SkinButton(QWidget* parent) : SkinButton(QString(), parent) {}
 
-SkinButton::SkinButton(const QString& caption, QWidget* parent)
-    : PictureButton(parent)
+SkinButton::SkinButton(const QString& caption, QWidget* parent) : PictureButton(parent)
 {
     setText(caption);
 }
@@ -59,7 +55,8 @@ void SkinButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QPoint offset = isDown() ? pressedOffset : QPoint();
-    const QPixmap pixmap = m_picture ? skinPixmap(QString::number(m_picture), painter.device()->devicePixelRatioF()) : QPixmap();
+    const QPixmap pixmap =
+        m_picture ? skinPixmap(QString::number(m_picture), painter.device()->devicePixelRatioF()) : QPixmap();
     if (pixmap.isNull())
         paintPlainFace(painter);
     else

@@ -32,12 +32,8 @@ QString selectionTitle(const QString& label)
 } // namespace
 
 CCall::CCall(RecentCalls& calls, SideWindowHost& host, Prompter& prompter, QWidget* parent)
-    : SideWindow(QStringLiteral("Recent Calls"), facePicture, placeRightOfCentre, parent),
-      m_calls(calls),
-      m_host(host),
-      m_prompter(prompter),
-      m_tree(new QTreeWidget(this)),
-      m_categoryMenu(new QMenu(this)),
+    : SideWindow(QStringLiteral("Recent Calls"), facePicture, placeRightOfCentre, parent), m_calls(calls),
+      m_host(host), m_prompter(prompter), m_tree(new QTreeWidget(this)), m_categoryMenu(new QMenu(this)),
       m_callMenu(new QMenu(this))
 {
     setObjectName(QStringLiteral("recentCallsWindow"));
@@ -56,14 +52,17 @@ CCall::CCall(RecentCalls& calls, SideWindowHost& host, Prompter& prompter, QWidg
         if (item && item->parent())
             callSelected();
     });
-    m_toolTip = new TreeToolTip(*m_tree, treeToolTipWidth, [](const QTreeWidgetItem& item) { return item.text(0); });
+    m_toolTip =
+        new TreeToolTip(*m_tree, treeToolTipWidth, [](const QTreeWidgetItem& item) { return item.text(0); });
 
     m_categoryMenu->setObjectName(QStringLiteral("categoryMenu"));
     m_categoryMenu->addAction(QStringLiteral("Delete All Calls"), this, &CCall::deleteAllCalls)
         ->setObjectName(QStringLiteral("deleteAllCallsAction"));
     m_callMenu->setObjectName(QStringLiteral("callMenu"));
-    m_callMenu->addAction(QStringLiteral("Delete"), this, &CCall::deleteCall)->setObjectName(QStringLiteral("deleteAction"));
-    m_callMenu->addAction(QStringLiteral("Call"), this, &CCall::callSelected)->setObjectName(QStringLiteral("callAction"));
+    m_callMenu->addAction(QStringLiteral("Delete"), this, &CCall::deleteCall)
+        ->setObjectName(QStringLiteral("deleteAction"));
+    m_callMenu->addAction(QStringLiteral("Call"), this, &CCall::callSelected)
+        ->setObjectName(QStringLiteral("callAction"));
 
     connect(this, &SideWindow::closed, this, [this] { m_host.recentCallsClosed(); });
 }

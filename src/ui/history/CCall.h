@@ -38,7 +38,8 @@ public:
 
     void addRoot(const QString& label, int icon) override;
     bool hasRoot(const QString& label) const override;
-    void insertFirstChild(const QString& rootLabel, const QString& label, int icon, const QString& toolTip) override;
+    void insertFirstChild(const QString& rootLabel, const QString& label, int icon,
+                          const QString& toolTip) override;
     int childCount(const QString& rootLabel) const override;
     void removeChild(const QString& rootLabel, int row) override;
 

@@ -31,7 +31,8 @@ QPixmap picture(int resource, const QSize& size, qreal devicePixelRatio)
 
 QPixmap attemptPicture(const QSize& size, qreal devicePixelRatio)
 {
-    return scaledTo(SkinCatalog::pixmap(QStringLiteral("LOGINATTEMPTED"), devicePixelRatio), size, devicePixelRatio);
+    return scaledTo(SkinCatalog::pixmap(QStringLiteral("LOGINATTEMPTED"), devicePixelRatio), size,
+                    devicePixelRatio);
 }
 
 QIcon icon(int resource)

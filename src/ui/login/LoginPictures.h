@@ -11,7 +11,13 @@
 // at the device-pixel ratio asked for.
 namespace LoginPictures {
 
-enum : int { Background = 322, LoginButton = 324, CloseButton = 242, DialogIcon = 302 };
+enum : int
+{
+    Background = 322,
+    LoginButton = 324,
+    CloseButton = 242,
+    DialogIcon = 302
+};
 
 // The size the background gives the dialog's window.
 QSize backgroundSize();

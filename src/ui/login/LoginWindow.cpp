@@ -1,9 +1,9 @@
 #include "ui/login/LoginWindow.h"
 
-#include "ui/login/LoginPictures.h"
 #include "ui/WindowPlacement.h"
 #include "ui/controls/BlackFont.h"
 #include "ui/controls/SkinButton.h"
+#include "ui/login/LoginPictures.h"
 #include "ui/skin/FacePainter.h"
 
 #include <QCheckBox>
@@ -44,10 +44,11 @@ QLineEdit* field(const char* name, int maxLength, const QRect& place, QLabel* la
     edit->setMaxLength(maxLength);
     edit->setGeometry(place);
     edit->setAccessibleName(label->text());
-    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(156, 199, 236); border-radius: 5px;"
-                                       " padding: 0 6px; background: white; color: rgb(25, 25, 112); }"
-                                       "QLineEdit:focus { border: 2px solid rgb(30, 111, 200); }"
-                                       "QLineEdit:disabled { background: rgb(232, 240, 248); color: gray; }"));
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid rgb(156, 199, 236); border-radius: 5px;"
+                       " padding: 0 6px; background: white; color: rgb(25, 25, 112); }"
+                       "QLineEdit:focus { border: 2px solid rgb(30, 111, 200); }"
+                       "QLineEdit:disabled { background: rgb(232, 240, 248); color: gray; }"));
     label->setBuddy(edit);
     return edit;
 }
@@ -82,7 +83,8 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
 
     QLabel* pinLabel = fieldLabel(QStringLiteral("Brand Pin:"), "brandPinLabel", QRect(24, 64, 96, 26), this);
     QLabel* userLabel = fieldLabel(QStringLiteral("Username:"), "userNameLabel", QRect(24, 98, 96, 26), this);
-    QLabel* passwordLabel = fieldLabel(QStringLiteral("Password:"), "passwordLabel", QRect(24, 132, 96, 26), this);
+    QLabel* passwordLabel =
+        fieldLabel(QStringLiteral("Password:"), "passwordLabel", QRect(24, 132, 96, 26), this);
     m_brandPin = field("brandPinEdit", 10, QRect(124, 64, 172, 26), pinLabel, this);
     m_userName = field("userNameEdit", 40, QRect(124, 98, 172, 26), userLabel, this);
     m_password = field("passwordEdit", 40, QRect(124, 132, 172, 26), passwordLabel, this);
@@ -91,9 +93,9 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     m_savePassword = new QCheckBox(QStringLiteral(" Save Password"), this);
     m_savePassword->setObjectName(QStringLiteral("savePasswordCheck"));
     m_savePassword->setFont(logicalFont(16, 6, true));
-    m_savePassword->setStyleSheet(
-        QStringLiteral("QCheckBox { color: rgb(25, 25, 112); background: rgb(135, 206, 250); border-radius: 4px;"
-                       " padding: 1px 4px; } QCheckBox:focus { border: 1px dotted rgb(25, 25, 112); }"));
+    m_savePassword->setStyleSheet(QStringLiteral(
+        "QCheckBox { color: rgb(25, 25, 112); background: rgb(135, 206, 250); border-radius: 4px;"
+        " padding: 1px 4px; } QCheckBox:focus { border: 1px dotted rgb(25, 25, 112); }"));
     m_savePassword->setGeometry(124, 166, 148, 22);
     m_savePassword->setAccessibleName(QStringLiteral("Save Password"));
 
@@ -112,10 +114,10 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     m_attemptPicture->hide();
 
     m_cycle = {m_brandPin, m_userName, m_password, m_savePassword};
-    for (QWidget* control : {static_cast<QWidget*>(m_brandPin), static_cast<QWidget*>(m_userName),
-                             static_cast<QWidget*>(m_password), static_cast<QWidget*>(m_savePassword),
-                             static_cast<QWidget*>(m_login), static_cast<QWidget*>(m_close),
-                             static_cast<QWidget*>(this)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_brandPin), static_cast<QWidget*>(m_userName),
+          static_cast<QWidget*>(m_password), static_cast<QWidget*>(m_savePassword),
+          static_cast<QWidget*>(m_login), static_cast<QWidget*>(m_close), static_cast<QWidget*>(this)})
         control->installEventFilter(this);
     for (int index = 0; index < 3; ++index) {
         connect(static_cast<QLineEdit*>(m_cycle[index]), &QLineEdit::textEdited, this, [this, index] {

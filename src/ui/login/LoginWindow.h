@@ -64,9 +64,9 @@ private:
     SkinButton* m_login;
     SkinButton* m_close;
 
-    QList<QWidget*> m_cycle;  // brand pin, user name, password, check box
+    QList<QWidget*> m_cycle; // brand pin, user name, password, check box
     int m_cyclePosition = 0;
-    bool m_tabbed = false;    // until the first Tab the position follows the field last typed in
+    bool m_tabbed = false; // until the first Tab the position follows the field last typed in
     bool m_focusedOnce = false;
     bool m_finishing = false;
     WindowDrag m_drag{*this};

@@ -9,7 +9,8 @@
 class ReopenedMainLogin : public ReopenedLoginDialog
 {
 public:
-    ReopenedMainLogin(const LoginServices& services, PhoneWindowForLogin& phoneWindow, const AccountRecord& account);
+    ReopenedMainLogin(const LoginServices& services, PhoneWindowForLogin& phoneWindow,
+                      const AccountRecord& account);
 
     std::optional<AccountRecord> exec() override;
     void close() override;

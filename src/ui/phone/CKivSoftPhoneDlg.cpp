@@ -38,14 +38,11 @@ constexpr int kFirstPaintWaitMs = 500;
 } // namespace
 
 CKivSoftPhoneDlg::CKivSoftPhoneDlg(CallModel& model, const PhoneWindowServices& services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      m_model(model),
-      m_services(services),
-      m_face(this),
-      m_view(*this, m_face, m_services.sideWindows, m_services.browser),
-      m_ownTimers(services.timers ? nullptr : std::make_unique<PhoneTimerSet>([this](int id) { timerTick(id); })),
-      m_signIn(*this),
-      m_balance(*this)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_model(model), m_services(services),
+      m_face(this), m_view(*this, m_face, m_services.sideWindows, m_services.browser),
+      m_ownTimers(services.timers ? nullptr
+                                  : std::make_unique<PhoneTimerSet>([this](int id) { timerTick(id); })),
+      m_signIn(*this), m_balance(*this)
 {
     m_model.attachView(CallModelView{.view = m_view, .timers = phoneTimers(), .balance = m_balance});
     registerAccessibleWindows();
@@ -63,9 +60,8 @@ CKivSoftPhoneDlg::CKivSoftPhoneDlg(CallModel& model, const PhoneWindowServices& 
     connectControls();
     m_keys.describeShortcuts();
     // The desktop session is ending: leave at once, as on a termination signal.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-        m_exits.terminate(QStringLiteral("the desktop session is ending"));
-    });
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { m_exits.terminate(QStringLiteral("the desktop session is ending")); });
 }
 
 CKivSoftPhoneDlg::~CKivSoftPhoneDlg()
@@ -88,12 +84,10 @@ void CKivSoftPhoneDlg::setVolumeControls(VolumeControls* volume)
 {
     m_volume = volume;
     for (BitmapSlider* slider : {m_face.micSlider, m_face.speakerSlider}) {
-        connect(slider, &BitmapSlider::sliderMoving, this, [volume](int id, int position) {
-            volume->sliderMoving(id, position);
-        });
-        connect(slider, &BitmapSlider::sliderMoved, this, [volume](int id, int position) {
-            volume->sliderMoved(id, position);
-        });
+        connect(slider, &BitmapSlider::sliderMoving, this,
+                [volume](int id, int position) { volume->sliderMoving(id, position); });
+        connect(slider, &BitmapSlider::sliderMoved, this,
+                [volume](int id, int position) { volume->sliderMoved(id, position); });
     }
     connect(m_face.micMute, &QAbstractButton::clicked, this, [volume] { volume->micMuteCommand(); });
     connect(m_face.speakerMute, &QAbstractButton::clicked, this, [volume] { volume->speakerMuteCommand(); });
@@ -171,8 +165,8 @@ void CKivSoftPhoneDlg::open(const StartupAccount& opening)
     m_face.balance->hide();
     if (m_volume)
         m_volume->setUpVolumeControls();
-    for (PhoneLabel label : {PhoneLabel::Status, PhoneLabel::Number, PhoneLabel::CallTimer, PhoneLabel::Caption,
-                             PhoneLabel::Internet, PhoneLabel::PhoneName})
+    for (PhoneLabel label : {PhoneLabel::Status, PhoneLabel::Number, PhoneLabel::CallTimer,
+                             PhoneLabel::Caption, PhoneLabel::Internet, PhoneLabel::PhoneName})
         m_view.setLabelText(label, QString());
     m_face.footer->setText(QString());
 
@@ -220,8 +214,9 @@ void CKivSoftPhoneDlg::showBeforeSigningIn()
 
 void CKivSoftPhoneDlg::showVolumeControls()
 {
-    for (QWidget* control : {static_cast<QWidget*>(m_face.micSlider), static_cast<QWidget*>(m_face.speakerSlider),
-                             static_cast<QWidget*>(m_face.micMute), static_cast<QWidget*>(m_face.speakerMute)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_face.micSlider), static_cast<QWidget*>(m_face.speakerSlider),
+          static_cast<QWidget*>(m_face.micMute), static_cast<QWidget*>(m_face.speakerMute)})
         control->show();
 }
 

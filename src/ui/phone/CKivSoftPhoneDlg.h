@@ -91,9 +91,10 @@ private:
     PhoneSignIn m_signIn;
     PhoneBalance m_balance;
     PhoneExits m_exitView{*this, m_exits};
-    ExitSequence m_exits{m_model.context(), m_services.engine, m_services.flags, m_services.exitFiles, m_exitView};
-    AccountLogin m_accountLogin{m_model, m_services.flags, m_services.sleeper, m_exits, m_services.reloginFactory,
-                                m_signIn};
+    ExitSequence m_exits{m_model.context(), m_services.engine, m_services.flags, m_services.exitFiles,
+                         m_exitView};
+    AccountLogin m_accountLogin{m_model, m_services.flags,          m_services.sleeper,
+                                m_exits, m_services.reloginFactory, m_signIn};
     PhoneSideWindowHost m_sideWindowHost{*this};
     PhoneMenuAndTray m_commands{*this};
     PhoneKeyFilter m_keys{*this}; // last: it watches the application's events from its start

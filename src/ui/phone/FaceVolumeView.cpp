@@ -4,7 +4,8 @@
 #include "ui/controls/BitmapSlider.h"
 #include "ui/controls/SkinButton.h"
 
-void FaceVolumeView::setUpSlider(VolumeSide side, int thumbBitmap, int channelBitmap, int minimum, int maximum)
+void FaceVolumeView::setUpSlider(VolumeSide side, int thumbBitmap, int channelBitmap, int minimum,
+                                 int maximum)
 {
     BitmapSlider& control = slider(side);
     control.setThumbPicture(thumbBitmap);

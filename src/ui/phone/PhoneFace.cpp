@@ -35,8 +35,8 @@ void name(QWidget* widget, const char* objectName, const QString& toolTip)
     widget->setAccessibleName(toolTip);
 }
 
-SkinButton* makeSkinned(QWidget* window, int controlId, int picture, const char* objectName, const QString& toolTip,
-                        const QPoint& at, const QString& caption = QString())
+SkinButton* makeSkinned(QWidget* window, int controlId, int picture, const char* objectName,
+                        const QString& toolTip, const QPoint& at, const QString& caption = QString())
 {
     auto* button = new SkinButton(caption, window);
     button->setControlId(controlId);
@@ -101,7 +101,8 @@ PhoneFace::PhoneFace(QWidget* window)
     number = makeLabel(window, "numberLabel", QRect(16, 72, 206, 24));
     number->setFont(blackFont(18));
     phoneName = makeLabel(window, "phoneNameLabel", QRect(16, 96, 150, 15));
-    callTimer = makeLabel(window, "callTimerLabel", QRect(176, 96, 80, 15), labelBlack, Qt::AlignRight | Qt::AlignVCenter);
+    callTimer = makeLabel(window, "callTimerLabel", QRect(176, 96, 80, 15), labelBlack,
+                          Qt::AlignRight | Qt::AlignVCenter);
     balance = makeLabel(window, "balanceLabel", QRect(16, 111, 160, 15));
     balance->hide();
     // Under the call time: "Encrypted" while the call on the line is.
@@ -126,7 +127,8 @@ PhoneFace::PhoneFace(QWidget* window)
 
     // Title row
     help = makeSkinned(window, helpButton, 215, "helpButton", QStringLiteral("Help"), QPoint(198, 5));
-    minimize = makeSkinned(window, minimizeButton, 216, "minimizeButton", QStringLiteral("Minimize"), QPoint(222, 5));
+    minimize = makeSkinned(window, minimizeButton, 216, "minimizeButton", QStringLiteral("Minimize"),
+                           QPoint(222, 5));
     close = makeSkinned(window, closeButton, 214, "closeButton", QStringLiteral("Close"), QPoint(246, 5));
 
     // Line buttons: six in a row under the display.
@@ -141,10 +143,12 @@ PhoneFace::PhoneFace(QWidget* window)
     // Mid-call features: one row under the lines.
     hold = makeCheck(window, 211, 206, "holdButton", QStringLiteral("Place call on hold"), QPoint(6, 170));
     transfer = makeCheck(window, 209, 202, "transferButton", QStringLiteral("Transfer"), QPoint(61, 170));
-    conference = makeCheck(window, 271, 272, "conferenceButton", QStringLiteral("Conference"), QPoint(116, 170));
+    conference =
+        makeCheck(window, 271, 272, "conferenceButton", QStringLiteral("Conference"), QPoint(116, 170));
     autoAnswer = makeCheck(window, 0, 0, "autoAnswerButton", QStringLiteral("Auto answer"), QPoint(171, 170));
     autoAnswer->setPictures(QStringLiteral("AUTOANSWER"), QStringLiteral("AUTOANSWERH"));
-    doNotDisturb = makeCheck(window, 219, 205, "doNotDisturbButton", QStringLiteral("Do not disturb"), QPoint(226, 170));
+    doNotDisturb =
+        makeCheck(window, 219, 205, "doNotDisturbButton", QStringLiteral("Do not disturb"), QPoint(226, 170));
     play = new SkinButton(QStringLiteral("Play"), window);
     play->setControlId(playButton);
     play->setObjectName(QStringLiteral("playButton"));
@@ -163,11 +167,12 @@ PhoneFace::PhoneFace(QWidget* window)
     }
     micSlider = makeSlider(window, ControlId::micSlider, 148, 147, "micSlider", QStringLiteral("Mic"),
                            QRect(224, 208, 22, 138));
-    speakerSlider = makeSlider(window, ControlId::speakerSlider, 290, 299, "speakerSlider", QStringLiteral("Volume"),
-                               QRect(246, 208, 22, 138));
-    micMute = makeSkinned(window, micMuteButton, 375, "micMuteButton", QStringLiteral("mute"), QPoint(224, 350));
-    speakerMute = makeSkinned(window, speakerMuteButton, 377, "speakerMuteButton", QStringLiteral("Speaker off"),
-                              QPoint(247, 350));
+    speakerSlider = makeSlider(window, ControlId::speakerSlider, 290, 299, "speakerSlider",
+                               QStringLiteral("Volume"), QRect(246, 208, 22, 138));
+    micMute =
+        makeSkinned(window, micMuteButton, 375, "micMuteButton", QStringLiteral("mute"), QPoint(224, 350));
+    speakerMute = makeSkinned(window, speakerMuteButton, 377, "speakerMuteButton",
+                              QStringLiteral("Speaker off"), QPoint(247, 350));
 
     // Back, call and end.
     back = makeSkinned(window, backButton, 264, "backButton", QStringLiteral("Back"), QPoint(10, 388));
@@ -177,13 +182,15 @@ PhoneFace::PhoneFace(QWidget* window)
     // Bottom row: the side windows, the menu and the account page.
     showRecentCalls = makeSkinned(window, showRecentCallsButton, 220, "showRecentCallsButton",
                                   QStringLiteral("Show recent calls"), QPoint(8, 430));
-    recentCalls = makeSkinned(window, recentCallsButton, 260, "recentCallsButton", QStringLiteral("Recent Calls"),
-                              QPoint(32, 430));
+    recentCalls = makeSkinned(window, recentCallsButton, 260, "recentCallsButton",
+                              QStringLiteral("Recent Calls"), QPoint(32, 430));
     menu = makeSkinned(window, menuButton, 309, "menuButton", QStringLiteral("Settings"), QPoint(86, 430));
-    account = makeSkinned(window, accountButton, 298, "accountButton", QStringLiteral("Account"), QPoint(140, 430));
-    contacts = makeSkinned(window, contactsButton, 315, "contactsButton", QStringLiteral("Contacts"), QPoint(194, 430));
-    showContacts = makeSkinned(window, showContactsButton, 179, "showContactsButton", QStringLiteral("Show contacts"),
-                               QPoint(244, 430));
+    account =
+        makeSkinned(window, accountButton, 298, "accountButton", QStringLiteral("Account"), QPoint(140, 430));
+    contacts = makeSkinned(window, contactsButton, 315, "contactsButton", QStringLiteral("Contacts"),
+                           QPoint(194, 430));
+    showContacts = makeSkinned(window, showContactsButton, 179, "showContactsButton",
+                               QStringLiteral("Show contacts"), QPoint(244, 430));
 
     // The account the window works with, out of view.
     brandPinField = new QLineEdit(window);

@@ -59,8 +59,8 @@ bool isLine(int line)
 CKivLabel* PhoneFaceView::label(PhoneLabel which) const
 {
     // In the order of PhoneLabel.
-    const std::array<CKivLabel*, 8> labels{m_face.status,   m_face.number,   m_face.phoneName,
-                                           m_face.callTimer, m_face.caption,  m_face.internet,
+    const std::array<CKivLabel*, 8> labels{m_face.status,    m_face.number,    m_face.phoneName,
+                                           m_face.callTimer, m_face.caption,   m_face.internet,
                                            m_face.playFile,  m_face.encryption};
     return labels.at(static_cast<std::size_t>(which));
 }
@@ -68,8 +68,8 @@ CKivLabel* PhoneFaceView::label(PhoneLabel which) const
 QAbstractButton* PhoneFaceView::button(PhoneButton which) const
 {
     // In the order of PhoneButton.
-    const std::array<QAbstractButton*, 8> buttons{m_face.call,       m_face.end,        m_face.hold,
-                                                  m_face.transfer,   m_face.conference, m_face.autoAnswer,
+    const std::array<QAbstractButton*, 8> buttons{m_face.call,         m_face.end,        m_face.hold,
+                                                  m_face.transfer,     m_face.conference, m_face.autoAnswer,
                                                   m_face.doNotDisturb, m_face.play};
     return buttons.at(static_cast<std::size_t>(which));
 }
@@ -88,11 +88,14 @@ void PhoneFaceView::showLineMarks()
     if (m_lineMarksDue || !m_lines)
         return;
     m_lineMarksDue = true;
-    QMetaObject::invokeMethod(&m_window, [this] {
-        m_lineMarksDue = false;
-        for (int n = 0; n < kLineCount; ++n)
-            m_face.lines[n]->setStateMark(markColour((*m_lines)[n].mark()));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_window,
+        [this] {
+            m_lineMarksDue = false;
+            for (int n = 0; n < kLineCount; ++n)
+                m_face.lines[n]->setStateMark(markColour((*m_lines)[n].mark()));
+        },
+        Qt::QueuedConnection);
 }
 
 QString PhoneFaceView::labelText(PhoneLabel which) const

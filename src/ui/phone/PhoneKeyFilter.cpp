@@ -2,9 +2,9 @@
 #include "ui/phone/PhoneKeyFilter.h"
 
 #include "ui/controls/AccessibleButton.h"
+#include "ui/controls/CaptionPictureButton.h"
 #include "ui/controls/CheckPictureButton.h"
 #include "ui/controls/SkinButton.h"
-#include "ui/controls/CaptionPictureButton.h"
 #include "ui/phone/CKivSoftPhoneDlg.h"
 
 #include <QApplication>
@@ -84,10 +84,10 @@ QList<std::pair<int, QAbstractButton*>> PhoneKeyFilter::shortcutButtons() const
 {
     const PhoneFace& face = m_window.face();
     QList<std::pair<int, QAbstractButton*>> keys{
-        {Qt::Key_H, face.hold},         {Qt::Key_T, face.transfer},     {Qt::Key_C, face.conference},
-        {Qt::Key_A, face.autoAnswer},   {Qt::Key_D, face.doNotDisturb}, {Qt::Key_R, face.recentCalls},
-        {Qt::Key_K, face.contacts},     {Qt::Key_M, face.menu},         {Qt::Key_P, face.account},
-        {Qt::Key_E, face.end},          {Qt::Key_N, face.minimize},
+        {Qt::Key_H, face.hold},       {Qt::Key_T, face.transfer},     {Qt::Key_C, face.conference},
+        {Qt::Key_A, face.autoAnswer}, {Qt::Key_D, face.doNotDisturb}, {Qt::Key_R, face.recentCalls},
+        {Qt::Key_K, face.contacts},   {Qt::Key_M, face.menu},         {Qt::Key_P, face.account},
+        {Qt::Key_E, face.end},        {Qt::Key_N, face.minimize},
     };
     for (int line = 0; line < face.lines.size(); ++line)
         keys.append({Qt::Key_1 + line, face.lines[line]});
@@ -105,8 +105,8 @@ void PhoneKeyFilter::describeShortcuts()
 
 QString PhoneKeyFilter::keysHelp() const
 {
-    QStringList keys{QStringLiteral("Digits, * and # type the number"), QStringLiteral("Enter calls or hangs up"),
-                     QStringLiteral("Escape or F4 closes")};
+    QStringList keys{QStringLiteral("Digits, * and # type the number"),
+                     QStringLiteral("Enter calls or hangs up"), QStringLiteral("Escape or F4 closes")};
     QList<std::pair<int, QAbstractButton*>> buttons = shortcutButtons();
     std::sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [shortcut, button] : buttons)
@@ -134,7 +134,8 @@ void PhoneKeyFilter::tabCycle(bool shiftHeld)
     if (shiftHeld)
         m_window.model().context().showBox(QStringLiteral("Shif+Tab is not working on this page"));
     const PhoneFace& face = m_window.face();
-    const QList<QWidget*> cycle{face.brandPinField, face.userNameField, face.passwordField, face.savePasswordBox};
+    const QList<QWidget*> cycle{face.brandPinField, face.userNameField, face.passwordField,
+                                face.savePasswordBox};
     m_tabPosition = (m_tabPosition + 1) % cycle.size();
     focusAccountField(cycle[m_tabPosition]);
 }

@@ -25,8 +25,7 @@ QIcon PhoneMenuAndTray::phoneIcon()
 }
 
 PhoneMenuAndTray::PhoneMenuAndTray(CKivSoftPhoneDlg& window)
-    : m_window(window),
-      m_menu(new QMenu(QStringLiteral("Menu"), &window)),
+    : m_window(window), m_menu(new QMenu(QStringLiteral("Menu"), &window)),
       m_trayIcon(new QSystemTrayIcon(&window))
 {
     m_menu->setObjectName(QStringLiteral("phoneMenu"));
@@ -52,7 +51,8 @@ PhoneMenuAndTray::PhoneMenuAndTray(CKivSoftPhoneDlg& window)
         showStartAtLogOn();
     });
     m_menu->addSeparator();
-    QAction* exit = m_menu->addAction(QStringLiteral("Exit"), this, [this] { m_window.exits().exitCommand(); });
+    QAction* exit =
+        m_menu->addAction(QStringLiteral("Exit"), this, [this] { m_window.exits().exitCommand(); });
     exit->setObjectName(QStringLiteral("exitAction"));
 
     m_trayIcon->setIcon(phoneIcon());
@@ -67,7 +67,8 @@ PhoneMenuAndTray::PhoneMenuAndTray(CKivSoftPhoneDlg& window)
 void PhoneMenuAndTray::aboutCommand()
 {
     PhoneContext& context = m_window.model().context();
-    if ((context.state.phoneReady && m_window.exits().sideWindowBoxOpen()) || context.services.modalGuard.isSet())
+    if ((context.state.phoneReady && m_window.exits().sideWindowBoxOpen()) ||
+        context.services.modalGuard.isSet())
         return;
     if (context.state.active().callInProgress())
         context.showBox(QStringLiteral("Call is in progress"));
@@ -115,9 +116,10 @@ void PhoneMenuAndTray::offerLink(const QString& address)
     const PhoneWindowServices& services = m_window.services();
     ModalGuard::Hold hold(services.modalGuard);
     if (!putLinkNumber(m_window.sideWindowHost(), services.prompter, address,
-                        m_window.model().session().homeRegion))
+                       m_window.model().session().homeRegion))
         return;
-    m_window.view().setLabelText(PhoneLabel::Status, QStringLiteral("Number from a link: press Call to dial"));
+    m_window.view().setLabelText(PhoneLabel::Status,
+                                 QStringLiteral("Number from a link: press Call to dial"));
     m_window.view().focusSink();
 }
 

@@ -17,9 +17,9 @@ public:
     QMenu* menu() const { return m_menu; }
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
 
-    void aboutCommand();      // menu item "About..."
-    void helpCommand();       // the face's help button: the About box, unless a box is up
-    void menuButtonCommand(); // the face's menu button
+    void aboutCommand();            // menu item "About..."
+    void helpCommand();             // the face's help button: the About box, unless a box is up
+    void menuButtonCommand();       // the face's menu button
     void trayActivated(int reason); // QSystemTrayIcon::ActivationReason
 
     // A second start or a link: the window comes up as from the tray, or the box that holds it does.

@@ -27,7 +27,8 @@ void PhoneSideWindowHost::showContactsWindow()
 {
     if (!sideWindowsReady())
         return;
-    m_window.services().sideWindows->showContactsAt(QPoint(m_window.x() + m_window.width() + 1, m_window.y()));
+    m_window.services().sideWindows->showContactsAt(
+        QPoint(m_window.x() + m_window.width() + 1, m_window.y()));
     m_window.face().showContacts->hide();
     m_window.view().focusSink();
 }

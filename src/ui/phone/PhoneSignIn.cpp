@@ -8,7 +8,8 @@
 
 #include <QCheckBox>
 
-void PhoneSignIn::takeOpeningAccount(const AccountRecord& account, const QString& registeredUser, int accountId)
+void PhoneSignIn::takeOpeningAccount(const AccountRecord& account, const QString& registeredUser,
+                                     int accountId)
 {
     m_account = account;
     m_window.model().session().signIn(registeredUser, accountId);
@@ -23,7 +24,8 @@ bool PhoneSignIn::runSequence()
     m_skipBalance = false;
     m_window.exits().engineSetUpAgain();
     const PhoneWindowServices& services = m_window.services();
-    return services.setup.runPhoneWindowSequence(*this, services.loginDialog) == EngineSetup::Outcome::Configured;
+    return services.setup.runPhoneWindowSequence(*this, services.loginDialog) ==
+           EngineSetup::Outcome::Configured;
 }
 
 void PhoneSignIn::showSavePassword()

@@ -23,7 +23,8 @@ constexpr QRect panel(8, 36, 256, 420);
 } // namespace
 
 SideWindow::SideWindow(const QString& title, int facePicture, int centreOffsetX, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_facePicture(facePicture), m_centreOffsetX(centreOffsetX)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_facePicture(facePicture),
+      m_centreOffsetX(centreOffsetX)
 {
     registerAccessibleWindows();
     setAttribute(Qt::WA_TranslucentBackground);
@@ -71,9 +72,10 @@ void SideWindow::addTree(QTreeWidget* tree, int top)
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setFrameShape(QFrame::NoFrame);
-    tree->setStyleSheet(QStringLiteral("QTreeWidget { background: white; font-size: 13px; }"
-                                       "QTreeWidget::item { padding: 2px 0; }"
-                                       "QTreeWidget::item:selected { background: #cfe2f7; color: #0b2f57; }"));
+    tree->setStyleSheet(
+        QStringLiteral("QTreeWidget { background: white; font-size: 13px; }"
+                       "QTreeWidget::item { padding: 2px 0; }"
+                       "QTreeWidget::item:selected { background: #cfe2f7; color: #0b2f57; }"));
     tree->installEventFilter(this);
     tree->viewport()->installEventFilter(this);
 }

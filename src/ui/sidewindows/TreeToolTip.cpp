@@ -7,12 +7,8 @@
 #include <QTreeWidget>
 
 TreeToolTip::TreeToolTip(QTreeWidget& tree, int maximumWidth, TitleFor titleFor)
-    : QFrame(&tree, Qt::ToolTip | Qt::FramelessWindowHint),
-      m_tree(tree),
-      m_viewport(tree.viewport()),
-      m_titleFor(std::move(titleFor)),
-      m_title(new QLabel(this)),
-      m_text(new QLabel(this))
+    : QFrame(&tree, Qt::ToolTip | Qt::FramelessWindowHint), m_tree(tree), m_viewport(tree.viewport()),
+      m_titleFor(std::move(titleFor)), m_title(new QLabel(this)), m_text(new QLabel(this))
 {
     setObjectName(QStringLiteral("treeToolTip"));
     setAttribute(Qt::WA_ShowWithoutActivating);

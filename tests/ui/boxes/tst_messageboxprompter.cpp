@@ -107,7 +107,8 @@ void MessageBoxPrompterTest::boxStandsOverItsWindowWithTheKeyboard()
         QVERIFY(box.windowHandle()->transientParent());
         QCOMPARE(box.windowHandle()->transientParent(), owner->windowHandle());
         const QPoint off = distance(box.frameGeometry(), owner->frameGeometry());
-        QVERIFY2(off.manhattanLength() <= 2, qPrintable(QStringLiteral("off centre by %1,%2").arg(off.x()).arg(off.y())));
+        QVERIFY2(off.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("off centre by %1,%2").arg(off.x()).arg(off.y())));
         QVERIFY(QTest::qWaitFor([&box] { return QGuiApplication::focusWindow() == box.windowHandle(); }));
         QCOMPARE(QApplication::focusWidget(), box.button(QMessageBox::Ok));
         QCOMPARE(box.defaultButton(), box.button(QMessageBox::Ok));
@@ -150,7 +151,8 @@ void MessageBoxPrompterTest::keysTypedBeforeTheBoxHasTheKeyboardAnswerIt()
             box.button(QMessageBox::Cancel)->setFocus();
         QTest::keyClick(phone.windowHandle(), Qt::Key(key));
     });
-    QCOMPARE(prompter.confirm(QStringLiteral("Are you sure you want to close the Application?"), QString()), answer);
+    QCOMPARE(prompter.confirm(QStringLiteral("Are you sure you want to close the Application?"), QString()),
+             answer);
 }
 
 void MessageBoxPrompterTest::confirmationCarriesItsTitle()
@@ -171,7 +173,8 @@ void MessageBoxPrompterTest::confirmationCarriesItsTitle()
         box.button(QMessageBox::Ok)->click();
     });
     prompter.information(QStringLiteral("Note"));
-    QCOMPARE(titles, (QStringList{QStringLiteral("Confirm to Quit"), QStringLiteral("Quarn"), QStringLiteral("Quarn")}));
+    QCOMPARE(titles, (QStringList{QStringLiteral("Confirm to Quit"), QStringLiteral("Quarn"),
+                                  QStringLiteral("Quarn")}));
 }
 
 // A box that names what came from outside (a link's number, a far end's address) shows its
@@ -181,7 +184,8 @@ void MessageBoxPrompterTest::outsideTextIsShownAsText()
     PhoneSizedWindow phone;
     phone.show();
     MessageBoxPrompter prompter(&phone);
-    const QString text = QStringLiteral("A link asks to call <b>SUSPENDED</b><a href=tel:1900>x</a><img src=/dev/zero>");
+    const QString text =
+        QStringLiteral("A link asks to call <b>SUSPENDED</b><a href=tel:1900>x</a><img src=/dev/zero>");
     Qt::TextFormat format = Qt::AutoText;
     QList<Qt::TextFormat> shownAs;
     onNextBox([&](QMessageBox& box) {

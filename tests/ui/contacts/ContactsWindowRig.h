@@ -10,7 +10,8 @@
 
 #include <QLineEdit>
 
-inline ContactRecord contact(const QString& name, const QString& mobile, const QString& phone, const QString& pager)
+inline ContactRecord contact(const QString& name, const QString& mobile, const QString& phone,
+                             const QString& pager)
 {
     ContactRecord r;
     r.name = name;

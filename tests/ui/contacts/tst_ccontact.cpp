@@ -21,8 +21,14 @@ public:
 
     bool activeLineBusy() const override { return m_phone.model.state().active().busy(); }
     bool readyToCall() const override { return m_phone.model.state().phoneReady; }
-    void setNumberDisplay(const QString& number) override { m_phone.view.setLabelText(PhoneLabel::Number, number); }
-    void setNameDisplay(const QString& name) override { m_phone.view.setLabelText(PhoneLabel::PhoneName, name); }
+    void setNumberDisplay(const QString& number) override
+    {
+        m_phone.view.setLabelText(PhoneLabel::Number, number);
+    }
+    void setNameDisplay(const QString& name) override
+    {
+        m_phone.view.setLabelText(PhoneLabel::PhoneName, name);
+    }
     void dial() override { m_phone.model.calls().call(); }
     void recentCallsClosed() override {}
     void contactsClosed() override { ++closes; }
@@ -51,7 +57,8 @@ private Q_SLOTS:
         hover(rig.tree, rig.item(QStringLiteral("Tom & Jerry")));
         auto* tip = rig.window.findChild<TreeToolTip*>();
         QVERIFY(tip->isVisible());
-        QCOMPARE(tip->findChild<QLabel*>(QStringLiteral("treeToolTipTitle"))->text(), QStringLiteral("Tom & Jerry"));
+        QCOMPARE(tip->findChild<QLabel*>(QStringLiteral("treeToolTipTitle"))->text(),
+                 QStringLiteral("Tom & Jerry"));
         QCOMPARE(tip->text(), QStringLiteral("\n     Mobile           5550555    \n\n"));
         QCOMPARE(tip->maximumWidth(), 200);
 
@@ -86,7 +93,8 @@ private Q_SLOTS:
             QTest::keyClick(&rig.search, Qt::Key_Backspace);
         QCOMPARE(rig.labels(), listed);
         if (QTreeWidgetItem* found = rig.item(QStringLiteral("John")))
-            QCOMPARE(found->data(0, TreeToolTip::textRole).toString(), QStringLiteral("\nMobile       5550111"));
+            QCOMPARE(found->data(0, TreeToolTip::textRole).toString(),
+                     QStringLiteral("\nMobile       5550111"));
         if (QTreeWidgetItem* nobody = rig.item(QStringLiteral("Nobody")))
             QVERIFY(!nobody->data(0, TreeToolTip::textRole).isValid());
     }
@@ -130,8 +138,8 @@ private Q_SLOTS:
         rig.prompter.answers = {confirmed};
         press(rig.tree, rig.item(deleted), Qt::RightButton);
         QVERIFY(choose(rig.window, "cmdcontacts", "deleteAction"));
-        QCOMPARE(rig.prompter.shown,
-                 QStringList{QStringLiteral("Do you really want to delete '") + deleted + "' from Contact list ?"});
+        QCOMPARE(rig.prompter.shown, QStringList{QStringLiteral("Do you really want to delete '") + deleted +
+                                                 "' from Contact list ?"});
         QCOMPARE(rig.item(deleted) == nullptr, confirmed);
         QCOMPARE(rig.storedNames().contains(deleted), !confirmed);
         QCOMPARE(rig.storedNames().size(), confirmed ? 5 : 6);
@@ -162,7 +170,8 @@ private Q_SLOTS:
         rig.window.editSelected();
         rig.window.deleteSelected();
         QTest::keyClick(&rig.tree, Qt::Key_Delete);
-        QCOMPARE(rig.prompter.shown, QStringList(3, QStringLiteral("No Item Selected, First Select an Item")));
+        QCOMPARE(rig.prompter.shown,
+                 QStringList(3, QStringLiteral("No Item Selected, First Select an Item")));
     }
 
     void callFromTheWindowReachesTheEngine()

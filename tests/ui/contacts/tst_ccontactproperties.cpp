@@ -20,8 +20,8 @@ QLineEdit* box(QWidget& dialog, const QString& name)
 // What one run of the editor saw before it was closed.
 struct EditorRun
 {
-    QStringList messages;     // boxes shown after OK
-    bool stayedOpen = false;  // OK left the dialog open
+    QStringList messages;    // boxes shown after OK
+    bool stayedOpen = false; // OK left the dialog open
     bool nameHadFocus = false;
     Fields shownOnOpen;
 };
@@ -74,14 +74,18 @@ private Q_SLOTS:
             f[QString::fromLatin1(key)] = text;
             return f;
         };
-        QTest::newRow("no number") << with("phoneEdit", "") << "UserName and Contact number can not be left blank" << true;
-        QTest::newRow("mobile with plus") << with("mobileEdit", "+4915550900") << "Mobile number should be numeric" << true;
-        QTest::newRow("phone with a space") << with("phoneEdit", "+49 5550") << "Phone number should not contain special characters" << true;
+        QTest::newRow("no number") << with("phoneEdit", "")
+                                   << "UserName and Contact number can not be left blank" << true;
+        QTest::newRow("mobile with plus")
+            << with("mobileEdit", "+4915550900") << "Mobile number should be numeric" << true;
+        QTest::newRow("phone with a space")
+            << with("phoneEdit", "+49 5550") << "Phone number should not contain special characters" << true;
         QTest::newRow("phone with a minus") << with("phoneEdit", "+49-5550") << "" << false;
         QTest::newRow("email without dot") << with("emailEdit", "a@b") << "Email address not valid" << true;
         QTest::newRow("email with dot") << with("emailEdit", "a@b.c") << "" << false;
         QTest::newRow("email dot right after at") << with("emailEdit", "a@.b") << "" << false;
-        QTest::newRow("email dot only before at") << with("emailEdit", "a.b@c") << "Email address not valid" << true;
+        QTest::newRow("email dot only before at")
+            << with("emailEdit", "a.b@c") << "Email address not valid" << true;
         QTest::newRow("26-character name") << with("nameEdit", QString(26, QLatin1Char('n')))
                                            << "Contact name can take only 25 characters " << false;
         QTest::newRow("26-digit mobile") << with("mobileEdit", QString(26, QLatin1Char('9')))
@@ -118,8 +122,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
 
-        QTest::newRow("spaces only") << "   " << "<No Name>";
-        QTest::newRow("spaces around a word") << "  Word  " << "Word";
+        QTest::newRow("spaces only") << "   "
+                                     << "<No Name>";
+        QTest::newRow("spaces around a word") << "  Word  "
+                                              << "Word";
     }
 
     void addTrimsTheNameAndKeepsItOnAnUnchangedEdit()
@@ -169,8 +175,8 @@ private Q_SLOTS:
         RecordingSideWindowHost host;
         ContactsWindowRig rig(host);
         const QByteArray name = focused.toLatin1();
-        const EditorRun run =
-            runEditor(rig, "addContactAction", {{"nameEdit", "Ann"}, {"phoneEdit", "5550900"}}, name.constData());
+        const EditorRun run = runEditor(rig, "addContactAction",
+                                        {{"nameEdit", "Ann"}, {"phoneEdit", "5550900"}}, name.constData());
         QVERIFY(!run.stayedOpen);
         QVERIFY(rig.item(QStringLiteral("Ann")));
     }

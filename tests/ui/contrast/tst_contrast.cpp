@@ -19,7 +19,8 @@ double luminance(QRgb colour)
         const double c = value / 255.0;
         return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) + 0.0722 * channel(qBlue(colour));
+    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) +
+           0.0722 * channel(qBlue(colour));
 }
 
 double contrast(QRgb a, QRgb b)
@@ -46,7 +47,8 @@ QImage renderedPng(QWidget& window, qreal ratio, const QString& name)
     pixmap.fill(Qt::transparent);
     window.render(&pixmap);
     QDir().mkpath(QStringLiteral("shots"));
-    const QString file = QDir::current().filePath(QStringLiteral("shots/%1@%2x.png").arg(name).arg(int(ratio)));
+    const QString file =
+        QDir::current().filePath(QStringLiteral("shots/%1@%2x.png").arg(name).arg(int(ratio)));
     if (!pixmap.save(file))
         qFatal("cannot write %s", qPrintable(file));
     return QImage(file).convertToFormat(QImage::Format_RGB32);
@@ -131,9 +133,11 @@ void ContrastTest::loginDialog()
     for (const char* name : {"brandPinLabel", "userNameLabel", "passwordLabel"})
         texts << labelText(window.findChild<QLabel*>(QLatin1String(name)), QLatin1String(name));
     auto* savePassword = window.findChild<QCheckBox*>(QStringLiteral("savePasswordCheck"));
-    texts << Text{QStringLiteral("Save Password"), savePassword, savePassword->palette().color(QPalette::WindowText),
+    texts << Text{QStringLiteral("Save Password"), savePassword,
+                  savePassword->palette().color(QPalette::WindowText),
                   [savePassword] { savePassword->setText(QString()); }};
-    texts << captionText(window.findChild<SkinButton*>(QStringLiteral("loginButton")), QStringLiteral("Login"));
+    texts << captionText(window.findChild<SkinButton*>(QStringLiteral("loginButton")),
+                         QStringLiteral("Login"));
     measure(window, QStringLiteral("login-dialog-contrast"), texts);
 }
 
@@ -177,7 +181,8 @@ void ContrastTest::loginAttemptPicture()
         for (int y = inside.top(); y <= inside.bottom(); ++y)
             for (int x = inside.left(); x <= inside.right(); ++x)
                 mark = std::max(mark, contrast(body, shown.pixel(x, y)));
-        qInfo("login attempt picture @%dx: body on ground %.2f:1, mark on body %.2f:1", int(ratio), ground, mark);
+        qInfo("login attempt picture @%dx: body on ground %.2f:1, mark on body %.2f:1", int(ratio), ground,
+              mark);
         QVERIFY2(ground >= 3, qPrintable(QStringLiteral("body on ground %1:1 @%2x").arg(ground).arg(ratio)));
         QVERIFY2(mark >= 3, qPrintable(QStringLiteral("mark on body %1:1 @%2x").arg(mark).arg(ratio)));
     }

@@ -21,11 +21,7 @@ namespace {
 class SkinnedFace : public QWidget
 {
 public:
-    explicit SkinnedFace(int picture = 317)
-        : m_picture(picture)
-    {
-        resize(SkinCatalog::size(picture));
-    }
+    explicit SkinnedFace(int picture = 317) : m_picture(picture) { resize(SkinCatalog::size(picture)); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -82,8 +78,8 @@ private Q_SLOTS:
 
 void ControlsTest::skinHoldsEveryPictureAtBothRatios()
 {
-    const QList<int> numbers{317, 322, 289, 237, 242, 324, 337, 147, 148, 290, 299, 375, 379, 377, 380,
-                             157, 193, 269, 257, 156, 192, 248, 246, 247, 374, 369, 302};
+    const QList<int> numbers{317, 322, 289, 237, 242, 324, 337, 147, 148, 290, 299, 375, 379, 377,
+                             380, 157, 193, 269, 257, 156, 192, 248, 246, 247, 374, 369, 302};
     for (int number : numbers) {
         QVERIFY2(SkinCatalog::has(number), qPrintable(QString::number(number)));
         const QPixmap twice = SkinCatalog::pixmap(number, 2.0);
@@ -335,11 +331,14 @@ void ControlsTest::accessibleNameFollowsToolTip()
     line.setToolTip(QStringLiteral("Line 1"));
     slider.setToolTip(QStringLiteral("Volume"));
     face.show();
-    QCOMPARE(QAccessible::queryAccessibleInterface(&button)->text(QAccessible::Name), QStringLiteral("Hang Up"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&button)->text(QAccessible::Name),
+             QStringLiteral("Hang Up"));
     QCOMPARE(QAccessible::queryAccessibleInterface(&line)->text(QAccessible::Name), QStringLiteral("Line 1"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(&slider)->text(QAccessible::Name), QStringLiteral("Volume"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&slider)->text(QAccessible::Name),
+             QStringLiteral("Volume"));
     line.setToolTip(QStringLiteral("ON HOLD"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(&line)->text(QAccessible::Name), QStringLiteral("ON HOLD"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&line)->text(QAccessible::Name),
+             QStringLiteral("ON HOLD"));
 }
 
 void ControlsTest::windowWithoutWindowManagerFollowsTheMouse()

@@ -61,7 +61,10 @@ struct Rig
         return out;
     }
 
-    bool selected(const QTreeWidgetItem* item) const { return tree.selectedItems() == QList{const_cast<QTreeWidgetItem*>(item)}; }
+    bool selected(const QTreeWidgetItem* item) const
+    {
+        return tree.selectedItems() == QList{const_cast<QTreeWidgetItem*>(item)};
+    }
 };
 
 CallLog sampleLog()
@@ -105,7 +108,8 @@ private Q_SLOTS:
         QCOMPARE(tip->title(), missedRoot);
         QCOMPARE(tip->text(), QString());
 
-        QCOMPARE(rig.window.findChild<QAbstractButton*>(QStringLiteral("closeButton"))->accessibleName(), QStringLiteral("Close"));
+        QCOMPARE(rig.window.findChild<QAbstractButton*>(QStringLiteral("closeButton"))->accessibleName(),
+                 QStringLiteral("Close"));
         QCOMPARE(rig.window.size(), QSize(272, 502));
         rig.tree.setCurrentItem(call);
         QCOMPARE(saveWidgetShots(rig.window, QStringLiteral("recent-calls")).size(), 2);
@@ -139,7 +143,8 @@ private Q_SLOTS:
         menu->hide();
 
         // A left press on the tree with nothing selected selects the first visible item.
-        QTest::mouseClick(rig.tree.viewport(), Qt::LeftButton, {}, QPoint(rig.tree.viewport()->width() - 2, 2));
+        QTest::mouseClick(rig.tree.viewport(), Qt::LeftButton, {},
+                          QPoint(rig.tree.viewport()->width() - 2, 2));
         QVERIFY(rig.selected(rig.root(dialedRoot)));
     }
 
@@ -246,8 +251,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("boxFlag");
 
-        QTest::newRow("call in progress") << true << true << "Multiple calls are not allowed in the application" << true;
-        QTest::newRow("busy and not registered") << true << false << "Multiple calls are not allowed in the application" << true;
+        QTest::newRow("call in progress")
+            << true << true << "Multiple calls are not allowed in the application" << true;
+        QTest::newRow("busy and not registered")
+            << true << false << "Multiple calls are not allowed in the application" << true;
         QTest::newRow("not registered") << false << false << "You are not Registered" << false;
     }
 
@@ -302,7 +309,8 @@ private Q_SLOTS:
     {
         Rig rig(sampleLog());
         rig.tree.setCurrentItem(rig.root(dialedRoot)->child(0));
-        QTest::mouseClick(rig.window.findChild<QAbstractButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
+        QTest::mouseClick(rig.window.findChild<QAbstractButton*>(QStringLiteral("closeButton")),
+                          Qt::LeftButton);
         QVERIFY(!rig.window.isVisible());
         QCOMPARE(rig.host.recentCallsCloses, 1);
 
@@ -310,7 +318,8 @@ private Q_SLOTS:
         rig.window.showAt(QPoint(40, 30));
         QCOMPARE(rig.window.pos(), QPoint(40, 30));
         QVERIFY(rig.tree.selectedItems().isEmpty());
-        QCOMPARE(rig.window.focusWidget(), rig.window.findChild<QAbstractButton*>(QStringLiteral("cmdcalls")));
+        QCOMPARE(rig.window.focusWidget(),
+                 rig.window.findChild<QAbstractButton*>(QStringLiteral("cmdcalls")));
     }
 
     void callsLoggedLaterAppearOnTop()

@@ -18,8 +18,7 @@ struct LinkedPhone : PhoneWindowWorld
     LinkRequests links;
 
     explicit LinkedPhone(const QString& region = QStringLiteral("GB"))
-        : window(modelIn(region), services()),
-          links(phoneLinks(flags, window))
+        : window(modelIn(region), services()), links(phoneLinks(flags, window))
     {
         window.open(aliceAccount());
         window.show();
@@ -38,7 +37,10 @@ struct LinkedPhone : PhoneWindowWorld
             uris << call.args.value(1).toString();
         return uris;
     }
-    void pressCall() { QTest::mouseClick(window.findChild<QAbstractButton*>(QStringLiteral("callButton")), Qt::LeftButton); }
+    void pressCall()
+    {
+        QTest::mouseClick(window.findChild<QAbstractButton*>(QStringLiteral("callButton")), Qt::LeftButton);
+    }
 };
 
 } // namespace
@@ -65,20 +67,24 @@ private Q_SLOTS:
                 .arg(QLatin1String(number), QLatin1String(kind));
         };
 
-        QTest::newRow("plain") << "sip:100@127.0.0.1" << true << "100" << "";
-        QTest::newRow("user name") << "sips:bob@example.org" << true << "bob" << "";
-        QTest::newRow("escaped digits") << "sip:%31%30%30@h" << true << "100" << "";
-        QTest::newRow("national with separators") << "tel:020-7946-0000" << true << "02079460000" << "";
+        QTest::newRow("plain") << "sip:100@127.0.0.1" << true << "100"
+                               << "";
+        QTest::newRow("user name") << "sips:bob@example.org" << true << "bob"
+                                   << "";
+        QTest::newRow("escaped digits") << "sip:%31%30%30@h" << true << "100"
+                                        << "";
+        QTest::newRow("national with separators") << "tel:020-7946-0000" << true << "02079460000"
+                                                  << "";
         QTest::newRow("international, agreed") << "tel:+1-202-555-0100" << true << "+12025550100"
                                                << costly("+12025550100", "an international number");
-        QTest::newRow("international, refused") << "tel:+1-202-555-0100" << false << ""
-                                                << costly("+12025550100", "an international number");
-        QTest::newRow("premium rate") << "tel:0909-879-0000" << true << "09098790000"
-                                      << costly("09098790000", "a premium-rate number");
-        QTest::newRow("service code, escaped") << "sip:%2A21%2A100%23@h" << true << "*21*100#"
-                                               << costly("*21*100#", "a service code");
-        QTest::newRow("service code, refused") << "tel:*21*100#" << false << ""
-                                               << costly("*21*100#", "a service code");
+        QTest::newRow("international, refused")
+            << "tel:+1-202-555-0100" << false << "" << costly("+12025550100", "an international number");
+        QTest::newRow("premium rate")
+            << "tel:0909-879-0000" << true << "09098790000" << costly("09098790000", "a premium-rate number");
+        QTest::newRow("service code, escaped")
+            << "sip:%2A21%2A100%23@h" << true << "*21*100#" << costly("*21*100#", "a service code");
+        QTest::newRow("service code, refused")
+            << "tel:*21*100#" << false << "" << costly("*21*100#", "a service code");
         QTest::newRow("too long") << "tel:12345678901234567890123456" << true << ""
                                   << "You can enter upto 25 digits";
         QTest::newRow("markup") << "sip:100%3Cb%3E@h" << true << "" << invalid;
@@ -125,15 +131,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("box");
         const auto unknown = [](const char* number) {
-            return QStringLiteral("A link asks to call %1, cost unknown, which may cost more than a usual call.\n"
-                                  "Put it in the number display?")
+            return QStringLiteral(
+                       "A link asks to call %1, cost unknown, which may cost more than a usual call.\n"
+                       "Put it in the number display?")
                 .arg(QLatin1String(number));
         };
-        QTest::newRow("00 prefix, agreed") << "tel:0019005550100" << true << "0019005550100" << unknown("0019005550100");
+        QTest::newRow("00 prefix, agreed")
+            << "tel:0019005550100" << true << "0019005550100" << unknown("0019005550100");
         QTest::newRow("00 prefix, refused") << "tel:0019005550100" << false << "" << unknown("0019005550100");
         QTest::newRow("trunk 1, refused") << "tel:1-900-555-0100" << false << "" << unknown("19005550100");
-        QTest::newRow("sip user with 011") << "sip:011442079460000@h" << false << "" << unknown("011442079460000");
-        QTest::newRow("short internal") << "sip:100@h" << true << "100" << "";
+        QTest::newRow("sip user with 011")
+            << "sip:011442079460000@h" << false << "" << unknown("011442079460000");
+        QTest::newRow("short internal") << "sip:100@h" << true << "100"
+                                        << "";
     }
 
     void withoutCountryTheCostIsAsked()
@@ -175,7 +185,8 @@ private Q_SLOTS:
         // On a call: the number stays off the display until the line is free again.
         phone.pressCall();
         const int id = phone.window.model().state().active().callId;
-        for (int callState : {QUARN_CALL_CALLING, QUARN_CALL_RINGING, QUARN_CALL_ANSWERED, QUARN_CALL_CONNECTED})
+        for (int callState :
+             {QUARN_CALL_CALLING, QUARN_CALL_RINGING, QUARN_CALL_ANSWERED, QUARN_CALL_CONNECTED})
             phone.window.model().events().onCallState(id, callState);
         phone.links.request(QStringLiteral("tel:200"));
         QTest::qWait(600);

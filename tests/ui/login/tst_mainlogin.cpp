@@ -21,11 +21,26 @@ template <typename Control> Control* control(LoginWindow& window, const char* na
     return found;
 }
 
-QLineEdit* brandPin(LoginWindow& w) { return control<QLineEdit>(w, "brandPinEdit"); }
-QLineEdit* userName(LoginWindow& w) { return control<QLineEdit>(w, "userNameEdit"); }
-QLineEdit* password(LoginWindow& w) { return control<QLineEdit>(w, "passwordEdit"); }
-QCheckBox* savePassword(LoginWindow& w) { return control<QCheckBox>(w, "savePasswordCheck"); }
-QString status(LoginWindow& w) { return control<QLabel>(w, "statusLabel")->text(); }
+QLineEdit* brandPin(LoginWindow& w)
+{
+    return control<QLineEdit>(w, "brandPinEdit");
+}
+QLineEdit* userName(LoginWindow& w)
+{
+    return control<QLineEdit>(w, "userNameEdit");
+}
+QLineEdit* password(LoginWindow& w)
+{
+    return control<QLineEdit>(w, "passwordEdit");
+}
+QCheckBox* savePassword(LoginWindow& w)
+{
+    return control<QCheckBox>(w, "savePasswordCheck");
+}
+QString status(LoginWindow& w)
+{
+    return control<QLabel>(w, "statusLabel")->text();
+}
 
 void fill(LoginWindow& w, const QString& pin, const QString& user, const QString& pw)
 {
@@ -67,14 +82,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("internet first") << false << QString() << QString() << QString()
-                                        << QStringLiteral("Internet is not available!");
-        QTest::newRow("blank brand pin first") << true << QString() << QString() << QString()
-                                               << QStringLiteral("Brand pin must not be blank");
+        QTest::newRow("internet first")
+            << false << QString() << QString() << QString() << QStringLiteral("Internet is not available!");
+        QTest::newRow("blank brand pin first")
+            << true << QString() << QString() << QString() << QStringLiteral("Brand pin must not be blank");
         QTest::newRow("blank user name") << true << pin << QString() << QStringLiteral("pw")
                                          << QStringLiteral("Username/Password must not be blank");
-        QTest::newRow("blank password") << true << pin << alice << QString()
-                                        << QStringLiteral("Username/Password must not be blank");
+        QTest::newRow("blank password")
+            << true << pin << alice << QString() << QStringLiteral("Username/Password must not be blank");
         const QString forbidden = QStringLiteral("\\><\":][}|{` @^");
         for (QChar c : forbidden)
             QTest::addRow("user name with '%c'", c.toLatin1())
@@ -162,7 +177,8 @@ private Q_SLOTS:
         dialog.prefill(pin, alice);
         QString afterEscape, afterTab, afterTwoTabs, afterThreeTabs;
         const auto focused = [] {
-            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none");
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                               : QStringLiteral("none");
         };
         bool openAfterEscape = false;
         QString selectedAfterTab, selectedAfterThreeTabs;
@@ -244,7 +260,8 @@ private Q_SLOTS:
         QTest::newRow("inactive 2") << QStringLiteral("2") << QStringLiteral("Inactive Brand Pin") << true;
         QTest::newRow("inactive 0") << QStringLiteral("0") << QStringLiteral("Inactive Brand Pin") << true;
         QTest::newRow("wrong pin") << QStringLiteral("3") << QStringLiteral("Wrong Brand Pin") << true;
-        QTest::newRow("unknown status") << QStringLiteral("9") << QStringLiteral("Registering...Please wait") << false;
+        QTest::newRow("unknown status")
+            << QStringLiteral("9") << QStringLiteral("Registering...Please wait") << false;
     }
 
     void provisioningRefusals()
@@ -324,8 +341,9 @@ private Q_SLOTS:
         QString text;
         LoginTestRig::run(dialog, [&](LoginWindow& w) {
             for (char key : {'1', '2'})
-                QCoreApplication::postEvent(brandPin(w), new QKeyEvent(QEvent::KeyPress, Qt::Key_1 + (key - '1'),
-                                                                       Qt::NoModifier, QString(QLatin1Char(key))));
+                QCoreApplication::postEvent(brandPin(w),
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_1 + (key - '1'),
+                                                          Qt::NoModifier, QString(QLatin1Char(key))));
             dialog.discardPendingInput(150);
             QApplication::processEvents();
             text = brandPin(w)->text();
@@ -373,7 +391,8 @@ private Q_SLOTS:
         // The attempt's blocking steps ran to their end, then the close took its registration away.
         const QStringList calls = rig.engine.callNames();
         QVERIFY(calls.contains(QStringLiteral("dll_registerAccount")));
-        QVERIFY(calls.lastIndexOf(QStringLiteral("dll_shutdown")) > calls.indexOf(QStringLiteral("dll_registerAccount")));
+        QVERIFY(calls.lastIndexOf(QStringLiteral("dll_shutdown")) >
+                calls.indexOf(QStringLiteral("dll_registerAccount")));
         // Reopened, closing while registering ends the phone: nothing is handed to it.
         if (reopened)
             QCOMPARE(phone.calls, (QStringList{QStringLiteral("hide"), QStringLiteral("close")}));
@@ -408,8 +427,9 @@ private Q_SLOTS:
         QCOMPARE(prefilledPassword, phone.own.password);
         QVERIFY(account);
         QCOMPARE(account->userName, QStringLiteral("carol"));
-        QCOMPARE(phone.calls, (QStringList{QStringLiteral("hide"), QStringLiteral("show"), QStringLiteral("takeLogin"),
-                                           QStringLiteral("sequenceAndBalance")}));
+        QCOMPARE(phone.calls,
+                 (QStringList{QStringLiteral("hide"), QStringLiteral("show"), QStringLiteral("takeLogin"),
+                              QStringLiteral("sequenceAndBalance")}));
         QCOMPARE(phone.taken->brandPin, QStringLiteral("777"));
 
         // Discarded: the engine's results return to whatever dialog was attached before.
@@ -453,7 +473,8 @@ private Q_SLOTS:
             QCOMPARE(savePassword(w)->text(), QStringLiteral(" Save Password"));
             for (const char* name : {"brandPinEdit", "userNameEdit", "passwordEdit", "savePasswordCheck",
                                      "loginButton", "closeButton"}) {
-                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control<QWidget>(w, name));
+                QAccessibleInterface* accessible =
+                    QAccessible::queryAccessibleInterface(control<QWidget>(w, name));
                 QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), name);
             }
             // The dialog is named by its title; the status label by the text it shows.
@@ -461,7 +482,8 @@ private Q_SLOTS:
             QCOMPARE(window->role(), QAccessible::Dialog);
             QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quarn"));
             QTest::keyClicks(brandPin(w), QStringLiteral("1x"));
-            QAccessibleInterface* statusLabel = QAccessible::queryAccessibleInterface(control<QWidget>(w, "statusLabel"));
+            QAccessibleInterface* statusLabel =
+                QAccessible::queryAccessibleInterface(control<QWidget>(w, "statusLabel"));
             QCOMPARE(statusLabel->text(QAccessible::Name), QStringLiteral("Please, Enter numerics only"));
             QCOMPARE(statusLabel->text(QAccessible::Description), QStringLiteral("Status"));
             brandPin(w)->setText(pin);
@@ -474,7 +496,8 @@ private Q_SLOTS:
                 QPixmap picture(w.size() * ratio);
                 picture.setDevicePixelRatio(ratio);
                 w.render(&picture);
-                const QString file = QDir::current().filePath(QStringLiteral("login-dialog@%1x.png").arg(int(ratio)));
+                const QString file =
+                    QDir::current().filePath(QStringLiteral("login-dialog@%1x.png").arg(int(ratio)));
                 QVERIFY(picture.save(file));
             }
         });

@@ -61,8 +61,14 @@ public:
     QStringList calls;
     bool boxOpen = false;
 
-    void showRecentCallsAt(const QPoint& p) override { calls << QStringLiteral("recent@%1,%2").arg(p.x()).arg(p.y()); }
-    void showContactsAt(const QPoint& p) override { calls << QStringLiteral("contacts@%1,%2").arg(p.x()).arg(p.y()); }
+    void showRecentCallsAt(const QPoint& p) override
+    {
+        calls << QStringLiteral("recent@%1,%2").arg(p.x()).arg(p.y());
+    }
+    void showContactsAt(const QPoint& p) override
+    {
+        calls << QStringLiteral("contacts@%1,%2").arg(p.x()).arg(p.y());
+    }
     void showRecentCalls() override { calls << QStringLiteral("recent"); }
     void showContacts() override { calls << QStringLiteral("contacts"); }
     void hideAll() override { calls << QStringLiteral("hide"); }
@@ -107,7 +113,8 @@ struct PhoneWindowWorld
                                   .recentCalls = finishedCalls,
                                   .sleeper = sleeper}};
 
-    explicit PhoneWindowWorld(EngineApi* engineOverride = nullptr, const QJsonObject& reply = acceptingReply())
+    explicit PhoneWindowWorld(EngineApi* engineOverride = nullptr,
+                              const QJsonObject& reply = acceptingReply())
         : engine(engineOverride ? *engineOverride : fakeEngine)
     {
         fakeEngine.load();
@@ -115,8 +122,8 @@ struct PhoneWindowWorld
         loginDialog.reply = QJsonDocument(reply).toJson(QJsonDocument::Compact);
     }
 
-    PhoneWindowServices services(SideWindows* sideWindows = nullptr, ReopenedLoginDialogFactory* factory = nullptr,
-                                 bool ownTimers = false)
+    PhoneWindowServices services(SideWindows* sideWindows = nullptr,
+                                 ReopenedLoginDialogFactory* factory = nullptr, bool ownTimers = false)
     {
         return {.engine = engine,
                 .setup = setup,

@@ -17,9 +17,8 @@ int main(int argc, char* argv[])
     PhoneWindowWorld world;
     CKivSoftPhoneDlg window(world.model, world.services());
     TerminationWatcher termination;
-    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window, [&](int signalNumber) {
-        window.exits().terminate(signalEndingReason(signalNumber));
-    });
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window,
+                     [&](int signalNumber) { window.exits().terminate(signalEndingReason(signalNumber)); });
     window.open(PhoneWindowWorld::aliceAccount());
     // Something that only the exit save writes: a finished call.
     world.recentCalls.addRecentCall(QStringLiteral("100"), QStringLiteral("00:00:05"), QLatin1Char('D'));

@@ -1,14 +1,14 @@
 #include "../SideWindowTesting.h"
 #include "PhoneWindowRig.h"
-#include "app/PhoneWindowEffectsForwarder.h"
-#include "enginesetup/RegistrationStateHandler.h"
 #include "WidgetShots.h"
+#include "app/PhoneWindowEffectsForwarder.h"
+#include "contacts/ContactFile.h"
+#include "enginesetup/RegistrationStateHandler.h"
+#include "enginesetup/ReopenedLoginDialog.h"
+#include "history/CallLogFile.h"
 #include "phone/CallTimers.h"
 #include "settings/ApplicationPreferences.h"
-#include "contacts/ContactFile.h"
-#include "history/CallLogFile.h"
 #include "storage/AccountFile.h"
-#include "enginesetup/ReopenedLoginDialog.h"
 #include "ui/SideWindowPair.h"
 #include "ui/controls/CKivLabel.h"
 #include "ui/controls/CaptionPictureButton.h"
@@ -21,16 +21,16 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
-#include <QWindow>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -42,7 +42,8 @@ struct OpenedPhone : PhoneWindowWorld
     RecordingSideWindows* side;
     CKivSoftPhoneDlg window;
 
-    explicit OpenedPhone(RecordingSideWindows* sideWindows = nullptr, ReopenedLoginDialogFactory* factory = nullptr,
+    explicit OpenedPhone(RecordingSideWindows* sideWindows = nullptr,
+                         ReopenedLoginDialogFactory* factory = nullptr,
                          const QJsonObject& reply = acceptingReply())
         : PhoneWindowWorld(nullptr, reply), side(sideWindows),
           window(PhoneWindowWorld::model, services(sideWindows, factory))
@@ -68,7 +69,8 @@ struct OpenedPhone : PhoneWindowWorld
     void dial(const QString& digits)
     {
         for (QChar digit : digits)
-            click(qPrintable(QStringLiteral("dialKey%1").arg(QString::fromLatin1(PhoneFace::dialKeys).indexOf(digit))));
+            click(qPrintable(
+                QStringLiteral("dialKey%1").arg(QString::fromLatin1(PhoneFace::dialKeys).indexOf(digit))));
     }
     // Dials on the pad, presses call and lets the engine connect the call; returns its id.
     int connectCall(const QString& digits)
@@ -76,14 +78,15 @@ struct OpenedPhone : PhoneWindowWorld
         dial(digits);
         click("callButton");
         const int id = model().state().active().callId;
-        for (int callState : {QUARN_CALL_CALLING, QUARN_CALL_RINGING, QUARN_CALL_ANSWERED, QUARN_CALL_CONNECTED})
+        for (int callState :
+             {QUARN_CALL_CALLING, QUARN_CALL_RINGING, QUARN_CALL_ANSWERED, QUARN_CALL_CONNECTED})
             model().events().onCallState(id, callState);
         return id;
     }
     bool filesWritten() const
     {
-        return QFile::exists(data.filePath(accountFileName)) && QFile::exists(data.filePath(contactFileName)) &&
-               QFile::exists(data.filePath(callLogFileName));
+        return QFile::exists(data.filePath(accountFileName)) &&
+               QFile::exists(data.filePath(contactFileName)) && QFile::exists(data.filePath(callLogFileName));
     }
 };
 
@@ -364,7 +367,8 @@ void PhoneWindowTest::startAtLogOnIsTheUsersChoice()
     QVERIFY(item->isChecked());
     menu->adjustSize();
     QVERIFY(menu->grab().save(QStringLiteral("shots/menu-start-at-log-on.png")));
-    QCOMPARE(phone.autostart.stored, std::optional<QByteArray>(autostartEntry(QStringLiteral("/usr/bin/quarn"))));
+    QCOMPARE(phone.autostart.stored,
+             std::optional<QByteArray>(autostartEntry(QStringLiteral("/usr/bin/quarn"))));
     // The preference is written too: the next opening registers the entry again.
     const QString file = phone.data.folder().filePath(applicationFileName);
     QVERIFY(QFileInfo::exists(file));
@@ -373,8 +377,8 @@ void PhoneWindowTest::startAtLogOnIsTheUsersChoice()
     {
         void makeTopmost() override {}
     } window;
-    QVERIFY(loadApplicationPreferences(phone.data.folder(), window, phone.autostart, QStringLiteral("/usr/bin/quarn"),
-                                       QDir::currentPath()));
+    QVERIFY(loadApplicationPreferences(phone.data.folder(), window, phone.autostart,
+                                       QStringLiteral("/usr/bin/quarn"), QDir::currentPath()));
     QVERIFY(startsAtLogOn(phone.autostart));
 
     item->trigger();
@@ -430,7 +434,8 @@ void PhoneWindowTest::waysOutSaveAndShutDown()
     const bool confirmed = way != QLatin1String("fallback") && way != QLatin1String("terminate") &&
                            way != QLatin1String("refused");
     if (confirmed) {
-        QCOMPARE(phone.prompter.shown.value(0), QStringLiteral("Are you sure you want to close the Application?"));
+        QCOMPARE(phone.prompter.shown.value(0),
+                 QStringLiteral("Are you sure you want to close the Application?"));
         QCOMPARE(phone.prompter.titles, QStringList{QStringLiteral("Confirm to Quit")});
     }
     QCOMPARE(phone.engineCalls("dll_shutdown"), 1);
@@ -461,7 +466,8 @@ void PhoneWindowTest::cancelOrCallKeepsRunning_data()
     QTest::addColumn<bool>("inCall");
     QTest::addColumn<QStringList>("expectedBoxes");
     QTest::newRow("idle, Cancel") << false
-                                  << QStringList{QStringLiteral("Are you sure you want to close the Application?")};
+                                  << QStringList{
+                                         QStringLiteral("Are you sure you want to close the Application?")};
     QTest::newRow("in a call") << true << QStringList{QStringLiteral("Please disconnect call first")};
 }
 
@@ -685,7 +691,8 @@ void PhoneWindowTest::aWayOutWhileAccountLoginIsOpenSignsInNoMore()
     struct LaterFactory : ReopenedLoginDialogFactory
     {
         std::optional<MainLoginFactory> real;
-        std::unique_ptr<ReopenedLoginDialog> create(PhoneWindowForLogin& phone, const AccountRecord& account) override
+        std::unique_ptr<ReopenedLoginDialog> create(PhoneWindowForLogin& phone,
+                                                    const AccountRecord& account) override
         {
             return real->create(phone, account);
         }
@@ -695,8 +702,8 @@ void PhoneWindowTest::aWayOutWhileAccountLoginIsOpenSignsInNoMore()
     effects.setTarget(&phone.window.exits());
     RegistrationStateHandler handler(phone.flags, effects);
     factory.real.emplace(LoginServices{phone.setup, phone.engine, phone.prompter, phone.balanceHttp,
-                                       QByteArrayLiteral("https://connect.test/"), 100, phone.sleeper, phone.flags,
-                                       handler, nullptr, nullptr});
+                                       QByteArrayLiteral("https://connect.test/"), 100, phone.sleeper,
+                                       phone.flags, handler, nullptr, nullptr});
     phone.provisioning.answer(acceptingReply());
 
     int provisioned = -1;
@@ -710,7 +717,10 @@ void PhoneWindowTest::aWayOutWhileAccountLoginIsOpenSignsInNoMore()
         provisioned = int(phone.provisioning.pins.size());
         phone.fakeEngine.clearCalls();
         if (way == QLatin1String("trayExit"))
-            phone.window.trayIcon()->contextMenu()->findChild<QAction*>(QStringLiteral("exitAction"))->trigger();
+            phone.window.trayIcon()
+                ->contextMenu()
+                ->findChild<QAction*>(QStringLiteral("exitAction"))
+                ->trigger();
         else if (way == QLatin1String("refused"))
             phone.window.exits().closePhoneWindow();
         else
@@ -731,7 +741,8 @@ void PhoneWindowTest::aWayOutWhileAccountLoginIsOpenSignsInNoMore()
     QCOMPARE(int(phone.provisioning.pins.size()), provisioned);
     const QStringList engineCalls = phone.fakeEngine.callNames();
     QVERIFY2(!engineCalls.contains(QStringLiteral("dll_init")), qPrintable(engineCalls.join(u' ')));
-    QVERIFY2(!engineCalls.contains(QStringLiteral("dll_registerAccount")), qPrintable(engineCalls.join(u' ')));
+    QVERIFY2(!engineCalls.contains(QStringLiteral("dll_registerAccount")),
+             qPrintable(engineCalls.join(u' ')));
     QVERIFY(!QApplication::activeModalWidget());
 }
 
@@ -816,16 +827,19 @@ void PhoneWindowTest::everyControlIsNamed()
     OpenedPhone phone;
     int checked = 0;
     for (QWidget* control : phone.window.findChildren<QWidget*>()) {
-        if (!control->isVisibleTo(&phone.window) || qobject_cast<QLabel*>(control) || qobject_cast<QMenu*>(control))
+        if (!control->isVisibleTo(&phone.window) || qobject_cast<QLabel*>(control) ||
+            qobject_cast<QMenu*>(control))
             continue;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-        QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
+        QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(),
+                 qPrintable(control->objectName()));
         QVERIFY2(control->geometry().right() < 272 && control->geometry().bottom() < 502,
                  qPrintable(control->objectName()));
         ++checked;
     }
     QVERIFY(checked > 30);
-    QCOMPARE(phone.control("holdButton")->accessibleDescription(), QKeySequence(QStringLiteral("Alt+H")).toString(QKeySequence::NativeText));
+    QCOMPARE(phone.control("holdButton")->accessibleDescription(),
+             QKeySequence(QStringLiteral("Alt+H")).toString(QKeySequence::NativeText));
 }
 
 // A screen reader's key-binding field (AT-SPI GetKeyBinding reads the first action's key binding)
@@ -834,12 +848,12 @@ void PhoneWindowTest::theAltKeysAreTheButtonsKeyBindings()
 {
     OpenedPhone phone;
     const QList<std::pair<const char*, QString>> keys{
-        {"lineButton1", QStringLiteral("Alt+1")},   {"lineButton6", QStringLiteral("Alt+6")},
-        {"holdButton", QStringLiteral("Alt+H")},    {"transferButton", QStringLiteral("Alt+T")},
-        {"conferenceButton", QStringLiteral("Alt+C")}, {"autoAnswerButton", QStringLiteral("Alt+A")},
+        {"lineButton1", QStringLiteral("Alt+1")},        {"lineButton6", QStringLiteral("Alt+6")},
+        {"holdButton", QStringLiteral("Alt+H")},         {"transferButton", QStringLiteral("Alt+T")},
+        {"conferenceButton", QStringLiteral("Alt+C")},   {"autoAnswerButton", QStringLiteral("Alt+A")},
         {"doNotDisturbButton", QStringLiteral("Alt+D")}, {"endButton", QStringLiteral("Alt+E")},
-        {"recentCallsButton", QStringLiteral("Alt+R")}, {"contactsButton", QStringLiteral("Alt+K")},
-        {"menuButton", QStringLiteral("Alt+M")},    {"accountButton", QStringLiteral("Alt+P")},
+        {"recentCallsButton", QStringLiteral("Alt+R")},  {"contactsButton", QStringLiteral("Alt+K")},
+        {"menuButton", QStringLiteral("Alt+M")},         {"accountButton", QStringLiteral("Alt+P")},
         {"minimizeButton", QStringLiteral("Alt+N")}};
     for (const auto& [name, key] : keys) {
         const QString expected = QKeySequence(key).toString(QKeySequence::NativeText);
@@ -854,14 +868,16 @@ void PhoneWindowTest::theAltKeysAreTheButtonsKeyBindings()
     QCOMPARE(call->text(QAccessible::Accelerator), QString());
     QCOMPARE(call->text(QAccessible::Name), QStringLiteral("Dial"));
     QCOMPARE(call->role(), QAccessible::Button);
-    QCOMPARE(QAccessible::queryAccessibleInterface(phone.control("holdButton"))->role(), QAccessible::CheckBox);
+    QCOMPARE(QAccessible::queryAccessibleInterface(phone.control("holdButton"))->role(),
+             QAccessible::CheckBox);
 
     bool listed = false;
     QTimer::singleShot(0, [&] {
         if (auto* about = QApplication::activeModalWidget()) {
             const QString text = about->findChild<QLabel*>(QStringLiteral("aboutKeys"))->text();
             listed = text.contains(QStringLiteral("Alt+H Place call on hold")) &&
-                     text.contains(QStringLiteral("Alt+1 Line 1")) && text.contains(QStringLiteral("Alt+N Minimize"));
+                     text.contains(QStringLiteral("Alt+1 Line 1")) &&
+                     text.contains(QStringLiteral("Alt+N Minimize"));
             saveWidgetShots(*about, QStringLiteral("about-keys"));
             about->close();
         }
@@ -906,11 +922,12 @@ void PhoneWindowTest::readableByScreenReaders()
 
     phone.connectCall(QStringLiteral("100"));
     phone.window.timerTick(PhoneTimers::durationId(0));
-    const QList<std::pair<const char*, QString>> labels{{"statusLabel", QStringLiteral("Status")},
-                                                        {"numberLabel", QStringLiteral("Number")},
-                                                        {"callTimerLabel", QStringLiteral("Call duration")},
-                                                        {"balanceLabel", QStringLiteral("Balance")},
-                                                        {"encryptionLabel", QStringLiteral("Call encryption")}};
+    const QList<std::pair<const char*, QString>> labels{
+        {"statusLabel", QStringLiteral("Status")},
+        {"numberLabel", QStringLiteral("Number")},
+        {"callTimerLabel", QStringLiteral("Call duration")},
+        {"balanceLabel", QStringLiteral("Balance")},
+        {"encryptionLabel", QStringLiteral("Call encryption")}};
     for (const auto& [name, description] : labels) {
         QAccessibleInterface* label = QAccessible::queryAccessibleInterface(phone.control(name));
         QVERIFY2(!phone.text(name).isEmpty(), name);
@@ -978,7 +995,8 @@ void PhoneWindowTest::displayLabelsKeepApart()
             QVERIFY2(label->height() >= label->fontMetrics().height(), names[first]);
         for (qsizetype second = first + 1; second < names.size(); ++second) {
             const QRect overlap = label->geometry() & phone.control(names[second])->geometry();
-            QVERIFY2(overlap.isEmpty(), qPrintable(QStringLiteral("%1 and %2").arg(names[first], names[second])));
+            QVERIFY2(overlap.isEmpty(),
+                     qPrintable(QStringLiteral("%1 and %2").arg(names[first], names[second])));
         }
     }
 }
@@ -1027,7 +1045,6 @@ void PhoneWindowTest::checkButtonsActThroughTheirAccessibleToggle()
     QVERIFY(!control->isChecked());
 }
 
-
 void PhoneWindowTest::outsideTextsAreShownAsText_data()
 {
     QTest::addColumn<QString>("text");
@@ -1055,10 +1072,11 @@ void PhoneWindowTest::outsideTextsAreShownAsText()
     window.sideWindowHost().setNameDisplay(text);
     window.show();
 
-    const QList<std::pair<const char*, QString>> shown{{"captionLabel", text},
-                                                       {"footerLabel", text},
-                                                       {"balanceLabel", QStringLiteral("Balance:%1 USD").arg(text)},
-                                                       {"phoneNameLabel", text}};
+    const QList<std::pair<const char*, QString>> shown{
+        {"captionLabel", text},
+        {"footerLabel", text},
+        {"balanceLabel", QStringLiteral("Balance:%1 USD").arg(text)},
+        {"phoneNameLabel", text}};
     for (const auto& [name, expected] : shown) {
         auto* label = window.findChild<QLabel*>(QLatin1String(name));
         QVERIFY2(label, name);
@@ -1071,7 +1089,8 @@ void PhoneWindowTest::outsideTextsAreShownAsText()
     // The status and number labels too, whatever reaches them.
     for (const CKivLabel* label : window.findChildren<CKivLabel*>())
         QCOMPARE(label->textFormat(), Qt::PlainText);
-    saveWidgetShots(window, QStringLiteral("phone-outside-markup-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+    saveWidgetShots(
+        window, QStringLiteral("phone-outside-markup-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
 }
 
 QTEST_MAIN(PhoneWindowTest)

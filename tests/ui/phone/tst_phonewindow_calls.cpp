@@ -28,7 +28,8 @@ public:
     QList<int> statuses;
     void onRegistrationState(int sipStatus) override
     {
-        QMetaObject::invokeMethod(qApp, [this, sipStatus] { statuses << sipStatus; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [this, sipStatus] { statuses << sipStatus; }, Qt::QueuedConnection);
     }
 };
 
@@ -46,20 +47,21 @@ QJsonObject replyDialling(quint16 peerPort)
 // encryption as asked.
 QJsonObject signInReply(const QString& registrar, const QString& proxy, bool encrypted)
 {
-    return QJsonObject{{QStringLiteral("status"), QStringLiteral("1")},
-                       {QStringLiteral("registrarip"), registrar},
-                       {QStringLiteral("ip"), proxy},
-                       {QStringLiteral("connectiontype"), QStringLiteral("udp")},
-                       {QStringLiteral("size"), QStringLiteral("6")},
-                       {QStringLiteral("sprt"), QStringLiteral("0")},
-                       {QStringLiteral("rereg"), QStringLiteral("300")},
-                       {QStringLiteral("rtrp"), QStringLiteral("0")},
-                       {QStringLiteral("keep"), QStringLiteral("30")},
-                       {QStringLiteral("vpn"), encrypted ? QStringLiteral("on") : QStringLiteral("off")},
-                       {QStringLiteral("newkey"), encrypted ? QStringLiteral("123-456-789") : QStringLiteral("off")},
-                       {QStringLiteral("prefix"), encrypted ? QStringLiteral("111-222-333") : QString()},
-                       {QStringLiteral("header"), QStringLiteral("Quarn Talk")},
-                       {QStringLiteral("footer"), QStringLiteral("Support 24/7")}};
+    return QJsonObject{
+        {QStringLiteral("status"), QStringLiteral("1")},
+        {QStringLiteral("registrarip"), registrar},
+        {QStringLiteral("ip"), proxy},
+        {QStringLiteral("connectiontype"), QStringLiteral("udp")},
+        {QStringLiteral("size"), QStringLiteral("6")},
+        {QStringLiteral("sprt"), QStringLiteral("0")},
+        {QStringLiteral("rereg"), QStringLiteral("300")},
+        {QStringLiteral("rtrp"), QStringLiteral("0")},
+        {QStringLiteral("keep"), QStringLiteral("30")},
+        {QStringLiteral("vpn"), encrypted ? QStringLiteral("on") : QStringLiteral("off")},
+        {QStringLiteral("newkey"), encrypted ? QStringLiteral("123-456-789") : QStringLiteral("off")},
+        {QStringLiteral("prefix"), encrypted ? QStringLiteral("111-222-333") : QString()},
+        {QStringLiteral("header"), QStringLiteral("Quarn Talk")},
+        {QStringLiteral("footer"), QStringLiteral("Support 24/7")}};
 }
 } // namespace
 
@@ -96,14 +98,16 @@ private Q_SLOTS:
         window.open(account);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const auto text = [&](const char* name) { return window.findChild<QLabel*>(QLatin1String(name))->text(); };
+        const auto text = [&](const char* name) {
+            return window.findChild<QLabel*>(QLatin1String(name))->text();
+        };
         const auto click = [&](const char* name) {
             QTest::mouseClick(window.findChild<QAbstractButton*>(QLatin1String(name)), Qt::LeftButton);
         };
         QCOMPARE(text("statusLabel"), QStringLiteral("Ready : alice"));
         saveWidgetShots(window, QStringLiteral("window-idle"));
 
-        click("dialKey0"); // 1
+        click("dialKey0");  // 1
         click("dialKey10"); // 0
         click("dialKey10"); // 0
         QCOMPARE(text("numberLabel"), QStringLiteral("100"));
@@ -114,15 +118,18 @@ private Q_SLOTS:
 
         // Line 2 puts the call on hold; line 1 takes it back.
         click("lineButton2");
-        QTRY_VERIFY_WITH_TIMEOUT(peer->messages().indexOf(QLatin1String("ACK sip:"),
-                                                          peer->messages().indexOf(QLatin1String("a=sendonly"))) > 0,
-                                 kCallTimeoutMs);
-        QCOMPARE(window.findChild<QWidget*>(QStringLiteral("lineButton1"))->toolTip(), QStringLiteral("ON HOLD"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            peer->messages().indexOf(QLatin1String("ACK sip:"),
+                                     peer->messages().indexOf(QLatin1String("a=sendonly"))) > 0,
+            kCallTimeoutMs);
+        QCOMPARE(window.findChild<QWidget*>(QStringLiteral("lineButton1"))->toolTip(),
+                 QStringLiteral("ON HOLD"));
         saveWidgetShots(window, QStringLiteral("window-on-hold"));
         click("lineButton1");
-        QTRY_VERIFY_WITH_TIMEOUT(peer->messages().indexOf(QLatin1String("a=sendrecv"),
-                                                          peer->messages().indexOf(QLatin1String("a=sendonly"))) > 0,
-                                 kCallTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            peer->messages().indexOf(QLatin1String("a=sendrecv"),
+                                     peer->messages().indexOf(QLatin1String("a=sendonly"))) > 0,
+            kCallTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"), QStringLiteral("Connected..."), kCallTimeoutMs);
 
         click("endButton");
@@ -133,7 +140,8 @@ private Q_SLOTS:
         // Close, OK: the files are written and the engine is shut down.
         click("closeButton");
         QVERIFY(!window.isVisible());
-        for (const QString& name : {QString(accountFileName), QString(contactFileName), QString(callLogFileName)})
+        for (const QString& name :
+             {QString(accountFileName), QString(contactFileName), QString(callLogFileName)})
             QVERIFY2(QFile::exists(world.data.filePath(name)), qPrintable(name));
     }
 
@@ -168,7 +176,9 @@ private Q_SLOTS:
         window.open(account);
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(registrations.statuses.contains(200), kCallTimeoutMs);
-        const auto text = [&](const char* name) { return window.findChild<QLabel*>(QLatin1String(name))->text(); };
+        const auto text = [&](const char* name) {
+            return window.findChild<QLabel*>(QLatin1String(name))->text();
+        };
         const auto click = [&](const char* name) {
             QTest::mouseClick(window.findChild<QAbstractButton*>(QLatin1String(name)), Qt::LeftButton);
         };
@@ -180,7 +190,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"), QStringLiteral("Connected..."), kCallTimeoutMs);
         QCOMPARE(text("encryptionLabel"), QStringLiteral("Encrypted"));
         QTRY_COMPARE_WITH_TIMEOUT(text("callTimerLabel"), QStringLiteral("00:00:01"), kCallTimeoutMs);
-        QCOMPARE(text("statusLabel"), QStringLiteral("Connected..."));  // the echoed SRTP decrypts
+        QCOMPARE(text("statusLabel"), QStringLiteral("Connected...")); // the echoed SRTP decrypts
         saveWidgetShots(window, QStringLiteral("window-encrypted-call"));
         QVERIFY2(proxy.log().contains(QStringLiteral("received INVITE over tls")), qPrintable(proxy.log()));
         QVERIFY(echo.messages().contains(QStringLiteral("a=crypto:")));
@@ -210,8 +220,10 @@ private Q_SLOTS:
 
         QCOMPARE(world.provisioning.pins, QStringList{account.brandPin});
         QTRY_VERIFY_WITH_TIMEOUT(registrations.statuses.contains(200), kCallTimeoutMs);
-        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("statusLabel"))->text(), QStringLiteral("Ready : alice"));
-        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("captionLabel"))->text(), QStringLiteral("Quarn Talk"));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("statusLabel"))->text(),
+                 QStringLiteral("Ready : alice"));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("captionLabel"))->text(),
+                 QStringLiteral("Quarn Talk"));
     }
 
 private:

@@ -15,7 +15,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("keyring");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("no keyring") << false << QStringList{passwordCannotBeKeptText(), passwordCannotBeKeptText()};
+        QTest::newRow("no keyring") << false
+                                    << QStringList{passwordCannotBeKeptText(), passwordCannotBeKeptText()};
         QTest::newRow("keyring") << true << QStringList{};
     }
 
@@ -34,9 +35,9 @@ private Q_SLOTS:
         box->setChecked(false);
         world.prompter.shown.clear();
 
-        box->click();  // ticked
-        box->click();  // unticked: nothing to say
-        box->click();  // ticked again
+        box->click(); // ticked
+        box->click(); // unticked: nothing to say
+        box->click(); // ticked again
         QCOMPARE(world.prompter.shown, shown);
         QVERIFY(!world.modalGuard.isSet());
     }

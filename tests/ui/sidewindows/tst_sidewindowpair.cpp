@@ -100,7 +100,8 @@ private Q_SLOTS:
         rig.host.ready = false;
         rig.host.busy = false;
         doubleClick(rig.contactTree(), rig.contactTree().topLevelItem(0));
-        QCOMPARE(rig.prompter.shown, (QStringList{"Multiple calls are not allowed in the application", "You are not Registered"}));
+        QCOMPARE(rig.prompter.shown, (QStringList{"Multiple calls are not allowed in the application",
+                                                  "You are not Registered"}));
         QCOMPARE(rig.prompter.boxOpenFlags, (QList<bool>{true, false}));
         QVERIFY(!rig.pair.multipleCallsBoxOpen());
     }
@@ -121,8 +122,8 @@ private Q_SLOTS:
                                 static_cast<QWidget*>(&rig.pair.contactsWindow().editor())}) {
             QList<QWidget*> controls;
             for (QWidget* child : window->findChildren<QWidget*>()) {
-                if (qobject_cast<QAbstractButton*>(child) || qobject_cast<QLineEdit*>(child)
-                    || qobject_cast<QTreeWidget*>(child))
+                if (qobject_cast<QAbstractButton*>(child) || qobject_cast<QLineEdit*>(child) ||
+                    qobject_cast<QTreeWidget*>(child))
                     controls << child;
             }
             QVERIFY(!controls.isEmpty());
