@@ -90,7 +90,7 @@ bool carriesTone(const WireCapture::Datagram& datagram, double toneLevel)
 std::unique_ptr<pa_simple, decltype(&pa_simple_free)> openStream(pa_stream_direction_t direction,
                                                                  const char* device, const char* name)
 {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, Rate, 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, Rate, 1};
     pa_buffer_attr attributes{};
     attributes.maxlength = uint32_t(-1);
     attributes.tlength = ChunkFrames * 2 * 4;
@@ -98,7 +98,7 @@ std::unique_ptr<pa_simple, decltype(&pa_simple_free)> openStream(pa_stream_direc
     attributes.minreq = uint32_t(-1);
     attributes.fragsize = ChunkFrames * 2;
     int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "quarn-mouth-ear-bench", direction, device, name, &spec,
+    pa_simple* stream = pa_simple_new(nullptr, "quarn-mouth-ear-bench", direction, device, name, &format,
                                       nullptr, &attributes, &error);
     if (!stream)
         std::fprintf(stderr, "%s: %s\n", name, pa_strerror(error));
@@ -309,7 +309,7 @@ std::optional<Delays> measureCall(Environment& environment, int bursts, const QS
         std::fprintf(stderr, "the echo line did not start\n");
     } else if (const int call =
                    engine.makeCall(account, QStringLiteral("sip:100@127.0.0.1:%1").arg(echo.port()));
-               call <= 0 || !recorder.waitForState(call, 5, 10000)) {
+               call <= 0 || !recorder.waitForState(call, QUARN_CALL_CONNECTED, 10000)) {
         std::fprintf(stderr, "the echo line did not answer\n");
     } else {
         // From the answer on: what the caller hears first is part of the measure.
@@ -335,7 +335,7 @@ std::optional<Delays> measureCall(Environment& environment, int bursts, const QS
         if (watched && inNs >= 0)
             delays->firstInMs.push_back(double(inNs - answeredNs) / 1e6);
         engine.releaseCall(call);
-        recorder.waitForState(call, 6, 5000);
+        recorder.waitForState(call, QUARN_CALL_ENDED, 5000);
     }
     wire.stop();
     engine.shutdown();
