@@ -90,7 +90,7 @@ Figures measure(EngineLibrary& engine, Registrar& registrar, Environment& enviro
         const QString target = QStringLiteral("sip:100@127.0.0.1:%1").arg(echo.port());
         clock.restart();
         const int call = engine.makeCall(account, target);
-        if (call <= 0 || !recorder.waitForState(call, 5, 10000))
+        if (call <= 0 || !recorder.waitForState(call, QUARN_CALL_CONNECTED, 10000))
             break;
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         if (n == calls) {
@@ -104,7 +104,7 @@ Figures measure(EngineLibrary& engine, Registrar& registrar, Environment& enviro
             setups.push_back(ms); // the first call warms the media path up
         }
         engine.releaseCall(call);
-        recorder.waitForState(call, 6, 5000);
+        recorder.waitForState(call, QUARN_CALL_ENDED, 5000);
         ++figures.calls;
     }
     figures.setupMs = median(setups);

@@ -113,15 +113,15 @@ private Q_SLOTS:
         sink.during = [&](const EngineEvent& event) {
             if (event.state != 1)
                 return;
-            std::thread([&] { engine.fireCallState(1, 3); }).join();
+            std::thread([&] { engine.fireCallState(1, QUARN_CALL_RINGING); }).join();
             QEventLoop nested;
             QTimer::singleShot(50, &nested, &QEventLoop::quit);
             nested.exec();
             QCOMPARE(sink.events.size(), 1);
         };
-        engine.fireCallState(1, 1);
+        engine.fireCallState(1, QUARN_CALL_CALLING);
         QTRY_COMPARE(sink.events.size(), 2);
-        QCOMPARE(sink.events.at(1), EngineEvent::callState(1, 3));
+        QCOMPARE(sink.events.at(1), EngineEvent::callState(1, QUARN_CALL_RINGING));
         QVERIFY(!sink.reentered);
     }
 
@@ -132,7 +132,7 @@ private Q_SLOTS:
         queue.setSink(&sink);
         {
             EngineEventQueue::Pause pause(queue);
-            queue.post(EngineEvent::callState(4, 5));
+            queue.post(EngineEvent::callState(4, QUARN_CALL_CONNECTED));
             QTest::qWait(50);
             QVERIFY(sink.events.isEmpty());
         }
@@ -158,7 +158,7 @@ private Q_SLOTS:
         }
         // Both targets are gone; the callbacks still answer 1 and touch nothing.
         QVERIFY(engine.fireRegState(401));
-        QVERIFY(engine.fireCallState(1, 1));
+        QVERIFY(engine.fireCallState(1, QUARN_CALL_CALLING));
         QVERIFY(engine.fireCallIncoming(2, QByteArray()));
     }
 

@@ -30,7 +30,8 @@ namespace {
 const QString Alice = QStringLiteral("alice");
 const QString AlicePassword = QStringLiteral("wonderland7");
 
-const std::vector<int> OutgoingConnected{1, 3, 4, 5, 6};
+const std::vector<int> OutgoingConnected{QUARN_CALL_CALLING, QUARN_CALL_RINGING, QUARN_CALL_ANSWERED,
+                                         QUARN_CALL_CONNECTED, QUARN_CALL_ENDED};
 
 QString stateText(const std::vector<int>& states)
 {
@@ -82,7 +83,7 @@ int answerTransferAtOnce(int callId, const char* targetUri)
 int throwWhileRinging(int callId, int state)
 {
     recordCallState(callId, state);
-    if (state == 3)
+    if (state == QUARN_CALL_RINGING)
         throw std::runtime_error("the phone's own fault");
     return 1;
 }
@@ -125,7 +126,7 @@ private:
     int connectTo(const SippPeer& peer, const QString& user = QStringLiteral("peer"))
     {
         const int callId = m_engine->makeCall(m_accountId, peerUri(peer, user));
-        if (callId < 0 || !recorder().waitForState(callId, 5, 10000))
+        if (callId < 0 || !recorder().waitForState(callId, QUARN_CALL_CONNECTED, 10000))
             return -1;
         return callId;
     }
@@ -140,7 +141,8 @@ private:
         if (callId < 0)
             return -1;
         m_engine->releaseCall(callId);
-        const bool ended = recorder().waitForState(callId, 6, 5000) && peer->waitForExit(5000) == 0;
+        const bool ended =
+            recorder().waitForState(callId, QUARN_CALL_ENDED, 5000) && peer->waitForExit(5000) == 0;
         if (peerMessages)
             *peerMessages = peer->messages();
         return ended ? callId : -1;
@@ -153,7 +155,7 @@ private:
         QElapsedTimer released;
         released.start();
         m_engine->releaseCall(callId);
-        const bool ended = recorder().waitForState(callId, 6, 3000);
+        const bool ended = recorder().waitForState(callId, QUARN_CALL_ENDED, 3000);
         qInfo("released to state 6: %lld ms", static_cast<long long>(released.elapsed()));
         return ended;
     }
@@ -243,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(!qEnvironmentVariableIsSet("PULSE_LATENCY_MSEC"));
 
         m_engine->releaseCall(callId);
-        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 5000));
         QCOMPARE(peer->waitForExit(5000), 0);
         QTest::qWait(200);
         QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
@@ -310,9 +312,9 @@ private Q_SLOTS:
                  qPrintable(recorder().incomingUri(callId)));
 
         m_engine->answerCall(callId, 200);
-        QVERIFY(recorder().waitForState(callId, 5, 5000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_CONNECTED, 5000));
         QVERIFY(recorder().waitFor([&] { return sink.packets() > 10; }, 5000));
-        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 10000));
         QCOMPARE(caller.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,4,5,6"));
     }
@@ -354,7 +356,7 @@ private Q_SLOTS:
                      qPrintable(form));
         }
         m_engine->releaseCall(callId);
-        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 5000));
         QCOMPARE(peer->waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
     }
@@ -386,7 +388,7 @@ private Q_SLOTS:
         QVERIFY(callId > 0);
         auto release = qScopeGuard([&] {
             m_engine->releaseCall(callId);
-            recorder().waitForState(callId, 6, 5000);
+            recorder().waitForState(callId, QUARN_CALL_ENDED, 5000);
         });
 
         QTRY_VERIFY_WITH_TIMEOUT(own(sound.playbackStreams()) && own(sound.captureStreams()), 5000);
@@ -414,7 +416,7 @@ private Q_SLOTS:
 
         release.dismiss();
         m_engine->releaseCall(callId);
-        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 5000));
         QCOMPARE(peer->waitForExit(5000), 0);
     }
 
@@ -426,7 +428,7 @@ private Q_SLOTS:
                                    {QStringLiteral("rtpport=%1").arg(freePort())}));
         QVERIFY(recorder().waitFor([&] { return recorder().lastIncomingCall() > 0; }, 10000));
         const int callId = recorder().lastIncomingCall();
-        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 10000));
         QCOMPARE(caller.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,6"));
     }
@@ -460,7 +462,7 @@ private Q_SLOTS:
         // The phone's own refusals are no news to it.
         for (int callId : offered)
             QVERIFY(recorder().endReasonsOf(callId).empty());
-        QVERIFY(recorder().waitForState(offered[1], 6, 5000));
+        QVERIFY(recorder().waitForState(offered[1], QUARN_CALL_ENDED, 5000));
     }
 
     void incomingCallDeclinedWithTheGivenStatus_data()
@@ -487,7 +489,7 @@ private Q_SLOTS:
         QVERIFY(recorder().waitFor([&] { return recorder().lastIncomingCall() > 0; }, 10000));
         const int callId = recorder().lastIncomingCall();
         m_engine->answerCall(callId, code);
-        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 10000));
         QCOMPARE(caller.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("2,6"));
         QVERIFY2(caller.messages().contains(QStringLiteral("SIP/2.0 %1 ").arg(sent)),
@@ -508,7 +510,7 @@ private Q_SLOTS:
         m_engine->setCallIncomingCallback(&recordCallIncoming);
         QVERIFY(offered);
         QCOMPARE(exitCode, 0);
-        QVERIFY(recorder().waitForState(recorder().lastIncomingCall(), 6, 5000));
+        QVERIFY(recorder().waitForState(recorder().lastIncomingCall(), QUARN_CALL_ENDED, 5000));
     }
 
     void throwingCallbackLosesOnlyItsOwnReport()
@@ -528,7 +530,7 @@ private Q_SLOTS:
         QVERIFY(peer.startServer(QStringLiteral("uas-busy.xml")));
         const int callId = m_engine->makeCall(m_accountId, peerUri(peer));
         QVERIFY(callId > 0);
-        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 10000));
         QCOMPARE(peer.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,6"));
         // Why, before the end, for the phone's words.
@@ -550,7 +552,7 @@ private Q_SLOTS:
         const int callId = m_engine->makeCall(
             m_accountId, QStringLiteral("sip:nobody@127.0.0.1:%1").arg(m_registrar->port()));
         QVERIFY(callId > 0);
-        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 10000));
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,6"));
         QCOMPARE(recorder().endReasonsOf(callId), std::vector<int>{404});
     }
@@ -567,12 +569,12 @@ private Q_SLOTS:
                                   QStringLiteral("codecname=PCMU")},
                                  {QStringLiteral("-d"), QStringLiteral("4000")}));
         const int callId = m_engine->makeCall(m_accountId, peerUri(peer));
-        QVERIFY(recorder().waitForState(callId, 3, 5000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_RINGING, 5000));
         QTRY_COMPARE_WITH_TIMEOUT(ownPlayingStreams(), 1, 3000);
-        QVERIFY(recorder().statesOf(callId).back() == 3); // still ringing
-        QVERIFY(recorder().waitForState(callId, 5, 10000));
+        QVERIFY(recorder().statesOf(callId).back() == QUARN_CALL_RINGING); // still ringing
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_CONNECTED, 10000));
         m_engine->releaseCall(callId);
-        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 5000));
         QCOMPARE(peer.waitForExit(5000), 0);
     }
 
@@ -586,7 +588,7 @@ private Q_SLOTS:
         QVERIFY(callId > 0);
         QElapsedTimer connected;
         connected.start();
-        QVERIFY(recorder().waitForState(callId, 6, 20000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 20000));
         qInfo("no media noticed after %lld ms", static_cast<long long>(connected.elapsed()));
         QCOMPARE(recorder().endReasonsOf(callId), std::vector<int>{QUARN_CALL_END_MEDIA_LOST});
         QVERIFY(recorder().endReasonsBeforeEnd(callId));
@@ -607,9 +609,9 @@ private Q_SLOTS:
         SippPeer peer(m_environment->work() + QStringLiteral("/sipp"));
         QVERIFY(peer.startServer(QStringLiteral("uas-ring.xml")));
         const int callId = m_engine->makeCall(m_accountId, peerUri(peer));
-        QVERIFY(recorder().waitForState(callId, 3, 10000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_RINGING, 10000));
         m_engine->releaseCall(callId);
-        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 10000));
         QCOMPARE(peer.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,3,6"));
     }
@@ -638,7 +640,7 @@ private Q_SLOTS:
         QVERIFY(recorder().waitFor([&] { return sink.packets() > 10; }, 5000));
 
         m_engine->releaseCall(callId);
-        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 5000));
         QCOMPARE(peer->waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
     }
@@ -671,7 +673,7 @@ private Q_SLOTS:
         QVERIFY2(recorder().waitFor([&] { return sink.digits() == QLatin1String("15#9"); }, 5000),
                  qPrintable(sink.digits()));
         m_engine->releaseCall(callId);
-        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 5000));
         QCOMPARE(peer->waitForExit(5000), 0);
     }
 
@@ -705,13 +707,13 @@ private Q_SLOTS:
             }
         } else {
             callId = m_engine->makeCall(m_accountId, peerUri(*peer));
-            QVERIFY(recorder().waitForState(callId, 3, 5000));
+            QVERIFY(recorder().waitForState(callId, QUARN_CALL_RINGING, 5000));
         }
         m_engine->dialDtmf(callId, QStringLiteral("42"), 1);
         QVERIFY2(recorder().waitFor([&] { return sink.digits() == QLatin1String("42"); }, 10000),
                  qPrintable(sink.digits()));
         m_engine->releaseCall(callId);
-        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 5000));
         QCOMPARE(peer->waitForExit(5000), 0);
     }
 
@@ -737,7 +739,7 @@ private Q_SLOTS:
             },
             5000));
         m_engine->releaseCall(callId);
-        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 5000));
         QCOMPARE(peer.waitForExit(5000), 0);
     }
 
@@ -749,7 +751,7 @@ private Q_SLOTS:
         const int callId = connectTo(*peer);
         QVERIFY(callId > 0);
         m_engine->xferCall(callId, QStringLiteral("sip:carol@127.0.0.1:%1").arg(m_registrar->port()));
-        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 10000));
         QCOMPARE(peer->waitForExit(5000), 0);
         const QString log = peer->messages();
         QVERIFY(log.contains(QLatin1String("REFER sip:")));
@@ -775,14 +777,14 @@ private Q_SLOTS:
         SippPeer peer(m_environment->work() + QStringLiteral("/sipp"));
         QVERIFY(peer.startServer(QStringLiteral("uas-ring.xml")));
         const int callId = m_engine->makeCall(m_accountId, peerUri(peer));
-        QVERIFY(recorder().waitForState(callId, 3, 10000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_RINGING, 10000));
         if (action == QLatin1String("hold"))
             m_engine->holdCall(callId);
         else
             m_engine->xferCall(callId, QStringLiteral("sip:carol@127.0.0.1:%1").arg(m_registrar->port()));
         m_engine->releaseCall(callId);
         // Well within the time a waiting action would have held the hang-up back.
-        QVERIFY(recorder().waitForState(callId, 6, 3000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 3000));
         QCOMPARE(peer.waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), QStringLiteral("1,3,6"));
     }
@@ -872,16 +874,16 @@ private Q_SLOTS:
         // The phone learns which call the leg was made for (its line is that call's line).
         QCOMPARE(m_engine->transferredCallOf(leg), callId);
         QCOMPARE(m_engine->transferredCallOf(callId), 0);
-        QVERIFY(recorder().waitForState(leg, 5, 10000));
+        QVERIFY(recorder().waitForState(leg, QUARN_CALL_CONNECTED, 10000));
         QVERIFY(recorder().waitFor([&] { return carolSink.packets() > 10; }, 5000));
         QVERIFY(carol->messages().contains(QLatin1String("INVITE sip:carol@")));
         QVERIFY(bob.messages().contains(QLatin1String("SIP/2.0 202 ")));
 
         // The transferor leaves once the leg is up (it heard so in a NOTIFY).
-        QVERIFY(recorder().waitForState(callId, 6, 10000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 10000));
         QCOMPARE(bob.waitForExit(5000), 0);
         m_engine->releaseCall(leg);
-        QVERIFY(recorder().waitForState(leg, 6, 5000));
+        QVERIFY(recorder().waitForState(leg, QUARN_CALL_ENDED, 5000));
         QCOMPARE(carol->waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(callId)), stateText(OutgoingConnected));
         QCOMPARE(stateText(recorder().statesOf(leg)), stateText(OutgoingConnected));
@@ -964,7 +966,7 @@ private Q_SLOTS:
                                   {QStringLiteral("contact=<%1>").arg(target)}));
         const int callId = m_engine->makeCall(m_accountId, peerUri(mover));
         QVERIFY(callId > 0);
-        QVERIFY2(recorder().waitForState(callId, 6, 10000), qPrintable(mover.messages()));
+        QVERIFY2(recorder().waitForState(callId, QUARN_CALL_ENDED, 10000), qPrintable(mover.messages()));
         QCOMPARE(mover.waitForExit(5000), 0);
         QCOMPARE(recorder().textOf(Recorder::Kind::Redirected, callId), target);
         QTest::qWait(1000);
@@ -1092,8 +1094,8 @@ private Q_SLOTS:
 
         m_engine->releaseCall(firstCall);
         m_engine->releaseCall(secondCall);
-        QVERIFY(recorder().waitForState(firstCall, 6, 5000));
-        QVERIFY(recorder().waitForState(secondCall, 6, 5000));
+        QVERIFY(recorder().waitForState(firstCall, QUARN_CALL_ENDED, 5000));
+        QVERIFY(recorder().waitForState(secondCall, QUARN_CALL_ENDED, 5000));
         QCOMPARE(first->waitForExit(5000), 0);
         QCOMPARE(second->waitForExit(5000), 0);
         QCOMPARE(stateText(recorder().statesOf(firstCall)), stateText(OutgoingConnected));
@@ -1121,14 +1123,14 @@ private Q_SLOTS:
                                    {QStringLiteral("rtpport=%1").arg(freePort())}));
         QVERIFY(recorder().waitFor([&] { return recorder().lastIncomingCall() > 0; }, 10000));
         const int missed = recorder().lastIncomingCall();
-        QVERIFY(recorder().waitForState(missed, 6, 5000));
+        QVERIFY(recorder().waitForState(missed, QUARN_CALL_ENDED, 5000));
         QCOMPARE(caller.waitForExit(5000), 0);
         QVERIFY(caller.messages().contains(QLatin1String("SIP/2.0 486 ")));
         QCOMPARE(stateText(recorder().statesOf(missed)), QStringLiteral("2,6"));
         QVERIFY(recorder().incomingUri(missed).startsWith(QStringLiteral("sip:caller@127.0.0.1")));
 
         m_engine->releaseCall(callId);
-        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 5000));
         QCOMPARE(peer->waitForExit(5000), 0);
 
         QVERIFY(restartEngine(4));
@@ -1163,7 +1165,7 @@ private Q_SLOTS:
         const bool mediaFlowed = callId > 0 && recorder().waitFor([&] { return sink.packets() > 10; }, 5000);
         if (callId > 0) {
             m_engine->releaseCall(callId);
-            recorder().waitForState(callId, 6, 5000);
+            recorder().waitForState(callId, QUARN_CALL_ENDED, 5000);
         }
         peer->waitForExit(5000);
         const auto offer = QRegularExpression(QStringLiteral("m=audio (\\d+) ")).match(peer->messages());
@@ -1221,7 +1223,7 @@ private Q_SLOTS:
         QVERIFY(recorder().waitFor([&] { return sink.packetsOfType(18) > 10; }, 5000));
         QCOMPARE(sink.packetsOfType(0) + sink.packetsOfType(8), 0);
         m_engine->releaseCall(callId);
-        QVERIFY(recorder().waitForState(callId, 6, 5000));
+        QVERIFY(recorder().waitForState(callId, QUARN_CALL_ENDED, 5000));
         QCOMPARE(peer->waitForExit(5000), 0);
     }
 };

@@ -154,14 +154,16 @@ void TestEngineTls::registersAndCallsOverTlsWithSrtpOnly()
     const int callId =
         m_engine->makeCall(m_accountId, QStringLiteral("sip:100@127.0.0.1:%1").arg(peer->port()));
     QVERIFY(callId > 0);
-    QVERIFY2(Recorder::instance().waitForState(callId, 5, 10000), qPrintable(peer->errors()));
+    QVERIFY2(Recorder::instance().waitForState(callId, QUARN_CALL_CONNECTED, 10000),
+             qPrintable(peer->errors()));
     QVERIFY(m_engine->callEncrypted(callId));
     QTest::qWait(1500); // media both ways
     QVERIFY(m_engine->callEncrypted(callId));
     const std::vector<int> states = Recorder::instance().statesOf(callId);
-    QCOMPARE(states, (std::vector<int>{1, 3, 4, 5})); // the echoed SRTP decrypted: no refusal
+    QCOMPARE(states, (std::vector<int>{QUARN_CALL_CALLING, QUARN_CALL_RINGING, QUARN_CALL_ANSWERED,
+                                       QUARN_CALL_CONNECTED})); // the echoed SRTP decrypted: no refusal
     m_engine->releaseCall(callId);
-    QVERIFY(Recorder::instance().waitForState(callId, 6, 5000));
+    QVERIFY(Recorder::instance().waitForState(callId, QUARN_CALL_ENDED, 5000));
     QCOMPARE(peer->waitForExit(10000), 0);
     const QList<PacketCapture::Packet> packets = capture.stop();
 
@@ -224,7 +226,7 @@ void TestEngineTls::peerAnsweringInClearIsNotConnected()
     const int callId =
         m_engine->makeCall(m_accountId, QStringLiteral("sip:200@127.0.0.1:%1").arg(peer->port()));
     QVERIFY(callId > 0);
-    QVERIFY(Recorder::instance().waitForState(callId, 6, 10000));
+    QVERIFY(Recorder::instance().waitForState(callId, QUARN_CALL_ENDED, 10000));
     const std::vector<int> states = Recorder::instance().statesOf(callId);
     QVERIFY2(std::find(states.begin(), states.end(), 5) == states.end(), "the clear answer was connected");
     QVERIFY(!m_engine->callEncrypted(callId));
@@ -313,11 +315,12 @@ void TestEngineTls::encryptionOffLeavesCallsInClear()
     const int callId =
         m_engine->makeCall(m_accountId, QStringLiteral("sip:300@127.0.0.1:%1").arg(peer->port()));
     QVERIFY(callId > 0);
-    QVERIFY2(Recorder::instance().waitForState(callId, 5, 10000), qPrintable(peer->errors()));
+    QVERIFY2(Recorder::instance().waitForState(callId, QUARN_CALL_CONNECTED, 10000),
+             qPrintable(peer->errors()));
     QVERIFY(!m_engine->callEncrypted(callId));
     QVERIFY(Recorder::instance().waitFor([&] { return m_sink.packetsOfType(0) > 5; }, 5000));
     m_engine->releaseCall(callId);
-    QVERIFY(Recorder::instance().waitForState(callId, 6, 5000));
+    QVERIFY(Recorder::instance().waitForState(callId, QUARN_CALL_ENDED, 5000));
 
     QVERIFY(m_registrar->log().mid(logBefore.size()).contains(QStringLiteral("received REGISTER over udp")));
     const QString messages = peer->messages();
